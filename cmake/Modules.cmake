@@ -1,0 +1,50 @@
+# Shared compile options and the helper that turns a set of source folders into a library.
+
+add_library(quillora_options INTERFACE)
+target_compile_options(quillora_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+  -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(QUILLORA_WARNINGS_AS_ERRORS)
+  target_compile_options(quillora_options INTERFACE -Werror)
+endif()
+if(QUILLORA_SANITIZE)
+  target_compile_options(quillora_options INTERFACE -fsanitize=address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quillora_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(quillora_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(quillora_options INTERFACE
+  QUILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  QUILLORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+  QUILLORA_BUILD_NUMBER=${QUILLORA_BUILD_NUMBER})
+
+# quillora_library(<name> DIRS <folder>... LINKS <target>...)
+# Builds a static library from every .cpp below the given folders (new files are picked up on
+# the next build). A folder with no sources yet still yields a valid (empty) library.
+function(quillora_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    set(stub ${CMAKE_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// no sources yet\n")
+    set(sources ${stub})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC quillora_options ${ARG_LINKS})
+endfunction()
+
+# quillora_tests(<name> DIR <folder>) : one GoogleTest program per folder below tests/.
+function(quillora_tests name)
+  cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE quillora_test_support GTest::gtest GTest::gmock ${ARG_LINKS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QUILLORA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,62 @@
+#include "platform/context.h"
+
+#include <cstdlib>
+
+#include "platform/sqlite_preference_store.h"
+
+namespace quillora {
+namespace {
+std::unique_ptr<Context>& Installed() {
+  static std::unique_ptr<Context> context;
+  return context;
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/quillora";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/quillora";
+  return "./quillora-data";
+}
+
+AppSettings Completed(AppSettings settings) {
+  if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
+  return settings;
+}
+}  // namespace
+
+Context::Context(Parts parts)
+    : _settings(Completed(std::move(parts.settings))),
+      _random(_settings.seed ? *_settings.seed : Random::SeedFromOs()),
+      _files(_settings.dataDir),
+      _localization(*(_prefs = parts.prefs ? std::move(parts.prefs)
+                                           : std::make_unique<SqlitePreferenceStore>(
+                                                 _files.DataFolder() + "/" +
+                                                     SqlitePreferenceStore::kFileName,
+                                                 &_log))),
+      _resources(_settings.contentDir),
+      _device(parts.device ? std::move(parts.device)
+                           : std::make_unique<DesktopDevice>(_log, _settings.appVersion)) {
+  _log.SetEcho(_settings.echoLog);
+  if (auto table = _resources.File("localization.json")) {
+    if (!_localization.Load(*table, _settings.language))
+      _log.Write("Localization table could not be read");
+  } else {
+    _log.Write("Localization table not found in " + _resources.Root());
+  }
+}
+
+Context::~Context() {
+  // Shared state may use the services in its destructor: destroy it first, newest first.
+  while (!_states.empty()) _states.pop_back();
+}
+
+Context& Context::Current() { return *Installed(); }
+bool Context::HasCurrent() { return Installed() != nullptr; }
+void Context::Install(std::unique_ptr<Context> context) {
+  Installed().reset();
+  Installed() = std::move(context);
+}
+void Context::Uninstall() { Installed().reset(); }
+
+}  // namespace quillora

@@ -1,0 +1,101 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace quillora {
+namespace fs = std::filesystem;
+
+FileSystem::FileSystem(std::string dataFolder) : _dataFolder(std::move(dataFolder)) {
+  while (_dataFolder.size() > 1 && _dataFolder.back() == '/') _dataFolder.pop_back();
+  CreateFolder(_dataFolder);
+}
+
+std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::ReadBytes(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                              std::istreambuf_iterator<char>());
+}
+
+bool FileSystem::WriteText(const std::string& path, std::string_view text) {
+  return WriteAtomic(path, text.data(), text.size());
+}
+
+bool FileSystem::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteAtomic(path, bytes.data(), bytes.size());
+}
+
+namespace {
+bool WriteAll(int fd, const char* p, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  if (parent.empty()) parent = ".";
+  int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+}  // namespace
+
+bool FileSystem::WriteAtomic(const std::string& path, const void* data, size_t size) {
+  // The temporary name carries the process id so two processes never share one.
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
+bool FileSystem::Exists(const std::string& path) const {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool FileSystem::Delete(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+bool FileSystem::CreateFolder(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+bool FileSystem::FolderExists(const std::string& path) const {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace quillora
