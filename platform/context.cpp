@@ -19,14 +19,26 @@ std::string DefaultDataDir() {
   return "./quillora-data";
 }
 
+// Fills what the settings leave empty: the data folder, and the content and icon roots, which
+// default to the content tree that ships with the app.
 AppSettings Completed(AppSettings settings) {
   if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
+  if (settings.contentRoot.empty()) settings.contentRoot = "file://" + settings.contentDir;
+  if (settings.iconRoot.empty()) settings.iconRoot = "file://" + settings.contentDir;
   return settings;
+}
+
+// Echo is set before any service is made, so what they log while starting reaches stderr too.
+Log MakeLog(bool echo) {
+  Log log;
+  log.SetEcho(echo);
+  return log;
 }
 }  // namespace
 
 Context::Context(Parts parts)
     : _settings(Completed(std::move(parts.settings))),
+      _log(MakeLog(_settings.echoLog)),
       _random(_settings.seed ? *_settings.seed : Random::SeedFromOs()),
       _files(_settings.dataDir),
       _localization(*(_prefs = parts.prefs ? std::move(parts.prefs)
@@ -37,7 +49,6 @@ Context::Context(Parts parts)
       _resources(_settings.contentDir),
       _device(parts.device ? std::move(parts.device)
                            : std::make_unique<DesktopDevice>(_log, _settings.appVersion)) {
-  _log.SetEcho(_settings.echoLog);
   if (auto table = _resources.File("localization.json")) {
     if (!_localization.Load(*table, _settings.language))
       _log.Write("Localization table could not be read");

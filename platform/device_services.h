@@ -39,6 +39,7 @@ class DeviceServices {
 class DesktopDevice final : public DeviceServices {
  public:
   explicit DesktopDevice(Log& log, std::string appVersion = "1.0.0");
+  ~DesktopDevice() override;
 
   void Vibrate(int milliseconds) override;
   void SetOrientation(ScreenOrientation orientation) override;
@@ -71,6 +72,8 @@ class DesktopDevice final : public DeviceServices {
   std::string _appVersion;
   ScreenOrientation _orientation = ScreenOrientation::Portrait;
   int _targetFrameRate = 60;
+  // Browser launchers started by OpenUrl that have not been collected yet (process ids).
+  std::vector<int> _launched;
 };
 
 }  // namespace quillora

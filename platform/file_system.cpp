@@ -16,13 +16,23 @@ FileSystem::FileSystem(std::string dataFolder) : _dataFolder(std::move(dataFolde
   CreateFolder(_dataFolder);
 }
 
+namespace {
+// An ifstream opens a folder without complaint and then reads nothing; only files are read.
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+}  // namespace
+
 std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
+  if (!IsFile(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::optional<std::vector<uint8_t>> FileSystem::ReadBytes(const std::string& path) const {
+  if (!IsFile(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),

@@ -1,5 +1,6 @@
 #include "platform/random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace quillora {
@@ -56,11 +57,13 @@ int Random::Range(int a, int b) {
 double Random::RangeDouble(double a, double b) {
   // 53 random bits mapped onto [0, 1] inclusive of both ends.
   const double u = static_cast<double>(NextU64() >> 11) / static_cast<double>((1ull << 53) - 1);
-  return a + (b - a) * u;
+  // a + (b - a) * u can round one step past an end; the range is closed, so hold it there.
+  return std::clamp(a + (b - a) * u, std::min(a, b), std::max(a, b));
 }
 
 float Random::Range(float a, float b) {
-  return static_cast<float>(RangeDouble(a, b));
+  // Rounding the double to float could also step past an end.
+  return std::clamp(static_cast<float>(RangeDouble(a, b)), std::min(a, b), std::max(a, b));
 }
 
 }  // namespace quillora
