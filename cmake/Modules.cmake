@@ -44,7 +44,7 @@ function(quillora_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE quillora_test_support GTest::gtest GTest::gmock ${ARG_LINKS})
+  target_link_libraries(${name} PRIVATE quillora_test_support GTest::gtest_main GTest::gmock ${ARG_LINKS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QUILLORA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
