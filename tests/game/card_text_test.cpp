@@ -57,7 +57,7 @@ struct SplitCase {
 TEST(LastSplitTest, TakesTheLastPieceOrJoinsAShortOne) {
   const SplitCase cases[] = {
       {"one. two words", ". ", "two words"},
-      {"one. two. three", ". ", "two. three"},  // "three" is 5 characters: not short
+      {"one. two. three", ". ", "three"},  // five characters are not short
       {"one. two. end", ". ", "two. end"},
       {"no key here", ". ", "no key here"},
       {"trailing. ", ". ", "trailing. "},
