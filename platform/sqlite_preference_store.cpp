@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "platform/log.h"
 
@@ -120,18 +121,20 @@ struct SqlitePreferenceStore::Impl {
   }
 
   // Moves a broken store (with its journal files) aside so it can still be looked at later.
-  std::string MoveAside() {
+  // Returns where it went, or nothing when there was no file to move.
+  std::optional<std::string> MoveAside() {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
     std::string aside = path + ".broken-" + std::to_string(stamp);
-    for (int n = 1; fs::exists(aside); ++n)
+    for (int n = 1; fs::exists(aside, ec); ++n)
       aside = path + ".broken-" + std::to_string(stamp) + "-" + std::to_string(n);
-    std::error_code ec;
     fs::rename(path, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) {
+    if (ec) return std::nullopt;
+    for (const char* suffix : {"-wal", "-shm"})
       if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
-    }
     return aside;
   }
 
@@ -177,9 +180,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log)
   _impl->log = log;
   std::string error;
   if (_impl->Open(path, &error)) return;
-  std::string aside = _impl->MoveAside();
-  _impl->Write("Preference store " + path + " could not be opened (" + error + "); moved to " +
-               aside + " and started a new one");
+  const std::optional<std::string> aside = _impl->MoveAside();
+  _impl->Write("Preference store " + path + " could not be opened (" + error + ")" +
+               (aside ? "; moved to " + *aside + " and started a new one" : ""));
   if (_impl->Open(path, &error)) return;
   // The folder itself is unusable: keep the run going on a store that lives in memory.
   _impl->Write("Preference store " + path + " could not be created (" + error +

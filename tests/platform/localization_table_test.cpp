@@ -1,0 +1,100 @@
+// The localisation table: reading the shipped JSON form, looking texts up by language, and the
+// current language remembered across a restart.
+
+#include "platform/localization_table.h"
+
+#include "platform/sqlite_preference_store.h"
+#include "tests/support/test_context.h"
+
+namespace quillora {
+namespace {
+using testing::TempFolder;
+
+const char* kTable = R"({
+  "languages": ["English", "French", "German"],
+  "terms": {
+    "Game/All players": ["All players", "Tout le monde", "Alle"],
+    "Level/LanguageName": ["English", "Français"],
+    "Game/Untranslated": ["Later", null, ""]
+  }
+})";
+
+TEST(LocalizationTable, LooksTextsUpByLanguagePosition) {
+  MemoryPreferenceStore prefs;
+  LocalizationTable table(prefs);
+  ASSERT_TRUE(table.Load(kTable));
+  EXPECT_EQ(table.Languages(), (std::vector<std::string>{"English", "French", "German"}));
+  EXPECT_EQ(table.LanguageIndex("French"), 1);
+  EXPECT_EQ(table.LanguageIndex("Spanish"), -1);
+  EXPECT_EQ(table.LanguageIndex("french"), -1);
+  EXPECT_EQ(table.Text("Game/All players", 2), "Alle");
+  EXPECT_TRUE(table.HasTerm("Level/LanguageName"));
+  EXPECT_EQ(table.Text("Level/LanguageName", 2), std::nullopt);  // row shorter than the list
+  EXPECT_EQ(table.Text("Game/Untranslated", 1), "");
+  EXPECT_EQ(table.Text("No/Such term", 0), std::nullopt);
+  EXPECT_EQ(table.Text("Game/All players", -1), std::nullopt);
+  table.SetTerm("Game/New", {"New"});
+  EXPECT_EQ(table.Text("Game/New", 0), "New");
+}
+
+TEST(LocalizationTable, TheChosenLanguageIsRememberedAcrossARestart) {
+  TempFolder folder;
+  const std::string path = folder.Path() + "/prefs.sqlite";
+  {
+    SqlitePreferenceStore prefs(path);
+    LocalizationTable table(prefs);
+    ASSERT_TRUE(table.Load(kTable, "English"));
+    EXPECT_EQ(table.CurrentLanguage(), "English");
+    EXPECT_TRUE(table.SetCurrentLanguage("German"));
+    EXPECT_EQ(table.CurrentLanguage(), "German");
+    // A language that is not enabled changes nothing.
+    EXPECT_FALSE(table.SetCurrentLanguage("Spanish"));
+    EXPECT_EQ(table.CurrentLanguage(), "German");
+  }
+  SqlitePreferenceStore prefs(path);
+  EXPECT_EQ(prefs.GetString(LocalizationTable::kLanguageKey), "German");
+  LocalizationTable table(prefs);
+  ASSERT_TRUE(table.Load(kTable, "French"));
+  EXPECT_EQ(table.CurrentLanguage(), "German");
+}
+
+TEST(LocalizationTable, AStartLanguageThatIsNotEnabledFallsBack) {
+  struct Case {
+    const char* remembered;
+    const char* fallback;
+    const char* expected;
+  } cases[] = {
+      {"Spanish", "French", "French"},  // remembered language no longer shipped
+      {nullptr, "French", "French"},
+      {nullptr, "Klingon", "English"},  // neither: the first language of the table
+  };
+  for (const Case& c : cases) {
+    MemoryPreferenceStore prefs;
+    if (c.remembered) prefs.SetString(LocalizationTable::kLanguageKey, c.remembered);
+    LocalizationTable table(prefs);
+    ASSERT_TRUE(table.Load(kTable, c.fallback));
+    EXPECT_EQ(table.CurrentLanguage(), c.expected) << c.fallback;
+  }
+}
+
+TEST(LocalizationTable, AMalformedTableIsRejectedAndTheOldOneKept) {
+  MemoryPreferenceStore prefs;
+  LocalizationTable table(prefs);
+  ASSERT_TRUE(table.Load(kTable));
+  for (const char* bad : {
+           "not json",
+           "[]",
+           R"({"languages": "English", "terms": {}})",
+           R"({"languages": ["English"]})",
+           R"({"languages": ["English", 3], "terms": {}})",
+           R"({"languages": ["English"], "terms": {"a": "text"}})",
+           R"({"languages": ["English"], "terms": {"a": ["x"]})",
+       }) {
+    EXPECT_FALSE(table.Load(bad)) << bad;
+  }
+  EXPECT_EQ(table.Languages().size(), 3u);
+  EXPECT_EQ(table.Text("Game/All players", 1), "Tout le monde");
+}
+
+}  // namespace
+}  // namespace quillora

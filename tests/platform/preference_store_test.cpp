@@ -1,0 +1,184 @@
+// Preference store behaviour shared by the in-memory store and the SQLite file store, and what
+// only the file store promises: values survive a restart and a broken file never stops a start.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+#include "platform/sqlite_preference_store.h"
+#include "tests/support/test_context.h"
+
+namespace quillora {
+namespace {
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+struct MemoryStoreMaker {
+  std::unique_ptr<PreferenceStore> Make(const std::string&) {
+    return std::make_unique<MemoryPreferenceStore>();
+  }
+};
+struct SqliteStoreMaker {
+  std::unique_ptr<PreferenceStore> Make(const std::string& folder) {
+    return std::make_unique<SqlitePreferenceStore>(folder + "/prefs.sqlite");
+  }
+};
+
+template <class Maker>
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::unique_ptr<PreferenceStore> store = Maker().Make(folder.Path());
+};
+using Makers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
+class MakerNames {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, MemoryStoreMaker> ? "Memory" : "Sqlite";
+  }
+};
+TYPED_TEST_SUITE(PreferenceStoreTest, Makers, MakerNames);
+
+TYPED_TEST(PreferenceStoreTest, MissingKeysReadAsTheCallersDefault) {
+  PreferenceStore& s = *this->store;
+  EXPECT_FALSE(s.HasKey("absent"));
+  EXPECT_EQ(s.GetInt("absent"), 0);
+  EXPECT_EQ(s.GetInt("absent", 7), 7);
+  EXPECT_EQ(s.GetFloat("absent", 2.5f), 2.5f);
+  EXPECT_EQ(s.GetString("absent", "none"), "none");
+  EXPECT_EQ(s.GetString("absent"), "");
+}
+
+TYPED_TEST(PreferenceStoreTest, ValuesReadBackExactly) {
+  PreferenceStore& s = *this->store;
+  const std::string withNul("a\0b", 3);
+  s.SetInt("min", INT_MIN);
+  s.SetInt("max", INT_MAX);
+  s.SetFloat("tenth", 0.1f);
+  s.SetFloat("negative", -1234.5678f);
+  s.SetString("unicode", "Ça va? Ελληνικά, кириллица 🎉");
+  s.SetString("nul", withNul);
+  s.SetString("empty", "");
+  EXPECT_EQ(s.GetInt("min", 1), INT_MIN);
+  EXPECT_EQ(s.GetInt("max"), INT_MAX);
+  EXPECT_EQ(s.GetFloat("tenth"), 0.1f);
+  EXPECT_EQ(s.GetFloat("negative"), -1234.5678f);
+  EXPECT_EQ(s.GetString("unicode"), "Ça va? Ελληνικά, кириллица 🎉");
+  EXPECT_EQ(s.GetString("nul"), withNul);
+  // An empty text is a stored value, not an absent one.
+  EXPECT_TRUE(s.HasKey("empty"));
+  EXPECT_EQ(s.GetString("empty", "default"), "");
+}
+
+TYPED_TEST(PreferenceStoreTest, AKeyHoldsOneKindAndReadingAnotherGivesTheDefault) {
+  PreferenceStore& s = *this->store;
+  s.SetInt("k", 3);
+  EXPECT_EQ(s.GetFloat("k", 9.5f), 9.5f);
+  EXPECT_EQ(s.GetString("k", "d"), "d");
+  s.SetString("k", "12");  // replaces the integer
+  EXPECT_EQ(s.GetInt("k", -1), -1);
+  EXPECT_EQ(s.GetString("k"), "12");
+  s.SetFloat("k", 1.5f);
+  EXPECT_EQ(s.GetString("k", "d"), "d");
+  EXPECT_EQ(s.GetInt("k", -1), -1);
+  EXPECT_EQ(s.GetFloat("k"), 1.5f);
+  s.SetInt("k", 4);  // overwriting with the same kind
+  s.SetInt("k", 5);
+  EXPECT_EQ(s.GetInt("k"), 5);
+}
+
+TYPED_TEST(PreferenceStoreTest, DeletingKeys) {
+  PreferenceStore& s = *this->store;
+  s.SetInt("a", 1);
+  s.SetString("b", "two");
+  s.SetFloat("c", 3.0f);
+  s.DeleteKey("a");
+  s.DeleteKey("never-set");
+  EXPECT_FALSE(s.HasKey("a"));
+  EXPECT_EQ(s.GetInt("a", 42), 42);
+  EXPECT_TRUE(s.HasKey("b"));
+  s.DeleteAll();
+  EXPECT_FALSE(s.HasKey("b"));
+  EXPECT_FALSE(s.HasKey("c"));
+  // The store keeps working after being emptied.
+  s.SetInt("a", 8);
+  s.Save();
+  EXPECT_EQ(s.GetInt("a"), 8);
+}
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string path = folder.Path() + "/" + SqlitePreferenceStore::kFileName;
+};
+
+TEST_F(SqliteStoreTest, ValuesSurviveANewStoreAndASecondProcess) {
+  {
+    SqlitePreferenceStore first(path);
+    first.SetInt("SoundIsActive???", 0);
+    first.SetString("PlayerList", "{\"array\":[\"Ana\"]}");
+    first.SetFloat("volume", 0.75f);
+    first.SetInt("gone", 1);
+    first.DeleteKey("gone");
+  }
+  SqlitePreferenceStore again(path);
+  EXPECT_EQ(again.GetInt("SoundIsActive???", 1), 0);
+  EXPECT_EQ(again.GetString("PlayerList"), "{\"array\":[\"Ana\"]}");
+  EXPECT_EQ(again.GetFloat("volume"), 0.75f);
+  EXPECT_FALSE(again.HasKey("gone"));
+
+  // A separate process writes while this one still holds the store open.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SqlitePreferenceStore other(path);
+    other.SetInt("fromChild", 77);
+    _exit(other.GetInt("SoundIsActive???", 1) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process did not see the first one's value";
+  EXPECT_EQ(again.GetInt("fromChild"), 77);
+}
+
+TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndANewStoreStarts) {
+  const std::string garbage = "this is not a database, just some text left here\n";
+  std::ofstream(path, std::ios::binary) << garbage;
+  Log log;
+  {
+    SqlitePreferenceStore store(path, &log);
+    EXPECT_TRUE(log.Contains("could not be opened")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    EXPECT_FALSE(store.HasKey("anything"));
+    store.SetInt("fresh", 1);
+  }
+  // The broken file is kept beside the new one, untouched.
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    if (entry.path().filename().string().find(".broken-") != std::string::npos)
+      aside.push_back(entry.path());
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream in(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+
+  Log second;
+  SqlitePreferenceStore reopened(path, &second);
+  EXPECT_TRUE(second.Lines().empty());
+  EXPECT_EQ(reopened.GetInt("fresh"), 1);
+}
+
+TEST_F(SqliteStoreTest, AnUnusableFolderStillGivesAWorkingStoreForTheRun) {
+  Log log;
+  SqlitePreferenceStore store(folder.Path() + "/missing-folder/prefs.sqlite", &log);
+  EXPECT_TRUE(log.Contains("kept in memory"));
+  store.SetString("k", "v");
+  EXPECT_EQ(store.GetString("k"), "v");
+}
+
+}  // namespace
+}  // namespace quillora
