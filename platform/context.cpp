@@ -1,5 +1,6 @@
 #include "platform/context.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/sqlite_preference_store.h"
@@ -62,7 +63,14 @@ Context::~Context() {
   while (!_states.empty()) _states.pop_back();
 }
 
-Context& Context::Current() { return *Installed(); }
+Context& Context::Current() {
+  if (!Installed()) {
+    // A facade used before start-up (or after shutdown) is a programming error; say which.
+    std::fputs("quillora: Context::Current() called with no context installed\n", stderr);
+    std::abort();
+  }
+  return *Installed();
+}
 bool Context::HasCurrent() { return Installed() != nullptr; }
 void Context::Install(std::unique_ptr<Context> context) {
   Installed().reset();

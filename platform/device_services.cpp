@@ -44,7 +44,8 @@ DesktopDevice::~DesktopDevice() { ReapFinished(_launched); }
 
 void DesktopDevice::Vibrate(int milliseconds) {
   vibrations.push_back(milliseconds);
-  _log.Write("Vibrate " + std::to_string(milliseconds) + " ms (no vibration on this device)");
+  // The wheel vibrates on every pin it passes: say once that nothing happens, not each time.
+  if (vibrations.size() == 1) _log.Write("Vibration is not available on this device");
 }
 
 void DesktopDevice::SetOrientation(ScreenOrientation orientation) {

@@ -5,6 +5,9 @@
 namespace quillora {
 
 void Log::Write(std::string_view line) {
+  // Dropping the older half at once keeps the cost per line constant.
+  if (_lines.size() >= kMaxLines)
+    _lines.erase(_lines.begin(), _lines.begin() + static_cast<std::ptrdiff_t>(kMaxLines / 2));
   _lines.emplace_back(line);
   if (_echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }

@@ -2,6 +2,8 @@
 // The app's debug log: one line per entry, optionally with a bracketed component prefix
 // ("[Loader] ..."). Every line is kept in memory so tests can read what was logged, and is
 // echoed to stderr when echo is on. The in-app console's shown/hidden flag lives here too.
+// Memory holds the most recent lines only (kMaxLines), so a long session cannot grow it
+// without end.
 
 #include <string>
 #include <string_view>
@@ -11,6 +13,8 @@ namespace quillora {
 
 class Log {
  public:
+  static constexpr size_t kMaxLines = 20000;
+
   // Writes one entry as it stands.
   void Write(std::string_view line);
   // Writes "[prefix] line".

@@ -1,5 +1,6 @@
 // Built-in resources, the data folder's files, and the desktop device's handling of addresses.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -79,9 +80,13 @@ class DesktopDeviceTest : public testing::ContextTest {};
 
 TEST_F(DesktopDeviceTest, RecordsWhatTheAppAskedAndRefusesNonWebAddresses) {
   device().Vibrate(40);
+  device().Vibrate(15);
   device().OpenUrl("https://quillora.example/support?app=Quillora&info=a%20b");
   device().Quit();
-  EXPECT_EQ(device().vibrations, std::vector<int>{40});
+  EXPECT_EQ(device().vibrations, (std::vector<int>{40, 15}));
+  EXPECT_EQ(std::count(log().Lines().begin(), log().Lines().end(),
+                       "Vibration is not available on this device"),
+            1);
   EXPECT_EQ(device().openedUrls.size(), 1u);
   EXPECT_TRUE(device().quitRequested);
   EXPECT_FALSE(device().SupportsAlternateIcons());
