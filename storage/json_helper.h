@@ -35,7 +35,9 @@ void LogParseError(std::string_view message, std::string_view wrapped);
 // The wrapper form of `list`: {"array":[...]}, compact.
 template <class T>
 std::string ToJson(const std::vector<T>& list) {
-  return Models::WriteJson(Wrapper<T>{list});
+  Models::Json wrapper = Models::Json::object();
+  wrapper["array"] = Models::ToJsonValue(list);
+  return Models::DumpCompact(wrapper);
 }
 
 // Reads a bare JSON array as a list. A text that does not read gives the log line
