@@ -1,0 +1,27 @@
+#pragma once
+// StringReplacer fills in a challenge template before its card is shown: the chosen entry's
+// name, a second player drawn at random, a random capital letter, and 1 to 4 sips with the
+// singular or plural words of the current language (and the soft wording in soft mode).
+
+#include <string>
+#include <string_view>
+
+#include "models/challenge_info_response.h"
+
+namespace quillora::StringReplacer {
+
+// The filled text of a card for the wheel entry `player_name` and the sips drawn for it.
+Models::ChallengeInfoResponse FinalString(std::string_view challenge_text,
+                                          std::string_view player_name);
+
+// The letter and sips steps alone, without the player names.
+Models::ChallengeInfoResponse FormatSipsString(std::string_view str);
+
+// Puts `iSips` in place of "{sips}" and resolves the plural markers; a text without "{sips}"
+// comes back unchanged, markers included.
+std::string GetSipCount(std::string_view str, int iSips);
+
+// Resolves the plural markers and the soft wording for `iSips`, without a "{sips}" step.
+std::string ReplaceStrikeWord(std::string_view str, int iSips);
+
+}  // namespace quillora::StringReplacer

@@ -1,0 +1,110 @@
+#include "game/string_replacer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "storage/game_data.h"
+#include "tests/support/test_context.h"
+
+namespace quillora {
+namespace {
+
+constexpr const char* kTable = R"({
+  "languages": ["English", "Norwegian", "Polish", "German"],
+  "terms": {"Game/All players": ["All players", "Alle spillere", "Wszyscy", "Alle"]}
+})";
+
+class StringReplacerTest : public testing::ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ASSERT_TRUE(ctx().Localization().Load(kTable));
+    ASSERT_TRUE(ctx().Localization().SetCurrentLanguage("English"));
+    GameData::Players() = {Models::Player("Anna"), Models::Player("Ben"), Models::Player("Cleo")};
+  }
+};
+
+TEST_F(StringReplacerTest, FillsNamesLetterAndSipsWithMatchingPlural) {
+  std::map<int, int> sips;
+  std::set<std::string> seconds;
+  std::set<char> letters;
+  for (int i = 0; i < 400; ++i) {
+    const auto r = StringReplacer::FinalString(
+        "{Player1} and {Player2} drink {sips} sip(s) for {AtoZ}/{AtoZ}", "Anna");
+    ASSERT_GE(r.sip, 1);
+    ASSERT_LE(r.sip, 4);
+    ++sips[r.sip];
+    const std::string word = r.sip == 1 ? "sip" : "sips";
+    const std::string prefix = "Anna and ";
+    ASSERT_EQ(r.text.rfind(prefix, 0), 0u) << r.text;
+    const size_t drink = r.text.find(" drink ");
+    const std::string second = r.text.substr(prefix.size(), drink - prefix.size());
+    seconds.insert(second);
+    const std::string tail = r.text.substr(drink);
+    ASSERT_EQ(tail.substr(0, tail.size() - 3), " drink " + std::to_string(r.sip) + " " + word + " for ")
+        << r.text;
+    const char a = tail[tail.size() - 3], b = tail[tail.size() - 1];
+    EXPECT_EQ(a, b) << "every {AtoZ} gets the same letter";
+    EXPECT_TRUE(a >= 'A' && a <= 'Z');
+    letters.insert(a);
+  }
+  EXPECT_EQ(sips.size(), 4u) << "1 to 4 sips are all drawn";
+  EXPECT_EQ(seconds, (std::set<std::string>{"Ben", "Cleo"})) << "never the chosen entry";
+  EXPECT_TRUE(letters.count('A') && letters.count('Z'));
+}
+
+TEST_F(StringReplacerTest, GroupTurnGetsTheGroupTextAndAnyPlayerSecond) {
+  std::set<std::string> seconds;
+  for (int i = 0; i < 200; ++i) {
+    const auto r = StringReplacer::FinalString("{Player1}: {Player2}", "All players");
+    ASSERT_EQ(r.text.rfind("All players: ", 0), 0u);
+    seconds.insert(r.text.substr(13));
+  }
+  EXPECT_EQ(seconds, (std::set<std::string>{"Anna", "Ben", "Cleo"}));
+}
+
+TEST_F(StringReplacerTest, TextWithoutSipsKeepsItsMarkersButStillDrawsANumber) {
+  const auto r = StringReplacer::FinalString("Drink a sip(s)", "Anna");
+  EXPECT_EQ(r.text, "Drink a sip(s)");
+  EXPECT_GE(r.sip, 1);
+  EXPECT_LE(r.sip, 4);
+}
+
+TEST_F(StringReplacerTest, RosterWithoutASecondPlayerFallsBackToTheGroupText) {
+  GameData::Players() = {Models::Player("Anna")};
+  EXPECT_EQ(StringReplacer::FinalString("{Player2}", "Anna").text, "All players");
+  GameData::Players().clear();
+  EXPECT_EQ(StringReplacer::FinalString("{Player1} {Player2}", "All players").text,
+            "All players All players");
+}
+
+// The rules follow the current language of the table and the soft-mode flag of the game.
+TEST_F(StringReplacerTest, UsesTheCurrentLanguageAndSoftMode) {
+  const struct {
+    const char* language;
+    bool soft;
+    const char* text;
+    int n;
+    const char* sipCount;      // GetSipCount
+    const char* strikeWord;    // ReplaceStrikeWord
+  } cases[] = {
+      {"English", false, "{sips} strike(s)", 1, "1 strike", "{sips} strike"},
+      {"English", true, "{sips} ultimate strike(s)", 3, "3 ultimate stinkers",
+       "{sips} ultimate stinkers"},
+      {"Norwegian", false, "{sips} slurk(e)/(er)", 1, "1 slurk/", "{sips} slurk/"},
+      {"Norwegian", true, "{sips} strike(er)", 2, "2 strikeer", "{sips} strikeer"},
+      {"Polish", false, "{sips} kar a(-i/-ów)", 4, "4 kar i", "{sips} kar i"},
+      {"German", true, "{sips} strike(s)", 2, "2 strike(s)", "{sips} strike(s)"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ctx().Localization().SetCurrentLanguage(c.language));
+    GameData::Soft() = c.soft;
+    EXPECT_EQ(StringReplacer::GetSipCount(c.text, c.n), c.sipCount) << c.language << c.soft;
+    EXPECT_EQ(StringReplacer::ReplaceStrikeWord(c.text, c.n), c.strikeWord) << c.language;
+  }
+}
+
+}  // namespace
+}  // namespace quillora
