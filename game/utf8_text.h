@@ -28,6 +28,13 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view key)
 // no-break space, the Unicode space separators and line/paragraph separators).
 bool IsWhiteSpace(char32_t codePoint);
 
+// The simple lower-case form of a code point, for comparisons that ignore letter case. Covers
+// the scripts of the shipped languages: Latin (with its extensions), Greek and Cyrillic.
+char32_t FoldCase(char32_t codePoint);
+// Ordinal comparison ignoring letter case, code point by code point ("Anna" == "aNNA",
+// "Ölja" == "ölja", "Анна" == "АННА").
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 std::string_view TrimEnd(std::string_view text);
 std::string_view TrimStart(std::string_view text);
 std::string_view Trim(std::string_view text);
