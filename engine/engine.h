@@ -1,0 +1,113 @@
+#pragma once
+// The engine: the frame loop that drives timed steps, per-frame updates and tweens. One engine
+// lives in the process context (Context::Current().State<engine::Engine>(), or engine::Current()).
+//
+// Frame order. Frame(realDelta) first advances the game clock by realDelta (game time by
+// realDelta x time scale, real time by realDelta), then runs these phases, always in this order:
+//   1. Input     pollers registered by platform code (AddPoller; the HTTP client polls its
+//                transfers here), then the steps whose AsyncOperation completed resume.
+//   2. Timed     due timed steps, in the order they suspended: game-time waits (Wait),
+//                real-time waits (WaitRealtime), NextFrame, and WaitUntil predicates (each
+//                checked once per frame).
+//   3. Update    per-frame updates (AddUpdate, StepOwner::EveryFrame), in registration order.
+//   4. Tweens    game-time tweens, then real-time tweens (engine/tweens/tween_manager.h).
+//   5. EndOfFrame  steps waiting for EndOfFrame(), then the one-shot callbacks of
+//                AtEndOfFrame() (screen replacement happens here, after everything else).
+// Rendering, when there is a window, follows the frame.
+//
+// Timing rule. A wait of t seconds, or a tween of duration t, begun when the clock reads s
+// resumes (ends) on the first frame whose clock reads at least s + t, compared within
+// Scheduler::kTimeEpsilon; a wait never resumes in the frame it began. Headless runs step the
+// clock by GameClock::kHeadlessStep, so a 0.6 s wait takes exactly 36 frames.
+//
+// Errors. No exception leaves a frame: an error escaping a step ends that step, an error in a
+// per-frame update removes that update, an error in a tween callback kills that tween; each is
+// logged as one line.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/tasks/scheduler.h"
+#include "engine/tasks/step_owner.h"
+#include "engine/tasks/task.h"
+#include "engine/tweens/tween_manager.h"
+#include "platform/context.h"
+
+namespace quillora::engine {
+
+enum class FramePhase { Input, Timed, Update, Tweens, EndOfFrame };
+
+class Engine {
+ public:
+  explicit Engine(Context& context);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Runs one frame (see the frame order above). Ignored when called from inside a frame.
+  void Frame(double realDelta);
+  // Headless stepping at GameClock::kHeadlessStep per frame.
+  void RunFrames(int count);
+  // Runs the fewest headless frames that cover `seconds` (0.6 s: 36 frames).
+  void RunFor(double seconds);
+
+  // The phase being run, or none between frames.
+  std::optional<FramePhase> Phase() const { return _phase; }
+
+  GameClock& Clock() { return _context.Clock(); }
+  Context& GetContext() { return _context; }
+  Scheduler& Steps() { return _scheduler; }
+  TweenManager& Tweens() { return *_tweens; }
+
+  // Starts a step that lives as long as the engine (app-wide work nobody else owns).
+  template <class T>
+  void Start(BasicTask<T> task) {
+    _appSteps->Start(std::move(task));
+  }
+  StepOwner& AppSteps() { return *_appSteps; }
+
+  // Input-phase pollers (platform code). Returns an id for RemovePoller.
+  uint64_t AddPoller(std::function<void()> poll);
+  void RemovePoller(uint64_t id);
+  // Update-phase callbacks. Prefer StepOwner::EveryFrame, which ends with its owner.
+  uint64_t AddUpdate(std::function<void()> update);
+  void RemoveUpdate(uint64_t id);
+  // Runs `callback` once at the end of this frame (of the next one when called in that phase,
+  // or between frames).
+  void AtEndOfFrame(std::function<void()> callback);
+
+ private:
+  friend class StepOwner;
+  struct Callbacks {
+    struct Entry {
+      uint64_t id;
+      std::function<void()> fn;
+      bool removed;
+    };
+    std::vector<Entry> entries, added;
+    uint64_t nextId = 1;
+    bool running = false;
+    uint64_t Add(std::function<void()> fn);
+    void Remove(uint64_t id);
+    void Run(Log& log, const char* what);
+  };
+  void Bind(StepOwner& owner);
+  void Unbind(StepOwner& owner);
+
+  Context& _context;
+  Scheduler _scheduler;
+  std::unique_ptr<TweenManager> _tweens;
+  std::unique_ptr<StepOwner> _appSteps;
+  StepOwner* _owners = nullptr;  // every owner with steps or updates, linked through the owners
+  Callbacks _pollers, _updates;
+  std::vector<std::function<void()>> _endOfFrame, _endOfFrameRunning;
+  std::optional<FramePhase> _phase;
+};
+
+// The current context's engine.
+Engine& Current();
+
+}  // namespace quillora::engine

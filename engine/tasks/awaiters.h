@@ -1,0 +1,62 @@
+#pragma once
+// What a timed step can wait for. Every wait resumes the step from the frame loop in the phase
+// documented in engine/engine.h:
+//   co_await Wait(0.25);            game time (scaled by the time scale)
+//   co_await WaitRealtime(1.0);     real time (ignores the time scale)
+//   co_await NextFrame();           the timed-steps phase of the next frame
+//   co_await EndOfFrame();          the end-of-frame phase of this frame (of the next frame
+//                                   when already in that phase)
+//   co_await WaitUntil([&]{...});   checked now, then once per frame in the timed-steps phase
+// A wait of t seconds begun when the clock reads s resumes on the first later frame whose
+// clock reads at least s + t (within Scheduler::kTimeEpsilon): never in the frame it began.
+
+#include <coroutine>
+#include <functional>
+
+#include "engine/tasks/scheduler.h"
+
+namespace quillora::engine {
+
+namespace detail {
+// Suspends on the current engine's scheduler.
+void SuspendOnCurrent(WaitNode& node, std::coroutine_handle<> handle);
+}
+
+class TimedWait : public WaitNode {
+ public:
+  TimedWait(WaitKind kind, double seconds) {
+    _kind = kind;
+    _seconds = seconds > 0 ? seconds : 0;  // negative and NaN lengths wait one frame
+  }
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle) { detail::SuspendOnCurrent(*this, handle); }
+  void await_resume() const noexcept {}
+};
+
+class UntilWait : public WaitNode {
+ public:
+  explicit UntilWait(std::function<bool()> predicate) : _test(std::move(predicate)) {
+    _kind = WaitKind::Until;
+  }
+  UntilWait(UntilWait&& other) noexcept : WaitNode(std::move(other)), _test(std::move(other._test)) {}
+  bool await_ready() const { return !_test || _test(); }
+  void await_suspend(std::coroutine_handle<> handle) {
+    _predicate = &_test;
+    detail::SuspendOnCurrent(*this, handle);
+  }
+  void await_resume() const {
+    if (_error) std::rethrow_exception(_error);
+  }
+
+ private:
+  std::function<bool()> _test;
+};
+
+inline TimedWait Wait(double seconds) { return {WaitKind::GameTime, seconds}; }
+inline TimedWait WaitRealtime(double seconds) { return {WaitKind::RealTime, seconds}; }
+inline TimedWait WaitMilliseconds(int milliseconds) { return Wait(milliseconds / 1000.0); }
+inline TimedWait NextFrame() { return {WaitKind::NextFrame, 0}; }
+inline TimedWait EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline UntilWait WaitUntil(std::function<bool()> predicate) { return UntilWait(std::move(predicate)); }
+
+}  // namespace quillora::engine

@@ -1,0 +1,107 @@
+#include "engine/tasks/step_owner.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace quillora::engine {
+
+namespace detail {
+
+void FinishRoot(PromiseBase& promise, std::coroutine_handle<> handle) noexcept {
+  // A step whose owner already let it go stays suspended here; the scheduler destroys it.
+  if (promise.owner) promise.owner->Finished(promise, handle);
+}
+
+void LogStepError(std::exception_ptr error) noexcept {
+  if (!Context::HasCurrent()) return;
+  std::string what = "unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  Context::Current().Logger().Write("Step stopped by an error: " + what);
+}
+
+void SuspendOnCurrent(WaitNode& node, std::coroutine_handle<> handle) {
+  Current().Steps().Suspend(node, handle);
+}
+
+void QueueCompletionOnCurrent(WaitNode& node) {
+  if (Context::HasCurrent()) Current().Steps().QueueCompletion(node);
+}
+
+}  // namespace detail
+
+StepOwner::~StepOwner() {
+  StopSteps();
+  StopUpdates();
+  if (_engine) _engine->Unbind(*this);
+}
+
+Engine& StepOwner::Bind() {
+  if (!_engine) {
+    _engine = &Current();
+    _engine->Bind(*this);
+  }
+  return *_engine;
+}
+
+void StepOwner::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
+  Engine& engine = Bind();
+  promise.root = true;
+  promise.owner = this;
+  _steps.push_back({handle, &promise});
+  engine.Steps().Resume(handle);
+}
+
+void StepOwner::Finished(detail::PromiseBase& promise, std::coroutine_handle<> handle) {
+  auto it = std::find_if(_steps.begin(), _steps.end(),
+                         [&](const Step& step) { return step.promise == &promise; });
+  if (it != _steps.end()) {
+    *it = _steps.back();
+    _steps.pop_back();
+  }
+  handle.destroy();
+}
+
+void StepOwner::StopSteps() {
+  if (_steps.empty()) return;
+  auto steps = std::move(_steps);
+  _steps.clear();
+  for (const Step& step : steps) {
+    step.promise->owner = nullptr;
+    // A step of this owner may be the one running (it stopped its own owner): the scheduler
+    // then destroys it as soon as it suspends.
+    _engine->Steps().Destroy(step.handle);
+  }
+}
+
+uint64_t StepOwner::EveryFrame(std::function<void()> update) {
+  uint64_t id = Bind().AddUpdate(std::move(update));
+  _updates.push_back(id);
+  return id;
+}
+
+void StepOwner::RemoveUpdate(uint64_t id) {
+  auto it = std::find(_updates.begin(), _updates.end(), id);
+  if (it == _updates.end()) return;
+  _updates.erase(it);
+  _engine->RemoveUpdate(id);
+}
+
+void StepOwner::StopUpdates() {
+  for (uint64_t id : _updates) _engine->RemoveUpdate(id);
+  _updates.clear();
+}
+
+void StepOwner::Detach() {
+  StopSteps();
+  _updates.clear();
+  _engine = nullptr;
+  _prev = _next = nullptr;
+}
+
+}  // namespace quillora::engine

@@ -1,0 +1,546 @@
+#include "engine/tweens/tween_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/tasks/scheduler.h"
+#include "engine/tweens/tween_tracks.h"
+#include "platform/log.h"
+
+namespace quillora::engine {
+
+namespace {
+constexpr double kEps = Scheduler::kTimeEpsilon;
+constexpr double kBeforeStart = -1;  // a sequence playhead that has not reached time 0 yet
+}  // namespace
+
+struct TweenRecord {
+  struct Item {
+    double start = 0;
+    TweenRecord* child = nullptr;  // a tween, or nullptr for a callback
+    uint32_t generation = 0;
+    std::function<void()> callback;
+  };
+
+  uint32_t slot = 0;
+  uint32_t generation = 1;
+  bool alive = false, started = false, atEnd = false, nested = false, relative = false;
+  bool sequence = false;
+  TimeBase base = TimeBase::Game;
+  double createdGame = 0, createdReal = 0;
+  double delay = 0, duration = 0;
+  int loops = 1;
+  LoopType loopType = LoopType::Restart;
+  Ease ease = Ease::OutQuad;
+  float overshoot = kDefaultOvershoot;
+  TweenTarget target = nullptr;
+  std::unique_ptr<TweenTrack> track;
+  // Sequences: items ordered by start, the start of the item placed last, the playhead.
+  std::vector<Item> items;
+  double lastPlaced = 0;
+  int lastLoop = 0;
+  double lastPosition = kBeforeStart;
+  std::function<void()> onStart, onUpdate, onComplete, onKill;
+
+  double Span() const { return loops < 0 ? std::numeric_limits<double>::infinity() : delay + duration * loops; }
+};
+
+TweenManager::TweenManager(GameClock& clock, Random& rng, Log& log)
+    : _clock(clock), _rng(rng), _log(log) {
+  _records.reserve(4096);
+  _active.reserve(4096);
+}
+
+TweenManager::~TweenManager() = default;
+
+// --- making tweens --------------------------------------------------------------------------
+
+Tween TweenManager::Make(std::unique_ptr<TweenTrack> track, double duration) {
+  if (_busy == 0) FlushReleased();
+  uint32_t slot;
+  if (!_free.empty()) {
+    slot = _free.back();
+    _free.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(_records.size());
+    _records.push_back(std::make_unique<TweenRecord>());
+    _records.back()->slot = slot;
+  }
+  TweenRecord& r = *_records[slot];
+  const uint32_t generation = r.generation;
+  r.alive = true;
+  r.started = r.atEnd = r.nested = r.relative = r.sequence = false;
+  r.base = TimeBase::Game;
+  r.createdGame = _clock.Time();
+  r.createdReal = _clock.RealTime();
+  r.delay = 0;
+  r.duration = duration > 0 ? duration : 0;
+  r.loops = 1;
+  r.loopType = LoopType::Restart;
+  r.ease = Ease::OutQuad;
+  r.overshoot = kDefaultOvershoot;
+  r.target = nullptr;
+  r.track = std::move(track);
+  r.items.clear();
+  r.lastPlaced = 0;
+  r.lastLoop = 0;
+  r.lastPosition = kBeforeStart;
+  _active.push_back({slot, generation});
+  return Tween(this, slot, generation);
+}
+
+template <class T>
+Tween TweenManager::To(Getter<T> get, Setter<T> set, T to, double duration) {
+  return Make(MakeValueTrack<T>(ValueMode::To, std::move(get), std::move(set), T{}, to), duration);
+}
+template <class T>
+Tween TweenManager::FromTo(Setter<T> set, T from, T to, double duration) {
+  return Make(MakeValueTrack<T>(ValueMode::FromTo, Getter<T>{}, std::move(set), from, to), duration);
+}
+template <class T>
+Tween TweenManager::BlendBy(Getter<T> get, Setter<T> set, T delta, double duration) {
+  return Make(MakeValueTrack<T>(ValueMode::Blend, std::move(get), std::move(set), T{}, delta), duration);
+}
+
+#define QUILLORA_TWEEN_VALUE(T)                                                  \
+  template Tween TweenManager::To<T>(Getter<T>, Setter<T>, T, double);           \
+  template Tween TweenManager::FromTo<T>(Setter<T>, T, T, double);
+QUILLORA_TWEEN_VALUE(float)
+QUILLORA_TWEEN_VALUE(glm::vec2)
+QUILLORA_TWEEN_VALUE(glm::vec3)
+QUILLORA_TWEEN_VALUE(glm::vec4)
+QUILLORA_TWEEN_VALUE(glm::quat)
+#undef QUILLORA_TWEEN_VALUE
+template Tween TweenManager::BlendBy<float>(Getter<float>, Setter<float>, float, double);
+template Tween TweenManager::BlendBy<glm::vec2>(Getter<glm::vec2>, Setter<glm::vec2>, glm::vec2, double);
+template Tween TweenManager::BlendBy<glm::vec3>(Getter<glm::vec3>, Setter<glm::vec3>, glm::vec3, double);
+template Tween TweenManager::BlendBy<glm::vec4>(Getter<glm::vec4>, Setter<glm::vec4>, glm::vec4, double);
+
+Tween TweenManager::EulerTo(Getter<glm::vec3> get, Setter<glm::vec3> set, glm::vec3 to, double duration) {
+  return Make(MakeValueTrack<glm::vec3>(ValueMode::Euler, std::move(get), std::move(set), {}, to), duration);
+}
+
+Tween TweenManager::Shake(Getter<glm::vec3> get, Setter<glm::vec3> set, double duration,
+                          glm::vec3 strength, int vibrato, float randomness, bool fadeOut) {
+  return Make(MakeShakeTrack(std::move(get), std::move(set), duration, strength, vibrato,
+                             randomness, fadeOut),
+              duration);
+}
+
+Tween TweenManager::Punch(Getter<glm::vec3> get, Setter<glm::vec3> set, glm::vec3 punch,
+                          double duration, int vibrato, float elasticity) {
+  return Make(MakePunchTrack(std::move(get), std::move(set), punch, duration, vibrato, elasticity),
+              duration);
+}
+
+Tween TweenManager::Path(Setter<glm::vec3> set, std::vector<glm::vec3> points, double duration,
+                         bool closed, int resolution) {
+  return Make(MakePathTrack(std::move(set), CatmullRomPath(std::move(points), closed, resolution)),
+              duration);
+}
+
+Tween TweenManager::DelayedCall(double delay, std::function<void()> callback) {
+  Tween tween = Make(nullptr, 0);
+  tween.SetDelay(delay).OnComplete(std::move(callback));
+  return tween;
+}
+
+Sequence TweenManager::MakeSequence() {
+  Tween tween = Make(nullptr, 0);
+  TweenRecord& r = *_records[tween._slot];
+  r.sequence = true;
+  r.ease = Ease::Linear;
+  return Sequence(this, tween._slot, tween._generation);
+}
+
+// --- playing --------------------------------------------------------------------------------
+
+TweenRecord* TweenManager::Live(uint32_t slot, uint32_t generation) const {
+  if (slot >= _records.size()) return nullptr;
+  TweenRecord* r = _records[slot].get();
+  return r->alive && r->generation == generation ? r : nullptr;
+}
+
+double TweenManager::Now(TimeBase base) const {
+  return base == TimeBase::Real ? _clock.RealTime() : _clock.Time();
+}
+
+void TweenManager::Update(TimeBase base) {
+  ++_busy;
+  const double now = Now(base);
+  const size_t count = _active.size();  // tweens made meanwhile start next frame
+  for (size_t i = 0; i < count; ++i) {
+    TweenRecord* r = Live(_active[i].slot, _active[i].generation);
+    if (!r || r->nested || r->base != base) continue;
+    const double created = base == TimeBase::Real ? r->createdReal : r->createdGame;
+    if (Advance(*r, now - created, false)) Finish(*r, false);
+  }
+  --_busy;
+  std::erase_if(_active, [&](const Active& a) {
+    const TweenRecord* r = Live(a.slot, a.generation);
+    return !r || r->nested;
+  });
+  if (_busy == 0) FlushReleased();
+}
+
+void TweenManager::Start(TweenRecord& r) {
+  r.started = true;
+  r.atEnd = false;
+  if (r.track) r.track->Begin(r.relative, _rng);
+  if (r.sequence) {
+    r.lastLoop = 0;
+    r.lastPosition = kBeforeStart;
+  }
+  Call(r, r.onStart, "OnStart");
+}
+
+void TweenManager::Rewind(TweenRecord& r) {
+  if (r.sequence) {
+    for (auto it = r.items.rbegin(); it != r.items.rend(); ++it)
+      if (it->child && Live(it->child->slot, it->generation) && it->child->started) Rewind(*it->child);
+    r.lastLoop = 0;
+    r.lastPosition = kBeforeStart;
+  } else if (r.track) {
+    r.track->Apply(0);
+  }
+  r.started = false;
+  r.atEnd = false;
+}
+
+bool TweenManager::Advance(TweenRecord& r, double time, bool toEnd) {
+  if (!toEnd && time < r.delay - kEps) {
+    if (r.started) Rewind(r);  // a sequence went back before this tween
+    return false;
+  }
+  const uint32_t generation = r.generation;
+  if (!r.started) {
+    Start(r);
+    if (!Live(r.slot, generation)) return false;
+  }
+  const double local = std::max(0.0, time - r.delay);
+  const bool endless = r.loops < 0;
+  bool done = toEnd || r.duration <= 0 || (!endless && local >= r.duration * r.loops - kEps);
+  int loop;
+  double fraction;
+  if (done) {
+    loop = endless ? std::max(r.lastLoop, 0) : r.loops - 1;
+    fraction = 1;
+  } else {
+    loop = static_cast<int>(std::floor((local + kEps) / r.duration));
+    fraction = std::clamp((local - loop * r.duration) / r.duration, 0.0, 1.0);
+  }
+  const bool backwards = r.loopType == LoopType::Yoyo && loop % 2 == 1;
+  const double progress = backwards ? 1 - fraction : fraction;
+  if (r.sequence) {
+    AdvanceSequence(r, loop, progress * r.duration);
+    if (!Live(r.slot, generation)) return false;
+  } else if (r.track) {
+    const float p = static_cast<float>(progress);
+    r.track->Apply(p >= 1 ? 1.f : p <= 0 ? 0.f : Evaluate(r.ease, p, r.overshoot));
+  }
+  if (r.onUpdate) {
+    Call(r, r.onUpdate, "OnUpdate");
+    if (!Live(r.slot, generation)) return false;
+  }
+  if (!r.sequence) r.lastLoop = loop;
+  return done;
+}
+
+void TweenManager::AdvanceSequence(TweenRecord& r, int loop, double position) {
+  const uint32_t generation = r.generation;
+  // Finish every loop passed since the last frame, so nothing in it is skipped.
+  while (r.lastLoop < loop) {
+    const bool backwards = r.loopType == LoopType::Yoyo && r.lastLoop % 2 == 1;
+    PlaySequence(r, r.lastPosition, backwards ? 0 : r.duration);
+    if (!Live(r.slot, generation)) return;
+    ++r.lastLoop;
+    if (r.loopType == LoopType::Restart) {
+      for (auto it = r.items.rbegin(); it != r.items.rend(); ++it)
+        if (it->child && Live(it->child->slot, it->generation) && it->child->started) Rewind(*it->child);
+      r.lastPosition = kBeforeStart;
+    }
+  }
+  PlaySequence(r, r.lastPosition, position);
+  if (Live(r.slot, generation)) r.lastPosition = position;
+}
+
+void TweenManager::PlaySequence(TweenRecord& r, double from, double to) {
+  const uint32_t generation = r.generation;
+  const bool forward = to >= from;
+  const size_t n = r.items.size();
+  for (size_t k = 0; k < n; ++k) {
+    TweenRecord::Item& item = r.items[forward ? k : n - 1 - k];
+    const double at = item.start;
+    if (!item.child) {
+      const bool crossed = forward ? (from < at - kEps && to >= at - kEps)
+                                   : (from >= at - kEps && to < at - kEps);
+      if (crossed) Call(r, item.callback, "sequence callback");
+    } else if (TweenRecord* child = Live(item.child->slot, item.generation)) {
+      const bool wasAtEnd = child->atEnd;
+      const uint32_t childGeneration = child->generation;
+      const bool done = Advance(*child, to - at, false);
+      if (Live(child->slot, childGeneration)) {
+        if (done && !wasAtEnd) {
+          child->atEnd = true;
+          Call(*child, child->onComplete, "OnComplete");
+        } else if (!done) {
+          child->atEnd = false;
+        }
+      }
+    }
+    if (!Live(r.slot, generation)) return;
+  }
+}
+
+void TweenManager::Finish(TweenRecord& r, bool jumpToEnd) {
+  if (!r.alive) return;
+  const uint32_t generation = r.generation;
+  if (jumpToEnd) {
+    Advance(r, 0, true);
+    if (!Live(r.slot, generation)) return;
+  }
+  Call(r, r.onComplete, "OnComplete");
+  if (Live(r.slot, generation)) KillRecord(r);
+}
+
+void TweenManager::KillRecord(TweenRecord& r) {
+  if (!r.alive) return;
+  r.alive = false;
+  ++r.generation;
+  ++_busy;
+  for (auto& item : r.items)
+    if (item.child && Live(item.child->slot, item.generation)) KillRecord(*item.child);
+  if (r.onKill) {
+    try {
+      r.onKill();
+    } catch (const std::exception& e) {
+      _log.Write(std::string("Tween OnKill failed: ") + e.what());
+    } catch (...) {
+      _log.Write("Tween OnKill failed");
+    }
+  }
+  --_busy;
+  _released.push_back(r.slot);
+}
+
+void TweenManager::Call(TweenRecord& r, std::function<void()>& callback, const char* what) {
+  if (!callback) return;
+  ++_busy;
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    _log.Write(std::string("Tween ") + what + " failed; tween killed: " + e.what());
+    KillRecord(r);
+  } catch (...) {
+    _log.Write(std::string("Tween ") + what + " failed; tween killed");
+    KillRecord(r);
+  }
+  --_busy;
+}
+
+void TweenManager::FlushReleased() {
+  for (uint32_t slot : _released) {
+    TweenRecord& r = *_records[slot];
+    r.track.reset();
+    r.items.clear();
+    r.onStart = r.onUpdate = r.onComplete = r.onKill = nullptr;
+    _free.push_back(slot);
+  }
+  _released.clear();
+}
+
+// --- killing --------------------------------------------------------------------------------
+
+int TweenManager::Kill(TweenTarget target, bool complete) {
+  int count = 0;
+  ++_busy;
+  for (size_t i = 0; i < _records.size(); ++i) {
+    TweenRecord& r = *_records[i];
+    if (!r.alive || r.target != target) continue;
+    ++count;
+    if (complete)
+      Finish(r, true);
+    else
+      KillRecord(r);
+  }
+  --_busy;
+  if (_busy == 0) FlushReleased();
+  return count;
+}
+
+int TweenManager::KillAll(bool complete) {
+  int count = 0;
+  ++_busy;
+  for (size_t i = 0; i < _records.size(); ++i) {
+    TweenRecord& r = *_records[i];
+    if (!r.alive || r.nested) continue;
+    ++count;
+    if (complete)
+      Finish(r, true);
+    else
+      KillRecord(r);
+  }
+  --_busy;
+  if (_busy == 0) FlushReleased();
+  return count;
+}
+
+bool TweenManager::IsTweening(TweenTarget target) const {
+  return std::any_of(_records.begin(), _records.end(),
+                     [&](const auto& r) { return r->alive && r->target == target; });
+}
+
+size_t TweenManager::ActiveCount() const {
+  return static_cast<size_t>(std::count_if(_records.begin(), _records.end(),
+                                           [](const auto& r) { return r->alive && !r->nested; }));
+}
+
+// --- sequences ------------------------------------------------------------------------------
+
+void TweenManager::Place(TweenRecord& seq, double at, Tween tween) {
+  TweenRecord* child = Live(tween._slot, tween._generation);
+  if (seq.started) {
+    _log.Write("Tween sequence already playing; nothing added");
+    return;
+  }
+  if (!child || child == &seq || child->started || child->nested) {
+    _log.Write("Tween cannot join a sequence (ended, playing or already placed)");
+    return;
+  }
+  if (child->loops < 0) {
+    _log.Write("Endless tween placed in a sequence plays once");
+    child->loops = 1;
+  }
+  child->nested = true;
+  at = std::max(0.0, at);
+  auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), at,
+                              [](double t, const TweenRecord::Item& item) { return t < item.start; });
+  seq.items.insert(pos, TweenRecord::Item{at, child, child->generation, {}});
+  seq.lastPlaced = at;
+  seq.duration = std::max(seq.duration, at + child->Span());
+}
+
+void TweenManager::PlaceCallback(TweenRecord& seq, double at, std::function<void()> callback) {
+  if (seq.started) {
+    _log.Write("Tween sequence already playing; nothing added");
+    return;
+  }
+  at = std::max(0.0, at);
+  auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), at,
+                              [](double t, const TweenRecord::Item& item) { return t < item.start; });
+  seq.items.insert(pos, TweenRecord::Item{at, nullptr, 0, std::move(callback)});
+  seq.duration = std::max(seq.duration, at);
+}
+
+// --- handles --------------------------------------------------------------------------------
+
+TweenRecord* TweenManager::Find(const Tween& tween) {
+  return tween._manager ? tween._manager->Live(tween._slot, tween._generation) : nullptr;
+}
+
+bool Tween::IsActive() const { return TweenManager::Find(*this) != nullptr; }
+
+double Tween::FullDuration() const {
+  const TweenRecord* r = TweenManager::Find(*this);
+  if (!r) return 0;
+  return r->loops < 0 ? -1 : r->Span();
+}
+
+Tween& Tween::SetEase(Ease ease, float overshoot) {
+  if (auto* r = TweenManager::Find(*this)) {
+    r->ease = ease;
+    r->overshoot = overshoot;
+  }
+  return *this;
+}
+
+Tween& Tween::SetDelay(double seconds) {
+  if (auto* r = TweenManager::Find(*this)) r->delay = seconds > 0 ? seconds : 0;
+  return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+  if (auto* r = TweenManager::Find(*this)) {
+    r->loops = loops < 0 ? -1 : std::max(1, loops);
+    r->loopType = type;
+  }
+  return *this;
+}
+
+Tween& Tween::SetRelative(bool relative) {
+  if (auto* r = TweenManager::Find(*this)) r->relative = relative;
+  return *this;
+}
+
+Tween& Tween::SetTimeBase(TimeBase base) {
+  if (auto* r = TweenManager::Find(*this)) r->base = base;
+  return *this;
+}
+
+Tween& Tween::SetTarget(TweenTarget target) {
+  if (auto* r = TweenManager::Find(*this)) r->target = target;
+  return *this;
+}
+
+Tween& Tween::OnStart(std::function<void()> callback) {
+  if (auto* r = TweenManager::Find(*this)) r->onStart = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> callback) {
+  if (auto* r = TweenManager::Find(*this)) r->onUpdate = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> callback) {
+  if (auto* r = TweenManager::Find(*this)) r->onComplete = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnKill(std::function<void()> callback) {
+  if (auto* r = TweenManager::Find(*this)) r->onKill = std::move(callback);
+  return *this;
+}
+
+void Tween::Kill(bool complete) {
+  TweenRecord* r = TweenManager::Find(*this);
+  if (!r) return;
+  TweenManager& m = *_manager;
+  ++m._busy;
+  if (complete)
+    m.Finish(*r, true);
+  else
+    m.KillRecord(*r);
+  --m._busy;
+  if (m._busy == 0) m.FlushReleased();
+}
+
+Sequence& Sequence::Append(Tween tween) {
+  if (auto* r = TweenManager::Find(*this)) _manager->Place(*r, r->duration, tween);
+  return *this;
+}
+Sequence& Sequence::Join(Tween tween) {
+  if (auto* r = TweenManager::Find(*this)) _manager->Place(*r, r->lastPlaced, tween);
+  return *this;
+}
+Sequence& Sequence::Insert(double atSeconds, Tween tween) {
+  if (auto* r = TweenManager::Find(*this)) _manager->Place(*r, atSeconds, tween);
+  return *this;
+}
+Sequence& Sequence::AppendInterval(double seconds) {
+  if (auto* r = TweenManager::Find(*this); r && !r->started && seconds > 0) r->duration += seconds;
+  return *this;
+}
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+  if (auto* r = TweenManager::Find(*this)) _manager->PlaceCallback(*r, r->duration, std::move(callback));
+  return *this;
+}
+Sequence& Sequence::InsertCallback(double atSeconds, std::function<void()> callback) {
+  if (auto* r = TweenManager::Find(*this)) _manager->PlaceCallback(*r, atSeconds, std::move(callback));
+  return *this;
+}
+double Sequence::Duration() const {
+  const TweenRecord* r = TweenManager::Find(*this);
+  return r ? r->duration : 0;
+}
+
+}  // namespace quillora::engine
