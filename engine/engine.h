@@ -64,8 +64,8 @@ class Engine {
 
   // Starts a step that lives as long as the engine (app-wide work nobody else owns).
   template <class T>
-  void Start(BasicTask<T> task) {
-    _appSteps->Start(std::move(task));
+  void Start(T&& taskOrCallable) {
+    _appSteps->Start(std::forward<T>(taskOrCallable));
   }
   StepOwner& AppSteps() { return *_appSteps; }
 

@@ -29,6 +29,12 @@ class StepOwner {
     auto handle = task.Release();
     if (handle) StartRoot(handle, handle.promise());
   }
+  // Starts the task that `fn` returns, keeping `fn` (and its captures) alive with the step.
+  template <class F>
+    requires detail::IsTask<std::invoke_result_t<F&>>::value
+  void Start(F fn) {
+    Start(KeepAlive(std::move(fn)));
+  }
 
   // Destroys every pending step of this owner now (at its suspension point).
   void StopSteps();

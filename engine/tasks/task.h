@@ -4,9 +4,14 @@
 // AsyncOperation, or another task. A task does nothing until it is started by a StepOwner
 // (engine/tasks/step_owner.h) or awaited by another task; destroying a task object destroys
 // the step and everything it awaits at its suspension point.
+//
+// A coroutine lambda keeps its captures in the lambda object, not in the step, so calling a
+// capturing lambda and dropping it leaves the step with dangling captures. Hand the lambda
+// itself to StepOwner::Start (or KeepAlive) instead: owner.Start([this]() -> Task { ... });
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -137,5 +142,19 @@ struct Promise<void> : PromiseBase {
   void return_void() const noexcept {}
 };
 
+template <class T>
+struct IsTask : std::false_type {};
+template <class T>
+struct IsTask<BasicTask<T>> : std::true_type {};
+
 }  // namespace detail
+
+// A task that owns `fn` (a callable returning a task) and runs what it returns: the callable's
+// captures live as long as the step.
+template <class F>
+  requires detail::IsTask<std::invoke_result_t<F&>>::value
+std::invoke_result_t<F&> KeepAlive(F fn) {
+  co_return co_await fn();
+}
+
 }  // namespace quillora::engine

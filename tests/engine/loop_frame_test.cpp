@@ -28,15 +28,15 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
   owner.Start([&]() -> Task {
     int v = co_await op;
     order.push_back("completion " + std::to_string(v));
-  }());
+  });
   owner.Start([&]() -> Task {
     co_await NextFrame();
     order.push_back("timed");
-  }());
+  });
   owner.Start([&]() -> Task {
     co_await EndOfFrame();
     order.push_back("end-of-frame step");
-  }());
+  });
   owner.EveryFrame([&] {
     if (frame() == 1) order.push_back("update");
   });
