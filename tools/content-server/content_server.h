@@ -1,0 +1,83 @@
+#pragma once
+// The reference content server: serves the content tree, takes card reviews and analytics
+// batches, and misbehaves on request (see fault_rules.h). It runs on its own thread, so
+// tests can start one in their own process on 127.0.0.1 with an ephemeral port.
+//
+// Paths answered besides the content routes: "admin/faults", only to loopback clients:
+// GET lists the rules, POST adds the rules given one per line in the body, DELETE removes
+// all rules or, with "?pattern=P", the one rule with that pattern. Faults never apply there.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/content-server/fault_rules.h"
+#include "tools/content-server/server_options.h"
+
+namespace httplib {
+class ContentReader;
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace quillora::content_server {
+
+class ContentRouter;
+class ServerDatabase;
+struct Incoming;
+struct Reply;
+
+class ContentServer {
+ public:
+  explicit ContentServer(ServerOptions options);
+  ~ContentServer();
+  ContentServer(const ContentServer&) = delete;
+  ContentServer& operator=(const ContentServer&) = delete;
+
+  // Opens the database, binds and starts serving; false (with the reason) when any step fails.
+  bool Start(std::string* error = nullptr);
+  // Stops listening, ends waits of delay faults, finishes the requests in flight and closes
+  // the database. Start may be called again afterwards.
+  void Stop();
+  bool Running() const { return _thread.joinable(); }
+  int Port() const { return _port; }
+  std::string BaseUrl() const;
+
+  // Faults, live while the server runs and kept across Stop and Start.
+  bool AddFault(std::string_view text, std::string* error = nullptr);
+  void AddFault(Fault fault) { _faults.Set(std::move(fault)); }
+  bool RemoveFault(std::string_view pattern) { return _faults.Remove(pattern); }
+  void ClearFaults() { _faults.Clear(); }
+  std::vector<std::string> Faults() const { return _faults.Describe(); }
+
+ private:
+  // Reads a request body itself, so the size limit holds for chunked bodies too (the HTTP
+  // library only checks a declared Content-Length).
+  void HandleWithBody(const httplib::Request& req, httplib::Response& res,
+                      const httplib::ContentReader& reader);
+  void Handle(const httplib::Request& req, std::string body, httplib::Response& res);
+  Reply Admin(const Incoming& request);
+  // Waits `ms` or until Stop, whichever comes first; true when the wait ran out.
+  bool Sleep(int ms);
+  void LogRequest(const httplib::Request& req, const httplib::Response& res);
+
+  ServerOptions _options;
+  FaultTable _faults;
+  std::unique_ptr<ServerDatabase> _db;
+  std::unique_ptr<ContentRouter> _router;
+  std::unique_ptr<httplib::Server> _http;
+  std::thread _thread;
+  int _port = 0;
+
+  std::mutex _stopMutex;
+  std::condition_variable _stopSignal;
+  bool _stopping = false;
+  std::mutex _logMutex;
+};
+
+}  // namespace quillora::content_server
