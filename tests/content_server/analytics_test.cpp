@@ -8,7 +8,8 @@ namespace {
 using nlohmann::json;
 
 json Event(const std::string& id, const std::string& name, const std::string& action) {
-  return {{"id", id}, {"name", name},
+  return {{"id", id},
+          {"name", name},
           {"params", {{"actionName", action}, {"SessionCount", 3}, {"FullScreenOn", false}}}};
 }
 
@@ -21,8 +22,9 @@ json StoredEvents(httplib::Client& client, const std::string& query = "") {
 TEST_F(ServerTest, AnalyticsBatchesAreStoredOnceEachInArrivalOrder) {
   Start();
   auto client = Client();
-  json first = {{"events", {Event("e1", "Challenge", "Spin"), Event("e2", "Wheel", "Open"),
-                            Event("e3", "Challenge", "Done")}}};
+  json first = {{"events",
+                 {Event("e1", "Challenge", "Spin"), Event("e2", "Wheel", "Open"),
+                  Event("e3", "Challenge", "Done")}}};
   auto res = client.Post("/analytics/batch", first.dump(), "application/json");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
@@ -80,8 +82,9 @@ TEST_F(ServerTest, MalformedBatchesStoreNothing) {
   }
   EXPECT_TRUE(StoredEvents(client).empty());
   // An id of exactly 128 bytes is fine, and so is an empty batch.
-  auto ok = client.Post("/analytics/batch", R"({"events":[{"id":")" + std::string(128, 'x') +
-                                                R"(","name":"X"}]})", "application/json");
+  auto ok = client.Post("/analytics/batch",
+                        R"({"events":[{"id":")" + std::string(128, 'x') + R"(","name":"X"}]})",
+                        "application/json");
   EXPECT_EQ(ok->status, 200);
   EXPECT_EQ(client.Post("/analytics/batch", R"({"events":[]})", "application/json")->status, 200);
   EXPECT_EQ(client.Get("/analytics/batch")->status, 405);

@@ -115,7 +115,8 @@ TEST_F(FaultTest, FaultsFromOptionsApplyFromTheStart) {
 TEST_F(FaultTest, AdminEndpointListsAddsAndRemovesRules) {
   Start();
   auto client = Client();
-  auto added = client.Post("/admin/faults", "config/*=status:503\n\nv2/*=delay:5,drop\n", "text/plain");
+  auto added =
+      client.Post("/admin/faults", "config/*=status:503\n\nv2/*=delay:5,drop\n", "text/plain");
   ASSERT_TRUE(added);
   EXPECT_EQ(json::parse(added->body)["faults"],
             json::array({"config/*=status:503", "v2/*=delay:5,drop"}));
@@ -136,17 +137,40 @@ TEST_F(FaultTest, AdminEndpointListsAddsAndRemovesRules) {
   EXPECT_EQ(client.Get("/config/production.json")->status, 200);
 }
 
+TEST_F(FaultTest, ServerRemembersWhatWasAskedButNotAdminTraffic) {
+  Start().AddFault("config/*=drop");
+  auto client = Client();
+  client.Get("/config/production.json", {{"X-Probe", "1"}});  // faulted requests count too
+  client.Get(std::string(kCataloguePath) + "?x=%20y");
+  client.Get("/admin/faults");
+  auto seen = server->SeenRequests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method, "GET");
+  EXPECT_EQ(seen[0].path, "config/production.json");
+  EXPECT_EQ(seen[0].headers.at("x-probe"), "1");
+  EXPECT_EQ(seen[1].path, "v2/categories/kv/English/16/android/100");
+  EXPECT_EQ(seen[1].query, "x=%20y");
+
+  auto listed = json::parse(client.Get("/admin/requests")->body)["requests"];
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1]["path"], "v2/categories/kv/English/16/android/100");
+  EXPECT_EQ(listed[0]["headers"]["x-probe"], "1");
+  EXPECT_EQ(client.Delete("/admin/requests")->status, 200);
+  EXPECT_TRUE(server->SeenRequests().empty());
+}
+
 TEST_F(FaultTest, EveryRequestIsLoggedOnceWithItsFault) {
   Start().AddFault("config/*=status:503");
   Client().Get(kCataloguePath);
   Client().Get("/config/production.json");
   RawExchange(server->Port(), RawGet("/v2/x\x1b[31m"));
   server->Stop();
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{
-                            "GET /v2/categories/kv/English/16/android/100 200",
-                            "GET /config/production.json 503 fault=status:503",
-                            "GET /v2/x\\x1b[31m 400",  // refused, and no terminal control reaches the log
-                        }));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{
+                "GET /v2/categories/kv/English/16/android/100 200",
+                "GET /config/production.json 503 fault=status:503",
+                "GET /v2/x\\x1b[31m 400",  // refused, and no terminal control reaches the log
+            }));
 }
 
 TEST(FaultRules, TextFormRoundTripsAndBadRulesAreRefused) {
@@ -185,7 +209,8 @@ TEST(FaultRules, PatternsMatchWholePaths) {
       {"*", "", true},
       {"*a*b", "xxaxxbxb", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(PathMatches(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(PathMatches(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(ContentServerProgramRun, ServesWithFaultsFromTheCommandLineAndStopsOnSigt
                              false);
   std::smatch found;
   const std::string banner = child.Line();
-  ASSERT_TRUE(std::regex_search(banner, found, std::regex("http://127\\.0\\.0\\.1:([0-9]+)"))) << banner;
+  ASSERT_TRUE(std::regex_search(banner, found, std::regex("http://127\\.0\\.0\\.1:([0-9]+)")))
+      << banner;
   httplib::Client client("127.0.0.1", std::stoi(found[1]));
   auto res = client.Get("/config/production.json");
   ASSERT_TRUE(res);

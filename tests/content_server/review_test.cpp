@@ -8,7 +8,9 @@ namespace {
 const httplib::Headers kReviewHeaders = {{"X-HTTP-Method-Override", "POST"},
                                          {"Accept", "application/json"}};
 
-nlohmann::json Json(const httplib::Result& res) { return nlohmann::json::parse(res->body); }
+nlohmann::json Json(const httplib::Result& res) {
+  return nlohmann::json::parse(res->body);
+}
 
 TEST_F(ServerTest, ReviewsAreCountedPerChallengeAndSurviveARestart) {
   Start();

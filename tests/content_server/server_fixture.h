@@ -18,9 +18,9 @@ namespace quillora::content_server::testing {
 // What a raw exchange received: one whole reply, or whatever came before the server closed.
 struct RawReply {
   std::string bytes;
-  int Status() const;          // from the status line; -1 when there is none
+  int Status() const;  // from the status line; -1 when there is none
   std::string Header(const std::string& name) const;
-  std::string Body() const;    // the bytes after the blank line
+  std::string Body() const;  // the bytes after the blank line
 };
 
 // Sends `request` as it stands to 127.0.0.1:port and reads until a reply is complete (by its

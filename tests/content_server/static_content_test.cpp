@@ -14,7 +14,8 @@ std::string AllByteValues() {
 
 TEST_F(ServerTest, ServesEveryContentRouteByteForByteWithItsType) {
   // Bytes a careless server would change: CR LF, no final newline, UTF-8, NUL and 0xFF.
-  const std::string catalogue = "{\"categories\":[],\r\n\"top_challenges\":[{\"text\":\"Ça va — 😀\"}]}";
+  const std::string catalogue =
+      "{\"categories\":[],\r\n\"top_challenges\":[{\"text\":\"Ça va — 😀\"}]}";
   const std::string challenges = "{\"challenges\":[{\"id\":5,\"liked\":10}]}\n";
   const std::string config = "{\"Soft\":true}";
   const std::string image = AllByteValues();

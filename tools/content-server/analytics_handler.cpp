@@ -47,9 +47,11 @@ Reply ContentRouter::AnalyticsBatch(const Incoming& request) const {
     } else if (event["id"].get_ref<const std::string&>().size() > kMaxEventIdBytes) {
       errors.emplace_back(where + ".id", "must be at most 128 bytes");
     }
-    if (!NonEmptyText(event, "name")) errors.emplace_back(where + ".name", "must be a non-empty text");
+    if (!NonEmptyText(event, "name"))
+      errors.emplace_back(where + ".name", "must be a non-empty text");
     if (errors.empty()) {
-      events.push_back({event["id"].get<std::string>(), event["name"].get<std::string>(), event.dump()});
+      events.push_back(
+          {event["id"].get<std::string>(), event["name"].get<std::string>(), event.dump()});
     }
   }
   if (!errors.empty()) return ErrorReply(400, "invalid events; nothing was stored", errors);

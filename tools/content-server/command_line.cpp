@@ -31,7 +31,8 @@ options:
   --host ADDR         address to listen on (default 127.0.0.1)
   --port N            port to listen on (default 8470; 0 picks a free one)
   --db FILE           SQLite file for review counts and analytics
-                      (default )" + DefaultDatabasePath() + R"()
+                      (default )" +
+         DefaultDatabasePath() + R"()
   --app-name NAME     app name that card reviews must carry (default Quillora)
   --method-override-header NAME
                       header that turns a review GET into a POST
@@ -51,8 +52,10 @@ routes (paths relative to the server):
        method-override header with "POST" and "Accept: application/json"
   POST analytics/batch    {"events":[{"id":"...","name":"...",...}]}, de-duplicated by id
   GET  analytics/events   stored events (optional ?name=EVENT)
-  GET|POST|DELETE admin/faults   list, add (one SPEC per line) or clear fault rules;
-                                 loopback clients only (DELETE ?pattern=P removes one)
+  GET|POST|DELETE admin/faults   list, add (one SPEC per line) or clear fault rules
+                                 (DELETE ?pattern=P removes one)
+  GET|DELETE admin/requests      list or forget the requests received so far
+  (admin paths answer loopback clients only and are never faulted)
 
 fault SPEC: PATTERN=ACTION[,ACTION...]
   PATTERN is a path without the leading "/"; * matches anything (also "/"), ? one character
@@ -91,21 +94,25 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!value(out.options.root)) return refuse("--root needs a folder");
       haveRoot = true;
     } else if (flag == "--host") {
-      if (!value(out.options.host) || out.options.host.empty()) return refuse("--host needs an address");
+      if (!value(out.options.host) || out.options.host.empty())
+        return refuse("--host needs an address");
     } else if (flag == "--port") {
       if (!value(text) || !ParseNumber(text, 0, 65535, out.options.port)) {
         return refuse("--port needs a number from 0 to 65535");
       }
     } else if (flag == "--db") {
-      if (!value(out.options.dbPath) || out.options.dbPath.empty()) return refuse("--db needs a file");
+      if (!value(out.options.dbPath) || out.options.dbPath.empty())
+        return refuse("--db needs a file");
     } else if (flag == "--app-name") {
-      if (!value(out.options.appName) || out.options.appName.empty()) return refuse("--app-name needs a name");
+      if (!value(out.options.appName) || out.options.appName.empty())
+        return refuse("--app-name needs a name");
     } else if (flag == "--method-override-header") {
       if (!value(out.options.methodOverrideHeader) || out.options.methodOverrideHeader.empty()) {
         return refuse("--method-override-header needs a header name");
       }
     } else if (flag == "--max-body") {
-      if (!value(text) || !ParseNumber<std::size_t>(text, 1, std::size_t{1} << 32, out.options.maxBody)) {
+      if (!value(text) ||
+          !ParseNumber<std::size_t>(text, 1, std::size_t{1} << 32, out.options.maxBody)) {
         return refuse("--max-body needs a number of bytes from 1 to 4294967296");
       }
     } else if (flag == "--fault") {

@@ -57,6 +57,10 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+bool IsAdminPath(const std::string& path) {
+  return path == "/admin" || path.rfind("/admin/", 0) == 0;
+}
+
 bool IsLoopback(const std::string& address) {
   return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
@@ -72,12 +76,18 @@ std::string Garbage(std::size_t size) {
 
 std::string StatusText(int status) {
   switch (status) {
-    case 400: return "bad request";
-    case 404: return "not found";
-    case 413: return "the request body is too large";
-    case 414: return "the request target is too long";
-    case 431: return "the request headers are too large";
-    default: return "request failed with status " + std::to_string(status);
+    case 400:
+      return "bad request";
+    case 404:
+      return "not found";
+    case 413:
+      return "the request body is too large";
+    case 414:
+      return "the request target is too long";
+    case 431:
+      return "the request headers are too large";
+    default:
+      return "request failed with status " + std::to_string(status);
   }
 }
 
@@ -127,7 +137,9 @@ std::string DefaultDatabasePath() {
 
 ContentServer::ContentServer(ServerOptions options) : _options(std::move(options)) {}
 
-ContentServer::~ContentServer() { Stop(); }
+ContentServer::~ContentServer() {
+  Stop();
+}
 
 std::string ContentServer::BaseUrl() const {
   const bool v6 = _options.host.find(':') != std::string::npos;
@@ -157,9 +169,11 @@ bool ContentServer::Start(std::string* error) {
 
   std::error_code ec;
   fs::path root = fs::canonical(_options.root, ec);
-  if (ec || !fs::is_directory(root, ec)) return fail("no content folder at '" + _options.root + "'");
+  if (ec || !fs::is_directory(root, ec))
+    return fail("no content folder at '" + _options.root + "'");
   std::string why;
-  _db = ServerDatabase::Open(_options.dbPath.empty() ? DefaultDatabasePath() : _options.dbPath, &why);
+  _db =
+      ServerDatabase::Open(_options.dbPath.empty() ? DefaultDatabasePath() : _options.dbPath, &why);
   if (!_db) return fail(why);
   _router = std::make_unique<ContentRouter>(_options, root, *_db);
 
@@ -170,7 +184,9 @@ bool ContentServer::Start(std::string* error) {
     Handle(req, std::string(), res);
   };
   auto withBody = [this](const httplib::Request& req, httplib::Response& res,
-                         const httplib::ContentReader& reader) { HandleWithBody(req, res, reader); };
+                         const httplib::ContentReader& reader) {
+    HandleWithBody(req, res, reader);
+  };
   // The library picks the body-reading form whenever a request has a body; the plain form
   // answers the rest (a DELETE without one, for instance).
   _http->Get(".*", handler);
@@ -180,17 +196,16 @@ bool ContentServer::Start(std::string* error) {
   _http->Patch(".*", withBody).Patch(".*", handler);
   _http->Delete(".*", withBody).Delete(".*", handler);
   // Replies the library makes itself (413, 414, ...) get the same JSON error body as ours.
-  _http->set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
+  _http->set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty() || res.content_length_ > 0) {
           return httplib::Server::HandlerResponse::Unhandled;
         }
         Emit(ErrorReply(res.status, StatusText(res.status)), res);
         return httplib::Server::HandlerResponse::Handled;
       }));
-  _http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    LogRequest(req, res);
-  });
+  _http->set_logger(
+      [this](const httplib::Request& req, const httplib::Response& res) { LogRequest(req, res); });
 
   if (_options.port == 0) {
     _port = _http->bind_to_any_port(_options.host);
@@ -239,11 +254,13 @@ bool ContentServer::Sleep(int ms) {
 void ContentServer::HandleWithBody(const httplib::Request& req, httplib::Response& res,
                                    const httplib::ContentReader& reader) {
   auto refuse = [&](int status, const char* message, bool inSync) {
+    if (!IsAdminPath(req.path)) Remember(req);
     Emit(ErrorReply(status, message), res);
     // Unread body bytes would be taken for the next request on this connection.
     if (!inSync) res.set_header("Connection", "close");
   };
-  if (req.is_multipart_form_data()) return refuse(415, "multipart bodies are not taken here", false);
+  if (req.is_multipart_form_data())
+    return refuse(415, "multipart bodies are not taken here", false);
   // A body over the limit is read on and thrown away, so the connection stays usable for the
   // next request; only past kDrainBytes does the server give up on it.
   std::string body;
@@ -263,6 +280,7 @@ void ContentServer::HandleWithBody(const httplib::Request& req, httplib::Respons
 
 void ContentServer::Handle(const httplib::Request& req, std::string body, httplib::Response& res) {
   t_note = {};
+  if (!IsAdminPath(req.path)) Remember(req);
   std::size_t headerBytes = 0;
   for (const auto& [name, value] : req.headers) headerBytes += name.size() + value.size() + 4;
   if (req.path.size() > kMaxPathBytes) return Emit(ErrorReply(414, "the path is too long"), res);
@@ -273,7 +291,7 @@ void ContentServer::Handle(const httplib::Request& req, std::string body, httpli
   auto segments = SplitRequestPath(req.path, req.target, &why);
   if (!segments) return Emit(ErrorReply(400, "bad path: " + why), res);
   Incoming in = ToIncoming(req, std::move(*segments), std::move(body));
-  if (!in.segments.empty() && in.segments[0] == "admin") return Emit(Admin(in), res);
+  if (IsAdminPath(req.path)) return Emit(Admin(in), res);
 
   auto fault = _faults.Take(in.path);
   if (!fault) return Emit(_router->Route(in), res);
@@ -309,8 +327,32 @@ void ContentServer::Handle(const httplib::Request& req, std::string body, httpli
 }
 
 Reply ContentServer::Admin(const Incoming& request) {
-  if (!IsLoopback(request.remoteAddress)) return ErrorReply(403, "admin is for loopback clients only");
-  if (request.segments.size() != 2 || request.segments[1] != "faults") return ErrorReply(404, "not found");
+  if (!IsLoopback(request.remoteAddress))
+    return ErrorReply(403, "admin is for loopback clients only");
+  if (request.segments.size() == 2 && request.segments[1] == "faults") return AdminFaults(request);
+  if (request.segments.size() == 2 && request.segments[1] == "requests")
+    return AdminRequests(request);
+  return ErrorReply(404, "not found");
+}
+
+Reply ContentServer::AdminRequests(const Incoming& request) {
+  if (request.method == "DELETE") ForgetRequests();
+  if (request.method != "GET" && request.method != "DELETE") {
+    Reply reply = ErrorReply(405, "use GET or DELETE");
+    reply.headers.emplace_back("Allow", "GET, DELETE");
+    return reply;
+  }
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& seen : SeenRequests()) {
+    list.push_back({{"method", seen.method},
+                    {"path", seen.path},
+                    {"query", seen.query},
+                    {"headers", seen.headers}});
+  }
+  return JsonReply(200, {{"requests", list}});
+}
+
+Reply ContentServer::AdminFaults(const Incoming& request) {
   auto list = [this] { return JsonReply(200, {{"faults", _faults.Describe()}}); };
   if (request.method == "GET") return list();
   if (request.method == "POST") {
@@ -347,6 +389,28 @@ Reply ContentServer::Admin(const Incoming& request) {
   Reply reply = ErrorReply(405, "use GET, POST or DELETE");
   reply.headers.emplace_back("Allow", "GET, POST, DELETE");
   return reply;
+}
+
+void ContentServer::Remember(const httplib::Request& req) {
+  SeenRequest seen;
+  seen.method = req.method;
+  seen.path = req.path.substr(1);
+  std::size_t question = req.target.find('?');
+  if (question != std::string::npos) seen.query = req.target.substr(question + 1);
+  for (const auto& [name, value] : req.headers) seen.headers.emplace(Lower(name), value);
+  std::lock_guard lock(_seenMutex);
+  _seen.push_back(std::move(seen));
+  if (_seen.size() > kSeenRequestLimit) _seen.pop_front();
+}
+
+std::vector<SeenRequest> ContentServer::SeenRequests() const {
+  std::lock_guard lock(_seenMutex);
+  return {_seen.begin(), _seen.end()};
+}
+
+void ContentServer::ForgetRequests() {
+  std::lock_guard lock(_seenMutex);
+  _seen.clear();
 }
 
 void ContentServer::LogRequest(const httplib::Request& req, const httplib::Response& res) {

@@ -3,11 +3,17 @@
 // batches, and misbehaves on request (see fault_rules.h). It runs on its own thread, so
 // tests can start one in their own process on 127.0.0.1 with an ephemeral port.
 //
-// Paths answered besides the content routes: "admin/faults", only to loopback clients:
-// GET lists the rules, POST adds the rules given one per line in the body, DELETE removes
-// all rules or, with "?pattern=P", the one rule with that pattern. Faults never apply there.
+// It also remembers the requests it was sent (method, path, headers), so a test can check
+// what a client asked for, or that it asked for nothing.
+//
+// Paths answered besides the content routes, only to loopback clients, never faulted and not
+// remembered: "admin/faults": GET lists the rules, POST adds the rules given one per line in
+// the body, DELETE removes all rules or, with "?pattern=P", the one rule with that pattern;
+// "admin/requests": GET lists the remembered requests, DELETE forgets them.
 
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +38,14 @@ class ServerDatabase;
 struct Incoming;
 struct Reply;
 
+// One request as the server received it.
+struct SeenRequest {
+  std::string method;
+  std::string path;                            // decoded, without the leading "/"
+  std::string query;                           // as sent, without the "?"
+  std::map<std::string, std::string> headers;  // lower-case names
+};
+
 class ContentServer {
  public:
   explicit ContentServer(ServerOptions options);
@@ -55,6 +69,12 @@ class ContentServer {
   void ClearFaults() { _faults.Clear(); }
   std::vector<std::string> Faults() const { return _faults.Describe(); }
 
+  // The requests received since the start or the last ForgetRequests, oldest first (at most
+  // the latest kSeenRequestLimit).
+  std::vector<SeenRequest> SeenRequests() const;
+  void ForgetRequests();
+  static constexpr std::size_t kSeenRequestLimit = 10000;
+
  private:
   // Reads a request body itself, so the size limit holds for chunked bodies too (the HTTP
   // library only checks a declared Content-Length).
@@ -62,6 +82,9 @@ class ContentServer {
                       const httplib::ContentReader& reader);
   void Handle(const httplib::Request& req, std::string body, httplib::Response& res);
   Reply Admin(const Incoming& request);
+  Reply AdminFaults(const Incoming& request);
+  Reply AdminRequests(const Incoming& request);
+  void Remember(const httplib::Request& req);
   // Waits `ms` or until Stop, whichever comes first; true when the wait ran out.
   bool Sleep(int ms);
   void LogRequest(const httplib::Request& req, const httplib::Response& res);
@@ -78,6 +101,8 @@ class ContentServer {
   std::condition_variable _stopSignal;
   bool _stopping = false;
   std::mutex _logMutex;
+  mutable std::mutex _seenMutex;
+  std::deque<SeenRequest> _seen;
 };
 
 }  // namespace quillora::content_server

@@ -126,11 +126,20 @@ std::string DescribeFault(const Fault& fault) {
   };
   if (fault.delayMs > 0) add("delay:" + std::to_string(fault.delayMs));
   switch (fault.kind) {
-    case FaultKind::Status: add("status:" + std::to_string(fault.status)); break;
-    case FaultKind::Truncate: add("truncate:" + std::to_string(fault.bytes)); break;
-    case FaultKind::Garbage: add("garbage:" + std::to_string(fault.bytes)); break;
-    case FaultKind::Drop: add("drop"); break;
-    case FaultKind::None: break;
+    case FaultKind::Status:
+      add("status:" + std::to_string(fault.status));
+      break;
+    case FaultKind::Truncate:
+      add("truncate:" + std::to_string(fault.bytes));
+      break;
+    case FaultKind::Garbage:
+      add("garbage:" + std::to_string(fault.bytes));
+      break;
+    case FaultKind::Drop:
+      add("drop");
+      break;
+    case FaultKind::None:
+      break;
   }
   if (fault.delayMs == 0 && fault.kind == FaultKind::None) add("delay:0");
   if (fault.remaining >= 0) add("count:" + std::to_string(fault.remaining));

@@ -30,9 +30,9 @@ struct Fault {
   std::string pattern;
   FaultKind kind = FaultKind::None;
   int delayMs = 0;
-  int status = 0;          // Status
-  std::size_t bytes = 0;   // Truncate: bytes sent; Garbage: body length
-  int remaining = -1;      // requests left before the rule retires; -1: never retires
+  int status = 0;         // Status
+  std::size_t bytes = 0;  // Truncate: bytes sent; Garbage: body length
+  int remaining = -1;     // requests left before the rule retires; -1: never retires
 };
 
 // Parses the text form above; on failure answers nothing and says why in `error`.

@@ -45,7 +45,8 @@ bool AcceptsMediaType(std::string_view acceptValue, std::string_view media) {
   while (!acceptValue.empty()) {
     std::size_t comma = acceptValue.find(',');
     std::string_view range = acceptValue.substr(0, comma);
-    acceptValue = comma == std::string_view::npos ? std::string_view() : acceptValue.substr(comma + 1);
+    acceptValue =
+        comma == std::string_view::npos ? std::string_view() : acceptValue.substr(comma + 1);
     if (MediaTypeOf(range) == wanted) return true;
   }
   return false;

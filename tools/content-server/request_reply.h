@@ -13,10 +13,10 @@
 namespace quillora::content_server {
 
 struct Incoming {
-  std::string method;                           // "HEAD" is routed as "GET"
-  std::string path;                             // decoded, without the leading "/"
-  std::vector<std::string> segments;            // path split on "/", each checked safe
-  std::map<std::string, std::string> headers;   // lower-case names, first value of each
+  std::string method;                          // "HEAD" is routed as "GET"
+  std::string path;                            // decoded, without the leading "/"
+  std::vector<std::string> segments;           // path split on "/", each checked safe
+  std::map<std::string, std::string> headers;  // lower-case names, first value of each
   std::multimap<std::string, std::string> query;
   std::string body;
   std::string remoteAddress;

@@ -18,8 +18,8 @@ namespace quillora::content_server {
 namespace {
 
 std::optional<int32_t> ChallengeId(const std::string& text) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(),
-                                   [](unsigned char c) { return std::isdigit(c); })) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
     return std::nullopt;
   }
   int32_t value = 0;
@@ -32,8 +32,8 @@ std::optional<int32_t> ChallengeId(const std::string& text) {
 
 Reply ContentRouter::Review(const Incoming& request) const {
   if (request.method != "GET" || request.Header(_options.methodOverrideHeader) != "POST") {
-    Reply reply = ErrorReply(405, "send a GET with the header " + _options.methodOverrideHeader +
-                                      ": POST");
+    Reply reply =
+        ErrorReply(405, "send a GET with the header " + _options.methodOverrideHeader + ": POST");
     reply.headers.emplace_back("Allow", "GET");
     return reply;
   }
@@ -52,7 +52,8 @@ Reply ContentRouter::Review(const Incoming& request) const {
   auto id = ChallengeId(idText);
   if (!id) errors.emplace_back("id", "must be a whole number from 0 to 2147483647");
   if (app != _options.appName) errors.emplace_back("app", "unknown app");
-  if (verdict != "great" && verdict != "bad") errors.emplace_back("verdict", "must be great or bad");
+  if (verdict != "great" && verdict != "bad")
+    errors.emplace_back("verdict", "must be great or bad");
   if (!errors.empty()) return ErrorReply(400, "invalid review", errors);
 
   auto counts = _db.AddReview(*id, verdict == "great");

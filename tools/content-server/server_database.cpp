@@ -37,8 +37,7 @@ class Statement {
   bool Ok() const { return _stmt != nullptr; }
   void Bind(int index, int64_t value) { sqlite3_bind_int64(_stmt, index, value); }
   void Bind(int index, const std::string& value) {
-    sqlite3_bind_text(_stmt, index, value.data(), static_cast<int>(value.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   }
   int Step() { return sqlite3_step(_stmt); }
   void Reset() {
@@ -88,7 +87,9 @@ std::unique_ptr<ServerDatabase> ServerDatabase::Open(const std::string& path, st
   return db;
 }
 
-ServerDatabase::~ServerDatabase() { sqlite3_close_v2(_db); }
+ServerDatabase::~ServerDatabase() {
+  sqlite3_close_v2(_db);
+}
 
 bool ServerDatabase::Exec(const char* sql) {
   return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -143,13 +144,15 @@ std::optional<ServerDatabase::StoreResult> ServerDatabase::StoreEvents(
 std::optional<std::vector<StoredEvent>> ServerDatabase::Events(
     const std::optional<std::string>& name) {
   std::lock_guard lock(_mutex);
-  Statement select(_db, name ? "SELECT event_id, name, body FROM events WHERE name = ?1 ORDER BY seq"
-                             : "SELECT event_id, name, body FROM events ORDER BY seq");
+  Statement select(_db, name
+                            ? "SELECT event_id, name, body FROM events WHERE name = ?1 ORDER BY seq"
+                            : "SELECT event_id, name, body FROM events ORDER BY seq");
   if (!select.Ok()) return std::nullopt;
   if (name) select.Bind(1, *name);
   std::vector<StoredEvent> out;
   int rc;
-  while ((rc = select.Step()) == SQLITE_ROW) out.push_back({select.Text(0), select.Text(1), select.Text(2)});
+  while ((rc = select.Step()) == SQLITE_ROW)
+    out.push_back({select.Text(0), select.Text(1), select.Text(2)});
   if (rc != SQLITE_DONE) return std::nullopt;
   return out;
 }
