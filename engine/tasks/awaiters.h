@@ -7,6 +7,8 @@
 //   co_await EndOfFrame();          the end-of-frame phase of this frame (of the next frame
 //                                   when already in that phase)
 //   co_await WaitUntil([&]{...});   checked now, then once per frame in the timed-steps phase
+//   co_await WaitForTween(tween);   until the tween has ended (completed or killed); a tween
+//                                   ending in frame F resumes the step in frame F + 1
 // A wait of t seconds begun when the clock reads s resumes on the first later frame whose
 // clock reads at least s + t (within Scheduler::kTimeEpsilon): never in the frame it began.
 
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "engine/tasks/scheduler.h"
+#include "engine/tweens/tween.h"
 
 namespace quillora::engine {
 
@@ -58,5 +61,8 @@ inline TimedWait WaitMilliseconds(int milliseconds) { return Wait(milliseconds /
 inline TimedWait NextFrame() { return {WaitKind::NextFrame, 0}; }
 inline TimedWait EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
 inline UntilWait WaitUntil(std::function<bool()> predicate) { return UntilWait(std::move(predicate)); }
+inline UntilWait WaitForTween(Tween tween) {
+  return WaitUntil([tween] { return !tween.IsActive(); });
+}
 
 }  // namespace quillora::engine

@@ -213,6 +213,18 @@ TEST_F(StepTest, WaitUntilChecksNowThenOncePerFrame) {
   EXPECT_TRUE(ranAtOnce);
 }
 
+TEST_F(StepTest, AStepCanWaitForAnAnimation) {
+  float opacity = 0;
+  int64_t resumedAt = -1;
+  eng().Start([&]() -> Task {
+    co_await WaitForTween(tweens().FromTo<float>([&](float v) { opacity = v; }, 0.f, 1.f, 0.5));
+    resumedAt = frame();
+  });
+  eng().RunFrames(40);
+  EXPECT_EQ(opacity, 1);
+  EXPECT_EQ(resumedAt, 31);  // ended in frame 30's tween phase
+}
+
 TEST_F(StepTest, AsyncOperationsResumeInTheInputPhaseAfterCompletion) {
   StepOwner owner;
   AsyncOperation<std::string> reply;

@@ -21,10 +21,12 @@ class EffectTest : public EngineTest {
     value = v;
     trail.push_back(v);
   };
+  // Largest distance from `from` among the values set in frames [first, last).
   float MaxOffset(glm::vec3 from, size_t first = 0, size_t last = SIZE_MAX) const {
+    const auto begin = trail.begin() + static_cast<long>(std::min(first, trail.size()));
+    const auto end = trail.begin() + static_cast<long>(std::min(last, trail.size()));
     float best = 0;
-    for (size_t i = first; i < std::min(last, trail.size()); ++i)
-      best = std::max(best, glm::length(trail[i] - from));
+    for (auto it = begin; it < end; ++it) best = std::max(best, glm::length(*it - from));
     return best;
   }
 };
