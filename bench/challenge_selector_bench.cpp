@@ -25,7 +25,8 @@ constexpr int kChallenges = 10000;
 constexpr int kPack = 12;
 
 struct BenchContext {
-  fs::path folder = fs::temp_directory_path() / ("quillora-bench-selector-" + std::to_string(::getpid()));
+  fs::path folder =
+      fs::temp_directory_path() / ("quillora-bench-selector-" + std::to_string(::getpid()));
   explicit BenchContext(bool sqlite) {
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -83,14 +84,24 @@ void Draws(benchmark::State& state, bool coldIndex) {
 }
 
 // The index is already loaded, as for every draw after a pack's first in a game screen.
-void BM_NextChallenge_NearlyUsedPack(benchmark::State& state) { Draws(state, false); }
+void BM_NextChallenge_NearlyUsedPack(benchmark::State& state) {
+  Draws(state, false);
+}
 // The first draw from the pack on a game screen, which also reads the stored list.
-void BM_NextChallenge_NearlyUsedPack_FirstDraw(benchmark::State& state) { Draws(state, true); }
+void BM_NextChallenge_NearlyUsedPack_FirstDraw(benchmark::State& state) {
+  Draws(state, true);
+}
 
 BENCHMARK(BM_NextChallenge_NearlyUsedPack)
-    ->ArgName("sqlite")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+    ->ArgName("sqlite")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextChallenge_NearlyUsedPack_FirstDraw)
-    ->ArgName("sqlite")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+    ->ArgName("sqlite")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,8 +13,12 @@ namespace {
 
 using Kind = ChallengeIdLists::Kind;
 
-Log& Logger() { return Context::Current().Logger(); }
-Random& Rng() { return Context::Current().Rng(); }
+Log& Logger() {
+  return Context::Current().Logger();
+}
+Random& Rng() {
+  return Context::Current().Rng();
+}
 
 // The fields a card needs; the pack's own record is never handed out.
 Models::Challenge CardCopy(const Models::Challenge& c) {
@@ -102,8 +106,7 @@ const Models::Challenge* ChallengeSelector::FirstPassing(const Models::Category&
 
 bool ChallengeSelector::challenge_pass(const Models::Category& category,
                                        const Models::Challenge& challenge, bool bAll) {
-  return id_pass(challenge, category) && PlayerMinPass(challenge) &&
-         PlayerAllPass(challenge, bAll);
+  return id_pass(challenge, category) && PlayerMinPass(challenge) && PlayerAllPass(challenge, bAll);
 }
 
 bool ChallengeSelector::id_pass(const Models::Challenge& challenge,
@@ -154,13 +157,14 @@ std::optional<Models::Challenge> ChallengeSelector::GetCustomChallenge(bool isAl
   return std::nullopt;
 }
 
-void ChallengeSelector::LoadCustomChallengesLocal() { _steps.Start(LoadCustomChallengesStep()); }
+void ChallengeSelector::LoadCustomChallengesLocal() {
+  _steps.Start(LoadCustomChallengesStep());
+}
 
 engine::Task ChallengeSelector::LoadCustomChallengesStep() {
   _customChallenges.clear();
   Context& ctx = Context::Current();
-  const std::string path =
-      ctx.Files().DataFolder() + "/" + Models::CustomChallenge::kFileName;
+  const std::string path = ctx.Files().DataFolder() + "/" + Models::CustomChallenge::kFileName;
   if (ctx.Files().Exists(path)) {
     // The read happens on a later frame so opening the game screen never waits for the disk.
     co_await engine::NextFrame();

@@ -25,7 +25,9 @@ class ChallengeSelector {
   // challenge first; the gameplay settings' CustomChallengeAt.
   explicit ChallengeSelector(std::vector<int> customChallengeAt = {9, 20});
 
-  void SetCustomChallengeAt(std::vector<int> cardNumbers) { _customChallengeAt = std::move(cardNumbers); }
+  void SetCustomChallengeAt(std::vector<int> cardNumbers) {
+    _customChallengeAt = std::move(cardNumbers);
+  }
   const std::vector<int>& CustomChallengeAt() const { return _customChallengeAt; }
 
   // The game screen opened: shuffles every chosen pack's challenges and starts loading the

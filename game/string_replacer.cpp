@@ -11,7 +11,9 @@
 namespace quillora::StringReplacer {
 namespace {
 
-Random& Rng() { return Context::Current().Rng(); }
+Random& Rng() {
+  return Context::Current().Rng();
+}
 
 // A player other than the chosen entry and the group, drawn uniformly from the roster. The
 // roster rules (two or more players, unique names) always leave one; a roster that breaks
@@ -21,9 +23,8 @@ std::string DrawSecondPlayer(std::string_view player_name) {
   const std::string group = GameData::AllPlayerText();
   auto eligible = [&](const Models::Player& p) { return p.name != player_name && p.name != group; };
   if (std::none_of(players.begin(), players.end(), eligible)) {
-    Context::Current().Logger().Write(
-        "No second player on the roster besides " + std::string(player_name) +
-        ", using the group text");
+    Context::Current().Logger().Write("No second player on the roster besides " +
+                                      std::string(player_name) + ", using the group text");
     return group;
   }
   const int count = static_cast<int>(players.size());

@@ -3,7 +3,9 @@
 namespace quillora::Utf8 {
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // Length of the sequence a lead byte announces, or 1 for a byte that cannot start one.
 size_t SequenceLength(unsigned char lead) {
@@ -16,7 +18,9 @@ size_t SequenceLength(unsigned char lead) {
 
 // A byte that is not part of a valid sequence decodes to a value of its own in the lone
 // surrogate range (never a real code point), so two different stray bytes never compare equal.
-char32_t Stray(unsigned char byte) { return 0xDC00 + byte; }
+char32_t Stray(unsigned char byte) {
+  return 0xDC00 + byte;
+}
 
 // Decodes the code point at `pos`; `size` gets the bytes it takes (at least 1). Malformed
 // input decodes one byte at a time, so no input can stall a scan.
@@ -95,8 +99,8 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view key)
 
 bool IsWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 char32_t FoldCase(char32_t c) {
@@ -107,8 +111,7 @@ char32_t FoldCase(char32_t c) {
   if (c == 0x178) return 0xFF;
   if (PairedUpper(c, 0x100, 0x12F) || PairedUpper(c, 0x132, 0x137) ||
       PairedUpper(c, 0x139, 0x148) || PairedUpper(c, 0x14A, 0x177) ||
-      PairedUpper(c, 0x179, 0x17E) || PairedUpper(c, 0x200, 0x21F) ||
-      PairedUpper(c, 0x222, 0x233))
+      PairedUpper(c, 0x179, 0x17E) || PairedUpper(c, 0x200, 0x21F) || PairedUpper(c, 0x222, 0x233))
     return c + 1;
   // Greek, with the accented capitals and the final sigma.
   if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
@@ -121,8 +124,7 @@ char32_t FoldCase(char32_t c) {
   if (c >= 0x410 && c <= 0x42F) return c + 0x20;
   if (c >= 0x400 && c <= 0x40F) return c + 0x50;
   if (c == 0x4C0) return 0x4CF;
-  if (PairedUpper(c, 0x460, 0x481) || PairedUpper(c, 0x48A, 0x4BF) ||
-      PairedUpper(c, 0x4D0, 0x52F))
+  if (PairedUpper(c, 0x460, 0x481) || PairedUpper(c, 0x48A, 0x4BF) || PairedUpper(c, 0x4D0, 0x52F))
     return c + 1;
   if (c >= 0x4C1 && c <= 0x4CE && (c - 0x4C1) % 2 == 0) return c + 1;
   return c;
@@ -165,6 +167,8 @@ std::string_view TrimEnd(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
+std::string_view Trim(std::string_view text) {
+  return TrimEnd(TrimStart(text));
+}
 
 }  // namespace quillora::Utf8

@@ -13,7 +13,9 @@ struct State {
   std::vector<std::string> pool;
 };
 
-std::vector<std::string>& Pool() { return Context::Current().State<State>().pool; }
+std::vector<std::string>& Pool() {
+  return Context::Current().State<State>().pool;
+}
 
 }  // namespace
 
@@ -25,7 +27,9 @@ void SetupAutoNameList() {
   Context::Current().Logger().Write("SetupAutoNameList, count : " + std::to_string(pool.size()));
 }
 
-const std::vector<std::string>& AutoNameList() { return Pool(); }
+const std::vector<std::string>& AutoNameList() {
+  return Pool();
+}
 
 int CountPlayerAutoName() {
   const auto& pool = Pool();

@@ -13,7 +13,9 @@ struct State {
   std::vector<Models::Player> playerList;
 };
 
-PreferenceStore& Prefs() { return Context::Current().Prefs(); }
+PreferenceStore& Prefs() {
+  return Context::Current().Prefs();
+}
 
 bool NameTaken(std::string_view candidate) {
   const auto& list = PlayerList();
@@ -24,7 +26,9 @@ bool NameTaken(std::string_view candidate) {
 
 }  // namespace
 
-std::vector<Models::Player>& PlayerList() { return Context::Current().State<State>().playerList; }
+std::vector<Models::Player>& PlayerList() {
+  return Context::Current().State<State>().playerList;
+}
 
 std::string ToJson(const std::vector<Models::Player>& players) {
   return Models::WriteJson(players);

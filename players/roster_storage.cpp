@@ -25,8 +25,12 @@ struct RecordFields<StoredRoster> {
 namespace GameData {
 namespace {
 
-PreferenceStore& Prefs() { return Context::Current().Prefs(); }
-Log& Logger() { return Context::Current().Logger(); }
+PreferenceStore& Prefs() {
+  return Context::Current().Prefs();
+}
+Log& Logger() {
+  return Context::Current().Logger();
+}
 
 void ConvertNameList() {
   const std::string text = Prefs().GetString(kLastPlayerListSavedKey);
@@ -52,7 +56,8 @@ void ConvertPlayerObject() {
     if (read.value) players = std::move(read.value->players);
     Logger().Write("Loaded " + std::to_string(players.size()) + " players, json : " + text);
     for (const auto& p : players)
-      Logger().Write("Loaded player: " + p.name + ", random: " + (p.isRandomName ? "True" : "False"));
+      Logger().Write("Loaded player: " + p.name +
+                     ", random: " + (p.isRandomName ? "True" : "False"));
   }
   Players() = std::move(players);
   PlayerService::SavePlayers(Players());
@@ -77,7 +82,9 @@ std::vector<Models::Player> ConvertToPlayerList(const std::vector<std::string>& 
   return players;
 }
 
-void SavePlayerList() { PlayerService::SavePlayers(Players()); }
+void SavePlayerList() {
+  PlayerService::SavePlayers(Players());
+}
 
 }  // namespace GameData
 }  // namespace quillora

@@ -46,7 +46,9 @@ class ChallengeSelectorTest : public testing::ContextTest {
     ContextTest::SetUp();
     GameData::Players() = {Models::Player("Anna"), Models::Player("Ben"), Models::Player("Cleo")};
   }
-  std::string Seen(int pack = kPack) { return ctx().Prefs().GetString("Ids_KVL_Seen_" + std::to_string(pack), "<none>"); }
+  std::string Seen(int pack = kPack) {
+    return ctx().Prefs().GetString("Ids_KVL_Seen_" + std::to_string(pack), "<none>");
+  }
   int Draw(ChallengeSelector& selector, Category& pack, bool bAll) {
     auto c = selector.NextChallenge(pack, bAll);
     EXPECT_TRUE(c.has_value());
@@ -60,8 +62,8 @@ class ChallengeSelectorTest : public testing::ContextTest {
 
 // A pack of three single-player challenges played by a group.
 TEST_F(ChallengeSelectorTest, TakesThePackInOrderThenResetsAndFallsBack) {
-  Category pack = Pack({Make(1, "{Player1} sings"), Make(2, "{Player1} dances"),
-                        Make(3, "{Player1} jumps")});
+  Category pack =
+      Pack({Make(1, "{Player1} sings"), Make(2, "{Player1} dances"), Make(3, "{Player1} jumps")});
   ChallengeSelector selector;
   const std::vector<int> order = Ids(pack);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(Draw(selector, pack, false), order[static_cast<size_t>(k)]);
@@ -113,11 +115,12 @@ TEST_F(ChallengeSelectorTest, TooBigForTheRosterComesOnlyThroughTheFallback) {
 }
 
 TEST_F(ChallengeSelectorTest, SeenAndDislikedListsArePerContentNumberAndKeepTheirText) {
-  ctx().Prefs().SetString("Ids_KVL_Seen_7", "1/2");    // from an earlier game
+  ctx().Prefs().SetString("Ids_KVL_Seen_7", "1/2");  // from an earlier game
   ctx().Prefs().SetString("Ids_KVL_Disliked_7", "3");
   Category first = Pack({Make(1, "{Player1} a"), Make(4, "{Player1} b")}, 7);
   Category second = Pack({Make(1, "{Player1} a"), Make(2, "{Player1} c"), Make(3, "{Player1} d"),
-                          Make(5, "{Player1} e")}, 7);
+                          Make(5, "{Player1} e")},
+                         7);
   Category other = Pack({Make(1, "{Player1} a")}, 8);
   ChallengeSelector selector;
   EXPECT_EQ(Draw(selector, first, false), 4);
@@ -175,9 +178,11 @@ TEST_F(ChallengeSelectorTest, HandsOutACopyWithTheCardFields) {
   ChallengeSelector selector;
   auto c = selector.NextChallenge(pack, false);
   ASSERT_TRUE(c.has_value());
-  EXPECT_EQ(std::tie(c->id, c->timer, c->players_min, c->liked, c->disliked, c->type_id),
-            std::tie(full.id, full.timer, full.players_min, full.liked, full.disliked, full.type_id));
-  EXPECT_EQ(std::tie(c->title, c->text, c->text_over), std::tie(full.title, full.text, full.text_over));
+  EXPECT_EQ(
+      std::tie(c->id, c->timer, c->players_min, c->liked, c->disliked, c->type_id),
+      std::tie(full.id, full.timer, full.players_min, full.liked, full.disliked, full.type_id));
+  EXPECT_EQ(std::tie(c->title, c->text, c->text_over),
+            std::tie(full.title, full.text, full.text_over));
   EXPECT_EQ(std::tie(c->main_category, c->colortemp, c->mode, c->point, c->round),
             std::make_tuple(0, 0, 0, 0, 0));
   EXPECT_TRUE(c->tags.empty());
@@ -228,13 +233,25 @@ TEST_F(ChallengeSelectorTest, OpeningShufflesEveryChosenPackInPlace) {
   }
 }
 
+TEST_F(ChallengeSelectorTest, APackFilledAfterOpeningIsDrawnInTheOrderReceived) {
+  GameData::SelectedCategories() = {Pack({})};
+  ChallengeSelector selector;
+  selector.Open();
+  Category& pack = GameData::SelectedCategories()[0];
+  for (int id : {5, 3, 9, 1}) pack.challenges.push_back(Make(id, "{Player1} x"));
+  std::vector<int> drawn;
+  for (int k = 0; k < 4; ++k) drawn.push_back(Draw(selector, pack, false));
+  EXPECT_EQ(drawn, (std::vector<int>{5, 3, 9, 1}));
+}
+
 // --- custom challenges --------------------------------------------------------------------
 
 class CustomChallengeTest : public ChallengeSelectorTest {
  protected:
   void SetUp() override {
     ChallengeSelectorTest::SetUp();
-    GameData::SelectedCategories() = {Pack({Make(1, "{Player1} sings"), Make(2, "Everyone sings")})};
+    GameData::SelectedCategories() = {
+        Pack({Make(1, "{Player1} sings"), Make(2, "Everyone sings")})};
   }
   // Opens a selector over the file and lets the load finish.
   std::unique_ptr<ChallengeSelector> OpenScreen(std::vector<int> cardNumbers = {9, 20}) {
@@ -250,7 +267,8 @@ class CustomChallengeTest : public ChallengeSelectorTest {
 };
 
 TEST_F(CustomChallengeTest, LoadsSwitchedOnChallengesOnALaterFrame) {
-  WriteCustomFile({{"{Player1} hums", 111111, 1}, {"off", 222222, 0}, {"Everyone hums", 333333, 1}});
+  WriteCustomFile(
+      {{"{Player1} hums", 111111, 1}, {"off", 222222, 0}, {"Everyone hums", 333333, 1}});
   ChallengeSelector selector;
   selector.Open();
   EXPECT_TRUE(selector.customChallenges().empty()) << "the read waits for a frame";

@@ -43,7 +43,8 @@ TEST_F(StringReplacerTest, FillsNamesLetterAndSipsWithMatchingPlural) {
     const std::string second = r.text.substr(prefix.size(), drink - prefix.size());
     seconds.insert(second);
     const std::string tail = r.text.substr(drink);
-    ASSERT_EQ(tail.substr(0, tail.size() - 3), " drink " + std::to_string(r.sip) + " " + word + " for ")
+    ASSERT_EQ(tail.substr(0, tail.size() - 3),
+              " drink " + std::to_string(r.sip) + " " + word + " for ")
         << r.text;
     const char a = tail[tail.size() - 3], b = tail[tail.size() - 1];
     EXPECT_EQ(a, b) << "every {AtoZ} gets the same letter";
@@ -87,8 +88,8 @@ TEST_F(StringReplacerTest, UsesTheCurrentLanguageAndSoftMode) {
     bool soft;
     const char* text;
     int n;
-    const char* sipCount;      // GetSipCount
-    const char* strikeWord;    // ReplaceStrikeWord
+    const char* sipCount;    // GetSipCount
+    const char* strikeWord;  // ReplaceStrikeWord
   } cases[] = {
       {"English", false, "{sips} strike(s)", 1, "1 strike", "{sips} strike"},
       {"English", true, "{sips} ultimate strike(s)", 3, "3 ultimate stinkers",

@@ -62,7 +62,8 @@ TEST_F(PlayerServiceTest, MissingEmptyOrBrokenStoredRosterLoadsEmpty) {
   EXPECT_TRUE(PlayerService::LoadPlayerList().empty());
   EXPECT_EQ(PlayerService::PlayerList(), Named({"Kept"})) << "no key: remembered list unchanged";
 
-  for (const char* stored : {"", "not json", "null", R"({"name":"Anna"})", R"([{"name":["Anna"]}])", "[1,2]"}) {
+  for (const char* stored :
+       {"", "not json", "null", R"({"name":"Anna"})", R"([{"name":["Anna"]}])", "[1,2]"}) {
     PlayerService::PlayerList() = Named({"Kept"});
     ctx().Prefs().SetString("PlayerList", stored);
     EXPECT_TRUE(PlayerService::LoadPlayerList().empty()) << stored;

@@ -30,17 +30,25 @@ TEST_F(RosterStorageTest, ConvertsTheOlderStoredForms) {
     std::vector<Player> expected;
     const char* logLine;
   } cases[] = {
-      {"names", R"({"array":["Anna","Ben"]})", nullptr, {Player("Anna"), Player("Ben")},
+      {"names",
+       R"({"array":["Anna","Ben"]})",
+       nullptr,
+       {Player("Anna"), Player("Ben")},
        "PlayerCount : 2"},
       {"broken names", R"({"array":["Anna",)", nullptr, {}, "Parse error : "},
-      {"players", nullptr,
+      {"players",
+       nullptr,
        R"({"players":[{"name":"Fox","isRandomName":true,"nameKey":"nickname2"},{"name":"Ben"}]})",
-       {Nick("Fox", "nickname2"), Player("Ben")}, "Loaded player: Fox, random: True"},
+       {Nick("Fox", "nickname2"), Player("Ben")},
+       "Loaded player: Fox, random: True"},
       {"empty players", nullptr, R"({"players":[]})", {}, "Loaded 0 players, json : "},
       {"no players key", nullptr, R"({"other":1})", {}, "Loaded 0 players"},
       {"empty text", nullptr, "", {}, "PlayerCount : 0"},
       // Both present: the second form is converted last and wins.
-      {"both", R"({"array":["Old"]})", R"({"players":[{"name":"New"}]})", {Player("New")},
+      {"both",
+       R"({"array":["Old"]})",
+       R"({"players":[{"name":"New"}]})",
+       {Player("New")},
        "PlayerCount : 1"},
   };
   for (const auto& c : cases) {
