@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include "tests/content_server/server_fixture.h"
 
@@ -130,13 +131,31 @@ TEST_F(ServerTest, NothingOutsideTheTreeIsEverServed) {
   EXPECT_EQ(alias.Body(), "png");
 }
 
-TEST_F(ServerTest, StartRefusesAMissingContentFolder) {
-  options.root = Outside() + "/no-such-folder";
-  ContentServer missing(options);
-  std::string error;
-  EXPECT_FALSE(missing.Start(&error));
-  EXPECT_NE(error.find("no-such-folder"), std::string::npos);
-  EXPECT_FALSE(missing.Running());
+TEST_F(ServerTest, StartSaysWhyItCannotServe) {
+  Start();
+  struct Case {
+    const char* what;
+    std::function<void(ServerOptions&)> change;
+    const char* reason;
+  };
+  const int takenPort = server->Port();
+  const Case cases[] = {
+      {"missing tree", [&](ServerOptions& o) { o.root = Outside() + "/no-such-folder"; },
+       "no-such-folder"},
+      {"port in use", [&](ServerOptions& o) { o.port = takenPort; }, "cannot listen"},
+      {"bad fault", [](ServerOptions& o) { o.faults = {"config/*=explode"}; }, "explode"},
+      {"database is a folder", [&](ServerOptions& o) { o.dbPath = Root(); }, "cannot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerOptions changed = options;
+    c.change(changed);
+    ContentServer refused(changed);
+    std::string error;
+    EXPECT_FALSE(refused.Start(&error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(refused.Running());
+  }
 }
 
 }  // namespace

@@ -180,6 +180,12 @@ bool ContentServer::Start(std::string* error) {
   _http = std::make_unique<httplib::Server>();
   _http->set_payload_max_length(_options.maxBody);
   _http->set_keep_alive_timeout(kKeepAliveSeconds);
+  // The library's default also sets SO_REUSEPORT, which lets a second server bind a port that
+  // is in use and take a share of its requests; a busy port must be an error instead.
+  _http->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     Handle(req, std::string(), res);
   };
