@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/engine.h"
@@ -31,8 +31,12 @@ void* operator new(std::size_t size) {
 // The replacement new above takes its memory from malloc, so free is the matching release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -42,7 +46,8 @@ using namespace quillora;
 using namespace quillora::engine;
 
 struct BenchContext {
-  fs::path folder = fs::temp_directory_path() / ("quillora-engine-bench-" + std::to_string(::getpid()));
+  fs::path folder =
+      fs::temp_directory_path() / ("quillora-engine-bench-" + std::to_string(::getpid()));
   BenchContext() {
     fs::create_directories(folder);
     Context::Parts parts;
@@ -86,23 +91,34 @@ void BM_EngineFrame(benchmark::State& state) {
     switch (i % 5) {
       case 0:
       case 1:
-        tweens.To<glm::vec3>(getP, setP, glm::vec3(1, 2, 3), d).SetEase(Ease::OutBack)
-            .SetLoops(-1, LoopType::Yoyo).SetTarget(&o);
+        tweens.To<glm::vec3>(getP, setP, glm::vec3(1, 2, 3), d)
+            .SetEase(Ease::OutBack)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetTarget(&o);
         break;
       case 2:
         tweens.To<float>([&o] { return o.opacity; }, [&o](float v) { o.opacity = v; }, 0.f, d)
-            .SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetTarget(&o);
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetTarget(&o);
         break;
       case 3:
-        tweens.Shake([&o] { return o.rotation; }, [&o](glm::vec3 v) { o.rotation = v; }, d,
-                     glm::vec3(5), 10, 90, true)
-            .SetLoops(-1).SetTarget(&o);
+        tweens
+            .Shake([&o] { return o.rotation; }, [&o](glm::vec3 v) { o.rotation = v; }, d,
+                   glm::vec3(5), 10, 90, true)
+            .SetLoops(-1)
+            .SetTarget(&o);
         break;
       case 4: {
         if (i % 10 == 4) {
-          tweens.Path(setP, {glm::vec3(0), glm::vec3(0.2f, -0.2f, 0), glm::vec3(0, -0.4f, 0),
-                             glm::vec3(-0.2f, -0.2f, 0)}, 2.0)
-              .SetEase(Ease::Linear).SetLoops(-1).SetTarget(&o);
+          tweens
+              .Path(setP,
+                    {glm::vec3(0), glm::vec3(0.2f, -0.2f, 0), glm::vec3(0, -0.4f, 0),
+                     glm::vec3(-0.2f, -0.2f, 0)},
+                    2.0)
+              .SetEase(Ease::Linear)
+              .SetLoops(-1)
+              .SetTarget(&o);
         } else {
           Sequence seq = tweens.MakeSequence();
           seq.Append(tweens.Punch(getP, setP, glm::vec3(0, 0, -1), 0.5, 10, 1))

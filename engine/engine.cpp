@@ -27,7 +27,9 @@ Engine::~Engine() {
   _tweens.reset();
 }
 
-Engine& Current() { return Context::Current().State<Engine>(); }
+Engine& Current() {
+  return Context::Current().State<Engine>();
+}
 
 void Engine::Frame(double realDelta) {
   if (_phase) {
@@ -76,10 +78,18 @@ void Engine::RunFor(double seconds) {
   RunFrames(static_cast<int>(std::ceil(seconds / GameClock::kHeadlessStep - 1e-6)));
 }
 
-uint64_t Engine::AddPoller(std::function<void()> poll) { return _pollers.Add(std::move(poll)); }
-void Engine::RemovePoller(uint64_t id) { _pollers.Remove(id); }
-uint64_t Engine::AddUpdate(std::function<void()> update) { return _updates.Add(std::move(update)); }
-void Engine::RemoveUpdate(uint64_t id) { _updates.Remove(id); }
+uint64_t Engine::AddPoller(std::function<void()> poll) {
+  return _pollers.Add(std::move(poll));
+}
+void Engine::RemovePoller(uint64_t id) {
+  _pollers.Remove(id);
+}
+uint64_t Engine::AddUpdate(std::function<void()> update) {
+  return _updates.Add(std::move(update));
+}
+void Engine::RemoveUpdate(uint64_t id) {
+  _updates.Remove(id);
+}
 
 void Engine::AtEndOfFrame(std::function<void()> callback) {
   if (callback) _endOfFrame.push_back(std::move(callback));

@@ -16,7 +16,7 @@ namespace quillora::engine {
 namespace detail {
 // Queues `node` for the input phase of the current engine.
 void QueueCompletionOnCurrent(WaitNode& node);
-}
+}  // namespace detail
 
 template <class T>
 class AsyncOperation {
@@ -50,7 +50,8 @@ class AsyncOperation {
     explicit Awaiter(std::shared_ptr<State> state) : _shared(std::move(state)) {
       _kind = WaitKind::Completion;
     }
-    Awaiter(Awaiter&& other) noexcept : WaitNode(std::move(other)), _shared(std::move(other._shared)) {}
+    Awaiter(Awaiter&& other) noexcept
+        : WaitNode(std::move(other)), _shared(std::move(other._shared)) {}
     ~Awaiter() {
       if (_shared && _shared->waiter == this) _shared->waiter = nullptr;
     }

@@ -23,7 +23,7 @@ namespace quillora::engine {
 namespace detail {
 // Suspends on the current engine's scheduler.
 void SuspendOnCurrent(WaitNode& node, std::coroutine_handle<> handle);
-}
+}  // namespace detail
 
 class TimedWait : public WaitNode {
  public:
@@ -41,7 +41,8 @@ class UntilWait : public WaitNode {
   explicit UntilWait(std::function<bool()> predicate) : _test(std::move(predicate)) {
     _kind = WaitKind::Until;
   }
-  UntilWait(UntilWait&& other) noexcept : WaitNode(std::move(other)), _test(std::move(other._test)) {}
+  UntilWait(UntilWait&& other) noexcept
+      : WaitNode(std::move(other)), _test(std::move(other._test)) {}
   bool await_ready() const { return !_test || _test(); }
   void await_suspend(std::coroutine_handle<> handle) {
     _predicate = &_test;
@@ -55,12 +56,24 @@ class UntilWait : public WaitNode {
   std::function<bool()> _test;
 };
 
-inline TimedWait Wait(double seconds) { return {WaitKind::GameTime, seconds}; }
-inline TimedWait WaitRealtime(double seconds) { return {WaitKind::RealTime, seconds}; }
-inline TimedWait WaitMilliseconds(int milliseconds) { return Wait(milliseconds / 1000.0); }
-inline TimedWait NextFrame() { return {WaitKind::NextFrame, 0}; }
-inline TimedWait EndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
-inline UntilWait WaitUntil(std::function<bool()> predicate) { return UntilWait(std::move(predicate)); }
+inline TimedWait Wait(double seconds) {
+  return {WaitKind::GameTime, seconds};
+}
+inline TimedWait WaitRealtime(double seconds) {
+  return {WaitKind::RealTime, seconds};
+}
+inline TimedWait WaitMilliseconds(int milliseconds) {
+  return Wait(milliseconds / 1000.0);
+}
+inline TimedWait NextFrame() {
+  return {WaitKind::NextFrame, 0};
+}
+inline TimedWait EndOfFrame() {
+  return {WaitKind::EndOfFrame, 0};
+}
+inline UntilWait WaitUntil(std::function<bool()> predicate) {
+  return UntilWait(std::move(predicate));
+}
 inline UntilWait WaitForTween(Tween tween) {
   return WaitUntil([tween] { return !tween.IsActive(); });
 }

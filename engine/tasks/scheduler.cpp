@@ -10,7 +10,9 @@ Scheduler::Scheduler(const GameClock& clock, Log& log) : _clock(clock), _log(log
   _completions.reserve(64);
 }
 
-Scheduler::~Scheduler() { DetachAll(); }
+Scheduler::~Scheduler() {
+  DetachAll();
+}
 
 void Scheduler::Push(std::vector<WaitNode*>& queue, WaitNode& node) {
   node._queue = &queue;
@@ -22,9 +24,14 @@ void Scheduler::Suspend(WaitNode& node, std::coroutine_handle<> handle) {
   node._handle = handle;
   node._frame = _clock.FrameCount();
   switch (node._kind) {
-    case WaitKind::GameTime: node._due = _clock.Time() + node._seconds; break;
-    case WaitKind::RealTime: node._due = _clock.RealTime() + node._seconds; break;
-    default: break;
+    case WaitKind::GameTime:
+      node._due = _clock.Time() + node._seconds;
+      break;
+    case WaitKind::RealTime:
+      node._due = _clock.RealTime() + node._seconds;
+      break;
+    default:
+      break;
   }
   if (node._kind == WaitKind::EndOfFrame)
     Push(_endOfFrame, node);
@@ -41,8 +48,10 @@ void Scheduler::QueueCompletion(WaitNode& node) {
 bool Scheduler::Due(const WaitNode& node) const {
   if (node._frame >= _clock.FrameCount()) return false;  // never in the frame it began
   switch (node._kind) {
-    case WaitKind::GameTime: return _clock.Time() >= node._due - kTimeEpsilon;
-    case WaitKind::RealTime: return _clock.RealTime() >= node._due - kTimeEpsilon;
+    case WaitKind::GameTime:
+      return _clock.Time() >= node._due - kTimeEpsilon;
+    case WaitKind::RealTime:
+      return _clock.RealTime() >= node._due - kTimeEpsilon;
     case WaitKind::Until: {
       auto& waiting = const_cast<WaitNode&>(node);
       try {
@@ -52,7 +61,8 @@ bool Scheduler::Due(const WaitNode& node) const {
         return true;
       }
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 

@@ -37,9 +37,9 @@ class WaitNode {
  protected:
   std::coroutine_handle<> _handle;
   WaitKind _kind = WaitKind::NextFrame;
-  double _seconds = 0;                             // length of a timed wait
+  double _seconds = 0;                                // length of a timed wait
   const std::function<bool()>* _predicate = nullptr;  // WaitUntil only
-  std::exception_ptr _error;                       // a failed WaitUntil predicate
+  std::exception_ptr _error;                          // a failed WaitUntil predicate
 
  private:
   friend class Scheduler;
@@ -49,8 +49,8 @@ class WaitNode {
   }
   std::vector<WaitNode*>* _queue = nullptr;
   size_t _index = 0;
-  double _due = 0;       // clock reading at which a timed wait is due
-  int64_t _frame = 0;    // frame count when the step suspended
+  double _due = 0;     // clock reading at which a timed wait is due
+  int64_t _frame = 0;  // frame count when the step suspended
 };
 
 // Owns the wait queues. Every resumption goes through Resume(), which also tracks whether a

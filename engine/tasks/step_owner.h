@@ -31,8 +31,7 @@ class StepOwner {
   }
   // Starts the task that `fn` returns, keeping `fn` (and its captures) alive with the step.
   template <class F>
-    requires detail::IsTask<std::invoke_result_t<F&>>::value
-  void Start(F fn) {
+  requires detail::IsTask<std::invoke_result_t<F&>>::value void Start(F fn) {
     Start(KeepAlive(std::move(fn)));
   }
 

@@ -152,8 +152,7 @@ struct IsTask<BasicTask<T>> : std::true_type {};
 // A task that owns `fn` (a callable returning a task) and runs what it returns: the callable's
 // captures live as long as the step.
 template <class F>
-  requires detail::IsTask<std::invoke_result_t<F&>>::value
-std::invoke_result_t<F&> KeepAlive(F fn) {
+requires detail::IsTask<std::invoke_result_t<F&>>::value std::invoke_result_t<F&> KeepAlive(F fn) {
   co_return co_await fn();
 }
 

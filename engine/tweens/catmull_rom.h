@@ -20,7 +20,7 @@ class CatmullRomPath {
   size_t SegmentCount() const { return _segments; }
 
  private:
-  glm::vec3 Point(long i) const;                  // wrapped (closed) or clamped (open)
+  glm::vec3 Point(long i) const;  // wrapped (closed) or clamped (open)
   glm::vec3 OnSegment(size_t segment, float t) const;
 
   std::vector<glm::vec3> _points;

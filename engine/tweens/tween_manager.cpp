@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/tasks/scheduler.h"
+#include "engine/tweens/tween_record.h"
 #include "engine/tweens/tween_tracks.h"
 #include "platform/log.h"
 
@@ -13,39 +14,7 @@ namespace quillora::engine {
 
 namespace {
 constexpr double kEps = Scheduler::kTimeEpsilon;
-constexpr double kBeforeStart = -1;  // a sequence playhead that has not reached time 0 yet
 }  // namespace
-
-struct TweenRecord {
-  struct Item {
-    double start = 0;
-    TweenRecord* child = nullptr;  // a tween, or nullptr for a callback
-    uint32_t generation = 0;
-    std::function<void()> callback;
-  };
-
-  uint32_t slot = 0;
-  uint32_t generation = 1;
-  bool alive = false, started = false, atEnd = false, nested = false, relative = false;
-  bool sequence = false;
-  TimeBase base = TimeBase::Game;
-  double createdGame = 0, createdReal = 0;
-  double delay = 0, duration = 0;
-  int loops = 1;
-  LoopType loopType = LoopType::Restart;
-  Ease ease = Ease::OutQuad;
-  float overshoot = kDefaultOvershoot;
-  TweenTarget target = nullptr;
-  std::unique_ptr<TweenTrack> track;
-  // Sequences: items ordered by start, the start of the item placed last, the playhead.
-  std::vector<Item> items;
-  double lastPlaced = 0;
-  int lastLoop = 0;
-  double lastPosition = kBeforeStart;
-  std::function<void()> onStart, onUpdate, onComplete, onKill;
-
-  double Span() const { return loops < 0 ? std::numeric_limits<double>::infinity() : delay + duration * loops; }
-};
 
 TweenManager::TweenManager(GameClock& clock, Random& rng, Log& log)
     : _clock(clock), _rng(rng), _log(log) {
@@ -97,15 +66,17 @@ Tween TweenManager::To(Getter<T> get, Setter<T> set, T to, double duration) {
 }
 template <class T>
 Tween TweenManager::FromTo(Setter<T> set, T from, T to, double duration) {
-  return Make(MakeValueTrack<T>(ValueMode::FromTo, Getter<T>{}, std::move(set), from, to), duration);
+  return Make(MakeValueTrack<T>(ValueMode::FromTo, Getter<T>{}, std::move(set), from, to),
+              duration);
 }
 template <class T>
 Tween TweenManager::BlendBy(Getter<T> get, Setter<T> set, T delta, double duration) {
-  return Make(MakeValueTrack<T>(ValueMode::Blend, std::move(get), std::move(set), T{}, delta), duration);
+  return Make(MakeValueTrack<T>(ValueMode::Blend, std::move(get), std::move(set), T{}, delta),
+              duration);
 }
 
-#define QUILLORA_TWEEN_VALUE(T)                                                  \
-  template Tween TweenManager::To<T>(Getter<T>, Setter<T>, T, double);           \
+#define QUILLORA_TWEEN_VALUE(T)                                        \
+  template Tween TweenManager::To<T>(Getter<T>, Setter<T>, T, double); \
   template Tween TweenManager::FromTo<T>(Setter<T>, T, T, double);
 QUILLORA_TWEEN_VALUE(float)
 QUILLORA_TWEEN_VALUE(glm::vec2)
@@ -114,12 +85,17 @@ QUILLORA_TWEEN_VALUE(glm::vec4)
 QUILLORA_TWEEN_VALUE(glm::quat)
 #undef QUILLORA_TWEEN_VALUE
 template Tween TweenManager::BlendBy<float>(Getter<float>, Setter<float>, float, double);
-template Tween TweenManager::BlendBy<glm::vec2>(Getter<glm::vec2>, Setter<glm::vec2>, glm::vec2, double);
-template Tween TweenManager::BlendBy<glm::vec3>(Getter<glm::vec3>, Setter<glm::vec3>, glm::vec3, double);
-template Tween TweenManager::BlendBy<glm::vec4>(Getter<glm::vec4>, Setter<glm::vec4>, glm::vec4, double);
+template Tween TweenManager::BlendBy<glm::vec2>(Getter<glm::vec2>, Setter<glm::vec2>, glm::vec2,
+                                                double);
+template Tween TweenManager::BlendBy<glm::vec3>(Getter<glm::vec3>, Setter<glm::vec3>, glm::vec3,
+                                                double);
+template Tween TweenManager::BlendBy<glm::vec4>(Getter<glm::vec4>, Setter<glm::vec4>, glm::vec4,
+                                                double);
 
-Tween TweenManager::EulerTo(Getter<glm::vec3> get, Setter<glm::vec3> set, glm::vec3 to, double duration) {
-  return Make(MakeValueTrack<glm::vec3>(ValueMode::Euler, std::move(get), std::move(set), {}, to), duration);
+Tween TweenManager::EulerTo(Getter<glm::vec3> get, Setter<glm::vec3> set, glm::vec3 to,
+                            double duration) {
+  return Make(MakeValueTrack<glm::vec3>(ValueMode::Euler, std::move(get), std::move(set), {}, to),
+              duration);
 }
 
 Tween TweenManager::Shake(Getter<glm::vec3> get, Setter<glm::vec3> set, double duration,
@@ -199,7 +175,8 @@ void TweenManager::Start(TweenRecord& r) {
 void TweenManager::Rewind(TweenRecord& r) {
   if (r.sequence) {
     for (auto it = r.items.rbegin(); it != r.items.rend(); ++it)
-      if (it->child && Live(it->child->slot, it->generation) && it->child->started) Rewind(*it->child);
+      if (it->child && Live(it->child->slot, it->generation) && it->child->started)
+        Rewind(*it->child);
     r.lastLoop = 0;
     r.lastPosition = kBeforeStart;
   } else if (r.track) {
@@ -258,7 +235,8 @@ void TweenManager::AdvanceSequence(TweenRecord& r, int loop, double position) {
     ++r.lastLoop;
     if (r.loopType == LoopType::Restart) {
       for (auto it = r.items.rbegin(); it != r.items.rend(); ++it)
-        if (it->child && Live(it->child->slot, it->generation) && it->child->started) Rewind(*it->child);
+        if (it->child && Live(it->child->slot, it->generation) && it->child->started)
+          Rewind(*it->child);
       r.lastPosition = kBeforeStart;
     }
   }
@@ -274,8 +252,8 @@ void TweenManager::PlaySequence(TweenRecord& r, double from, double to) {
     TweenRecord::Item& item = r.items[forward ? k : n - 1 - k];
     const double at = item.start;
     if (!item.child) {
-      const bool crossed = forward ? (from < at - kEps && to >= at - kEps)
-                                   : (from >= at - kEps && to < at - kEps);
+      const bool crossed =
+          forward ? (from < at - kEps && to >= at - kEps) : (from >= at - kEps && to < at - kEps);
       if (crossed) Call(r, item.callback, "sequence callback");
     } else if (TweenRecord* child = Live(item.child->slot, item.generation)) {
       const bool wasAtEnd = child->atEnd;
@@ -415,8 +393,9 @@ void TweenManager::Place(TweenRecord& seq, double at, Tween tween) {
   }
   child->nested = true;
   at = std::max(0.0, at);
-  auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), at,
-                              [](double t, const TweenRecord::Item& item) { return t < item.start; });
+  auto pos =
+      std::upper_bound(seq.items.begin(), seq.items.end(), at,
+                       [](double t, const TweenRecord::Item& item) { return t < item.start; });
   seq.items.insert(pos, TweenRecord::Item{at, child, child->generation, {}});
   seq.lastPlaced = at;
   seq.duration = std::max(seq.duration, at + child->Span());
@@ -428,119 +407,11 @@ void TweenManager::PlaceCallback(TweenRecord& seq, double at, std::function<void
     return;
   }
   at = std::max(0.0, at);
-  auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), at,
-                              [](double t, const TweenRecord::Item& item) { return t < item.start; });
+  auto pos =
+      std::upper_bound(seq.items.begin(), seq.items.end(), at,
+                       [](double t, const TweenRecord::Item& item) { return t < item.start; });
   seq.items.insert(pos, TweenRecord::Item{at, nullptr, 0, std::move(callback)});
   seq.duration = std::max(seq.duration, at);
-}
-
-// --- handles --------------------------------------------------------------------------------
-
-TweenRecord* TweenManager::Find(const Tween& tween) {
-  return tween._manager ? tween._manager->Live(tween._slot, tween._generation) : nullptr;
-}
-
-bool Tween::IsActive() const { return TweenManager::Find(*this) != nullptr; }
-
-double Tween::FullDuration() const {
-  const TweenRecord* r = TweenManager::Find(*this);
-  if (!r) return 0;
-  return r->loops < 0 ? -1 : r->Span();
-}
-
-Tween& Tween::SetEase(Ease ease, float overshoot) {
-  if (auto* r = TweenManager::Find(*this)) {
-    r->ease = ease;
-    r->overshoot = overshoot;
-  }
-  return *this;
-}
-
-Tween& Tween::SetDelay(double seconds) {
-  if (auto* r = TweenManager::Find(*this)) r->delay = seconds > 0 ? seconds : 0;
-  return *this;
-}
-
-Tween& Tween::SetLoops(int loops, LoopType type) {
-  if (auto* r = TweenManager::Find(*this)) {
-    r->loops = loops < 0 ? -1 : std::max(1, loops);
-    r->loopType = type;
-  }
-  return *this;
-}
-
-Tween& Tween::SetRelative(bool relative) {
-  if (auto* r = TweenManager::Find(*this)) r->relative = relative;
-  return *this;
-}
-
-Tween& Tween::SetTimeBase(TimeBase base) {
-  if (auto* r = TweenManager::Find(*this)) r->base = base;
-  return *this;
-}
-
-Tween& Tween::SetTarget(TweenTarget target) {
-  if (auto* r = TweenManager::Find(*this)) r->target = target;
-  return *this;
-}
-
-Tween& Tween::OnStart(std::function<void()> callback) {
-  if (auto* r = TweenManager::Find(*this)) r->onStart = std::move(callback);
-  return *this;
-}
-Tween& Tween::OnUpdate(std::function<void()> callback) {
-  if (auto* r = TweenManager::Find(*this)) r->onUpdate = std::move(callback);
-  return *this;
-}
-Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (auto* r = TweenManager::Find(*this)) r->onComplete = std::move(callback);
-  return *this;
-}
-Tween& Tween::OnKill(std::function<void()> callback) {
-  if (auto* r = TweenManager::Find(*this)) r->onKill = std::move(callback);
-  return *this;
-}
-
-void Tween::Kill(bool complete) {
-  TweenRecord* r = TweenManager::Find(*this);
-  if (!r) return;
-  TweenManager& m = *_manager;
-  ++m._busy;
-  if (complete)
-    m.Finish(*r, true);
-  else
-    m.KillRecord(*r);
-  --m._busy;
-  if (m._busy == 0) m.FlushReleased();
-}
-
-Sequence& Sequence::Append(Tween tween) {
-  if (auto* r = TweenManager::Find(*this)) _manager->Place(*r, r->duration, tween);
-  return *this;
-}
-Sequence& Sequence::Join(Tween tween) {
-  if (auto* r = TweenManager::Find(*this)) _manager->Place(*r, r->lastPlaced, tween);
-  return *this;
-}
-Sequence& Sequence::Insert(double atSeconds, Tween tween) {
-  if (auto* r = TweenManager::Find(*this)) _manager->Place(*r, atSeconds, tween);
-  return *this;
-}
-Sequence& Sequence::AppendInterval(double seconds) {
-  if (auto* r = TweenManager::Find(*this); r && !r->started && seconds > 0) r->duration += seconds;
-  return *this;
-}
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-  if (auto* r = TweenManager::Find(*this)) _manager->PlaceCallback(*r, r->duration, std::move(callback));
-  return *this;
-}
-Sequence& Sequence::InsertCallback(double atSeconds, std::function<void()> callback) {
-  if (auto* r = TweenManager::Find(*this)) _manager->PlaceCallback(*r, atSeconds, std::move(callback));
-  return *this;
-}
-double Sequence::Duration() const {
-  const TweenRecord* r = TweenManager::Find(*this);
-  return r ? r->duration : 0;
 }
 
 }  // namespace quillora::engine

@@ -130,9 +130,10 @@ class ShakeTrack final : public WaypointTrack {
         glm::vec3 side = RandomDirection(rng, mask);
         side -= back * glm::dot(side, back);
         const float angle = glm::radians(rng.Range(-_randomness, _randomness));
-        direction = glm::length(side) > 1e-4f
-                        ? glm::normalize(back * std::cos(angle) + glm::normalize(side) * std::sin(angle))
-                        : back;
+        direction =
+            glm::length(side) > 1e-4f
+                ? glm::normalize(back * std::cos(angle) + glm::normalize(side) * std::sin(angle))
+                : back;
       }
       const float fade = _fadeOut ? static_cast<float>(_moves - i) / _moves : 1.f;
       _offsets.push_back(direction * _strength * fade);
@@ -203,15 +204,25 @@ float ShortestTurn(float from, float to) {
 }
 
 template <class T>
-std::unique_ptr<TweenTrack> MakeValueTrack(ValueMode mode, Getter<T> get, Setter<T> set, T from, T to) {
+std::unique_ptr<TweenTrack> MakeValueTrack(ValueMode mode, Getter<T> get, Setter<T> set, T from,
+                                           T to) {
   return std::make_unique<ValueTrack<T>>(mode, std::move(get), std::move(set), from, to);
 }
 
-template std::unique_ptr<TweenTrack> MakeValueTrack<float>(ValueMode, Getter<float>, Setter<float>, float, float);
-template std::unique_ptr<TweenTrack> MakeValueTrack<glm::vec2>(ValueMode, Getter<glm::vec2>, Setter<glm::vec2>, glm::vec2, glm::vec2);
-template std::unique_ptr<TweenTrack> MakeValueTrack<glm::vec3>(ValueMode, Getter<glm::vec3>, Setter<glm::vec3>, glm::vec3, glm::vec3);
-template std::unique_ptr<TweenTrack> MakeValueTrack<glm::vec4>(ValueMode, Getter<glm::vec4>, Setter<glm::vec4>, glm::vec4, glm::vec4);
-template std::unique_ptr<TweenTrack> MakeValueTrack<glm::quat>(ValueMode, Getter<glm::quat>, Setter<glm::quat>, glm::quat, glm::quat);
+template std::unique_ptr<TweenTrack> MakeValueTrack<float>(ValueMode, Getter<float>, Setter<float>,
+                                                           float, float);
+template std::unique_ptr<TweenTrack> MakeValueTrack<glm::vec2>(ValueMode, Getter<glm::vec2>,
+                                                               Setter<glm::vec2>, glm::vec2,
+                                                               glm::vec2);
+template std::unique_ptr<TweenTrack> MakeValueTrack<glm::vec3>(ValueMode, Getter<glm::vec3>,
+                                                               Setter<glm::vec3>, glm::vec3,
+                                                               glm::vec3);
+template std::unique_ptr<TweenTrack> MakeValueTrack<glm::vec4>(ValueMode, Getter<glm::vec4>,
+                                                               Setter<glm::vec4>, glm::vec4,
+                                                               glm::vec4);
+template std::unique_ptr<TweenTrack> MakeValueTrack<glm::quat>(ValueMode, Getter<glm::quat>,
+                                                               Setter<glm::quat>, glm::quat,
+                                                               glm::quat);
 
 std::unique_ptr<TweenTrack> MakeShakeTrack(Getter<glm::vec3> get, Setter<glm::vec3> set,
                                            double duration, glm::vec3 strength, int vibrato,

@@ -26,7 +26,8 @@ struct TweenTrack {
 enum class ValueMode { To, FromTo, Blend, Euler };
 
 template <class T>
-std::unique_ptr<TweenTrack> MakeValueTrack(ValueMode mode, Getter<T> get, Setter<T> set, T from, T to);
+std::unique_ptr<TweenTrack> MakeValueTrack(ValueMode mode, Getter<T> get, Setter<T> set, T from,
+                                           T to);
 
 std::unique_ptr<TweenTrack> MakeShakeTrack(Getter<glm::vec3> get, Setter<glm::vec3> set,
                                            double duration, glm::vec3 strength, int vibrato,

@@ -41,14 +41,25 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
     if (frame() == 1) order.push_back("update");
   });
   float value = 0;
-  tweens().To<float>([&] { return value; }, [&](float v) { value = v; if (frame() == 1 && order.size() < 8) order.push_back("game tween"); }, 1.f, 1.0);
-  tweens().To<float>([&] { return value; }, [&](float) { if (frame() == 1 && order.size() < 8) order.push_back("real tween"); }, 1.f, 1.0).SetRealtime();
+  tweens().To<float>([&] { return value; },
+                     [&](float v) {
+                       value = v;
+                       if (frame() == 1 && order.size() < 8) order.push_back("game tween");
+                     },
+                     1.f, 1.0);
+  tweens()
+      .To<float>([&] { return value; },
+                 [&](float) {
+                   if (frame() == 1 && order.size() < 8) order.push_back("real tween");
+                 },
+                 1.f, 1.0)
+      .SetRealtime();
   eng().AtEndOfFrame([&] { order.push_back("end-of-frame callback"); });
 
   eng().RunFrames(1);
-  EXPECT_EQ(order, (std::vector<std::string>{"poll", "completion 7", "timed", "update", "game tween",
-                                             "real tween", "end-of-frame step",
-                                             "end-of-frame callback"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"poll", "completion 7", "timed", "update", "game tween",
+                                      "real tween", "end-of-frame step", "end-of-frame callback"}));
 }
 
 }  // namespace

@@ -244,7 +244,8 @@ TEST_F(StepTest, AsyncOperationsResumeInTheInputPhaseAfterCompletion) {
 
   // Already complete: no suspension at all.
   std::string immediate;
-  owner.Start([&]() -> Task { immediate = co_await AsyncOperation<std::string>::Completed("ready"); });
+  owner.Start(
+      [&]() -> Task { immediate = co_await AsyncOperation<std::string>::Completed("ready"); });
   EXPECT_EQ(immediate, "ready");
 }
 

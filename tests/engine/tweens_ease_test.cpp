@@ -36,7 +36,7 @@ TEST(EaseTest, CurvesGiveTheirKnownValues) {
       {Ease::InBack, 0.5f, s, -0.0876975f},
       {Ease::OutBack, 0.5f, s, 1.0876975f},
       {Ease::OutBack, 0.5f, 0.f, 0.875f},    // overshoot 0: a plain cubic
-      {Ease::OutBack, 0.5f, 0.7f, 0.9625f},   // the slice landing of the wheel intro
+      {Ease::OutBack, 0.5f, 0.7f, 0.9625f},  // the slice landing of the wheel intro
       {Ease::InOutBack, 0.25f, s, -0.0996818f},
       {Ease::InOutBack, 0.75f, s, 1.0996818f},
   };
@@ -60,7 +60,8 @@ TEST(EaseTest, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {
 TEST(EaseTest, OutBackOvershootsByAboutTenPercentByDefault) {
   auto peak = [](float overshoot) {
     float best = 0;
-    for (int i = 0; i <= 1000; ++i) best = std::max(best, Evaluate(Ease::OutBack, i / 1000.f, overshoot));
+    for (int i = 0; i <= 1000; ++i)
+      best = std::max(best, Evaluate(Ease::OutBack, i / 1000.f, overshoot));
     return best;
   };
   EXPECT_NEAR(peak(engine::kDefaultOvershoot), 1.1f, 0.001f);

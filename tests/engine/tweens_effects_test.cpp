@@ -71,12 +71,14 @@ TEST_F(EffectTest, APunchSwingsBackByItsElasticityAndEndsExactlyAtTheStart) {
     tweens().Punch(get, set, glm::vec3(0.5f, 0.5f, 1), 0.6, 10, c.elasticity).SetEase(Ease::Linear);
     eng().RunFor(0.6);
     EXPECT_EQ(value, start);
-    const float lowest = std::min_element(trail.begin(), trail.end(), [&](auto& a, auto& b) {
-                           return a.z < b.z;
-                         })->z - start.z;
-    const float highest = std::max_element(trail.begin(), trail.end(), [&](auto& a, auto& b) {
-                            return a.z < b.z;
-                          })->z - start.z;
+    const float lowest =
+        std::min_element(trail.begin(), trail.end(), [&](auto& a, auto& b) { return a.z < b.z; })
+            ->z -
+        start.z;
+    const float highest =
+        std::max_element(trail.begin(), trail.end(), [&](auto& a, auto& b) { return a.z < b.z; })
+            ->z -
+        start.z;
     EXPECT_GT(highest, 0.6f);  // close to the full punch of 1
     EXPECT_LE(highest, 1.f + 1e-5f);
     if (c.swingsBack)

@@ -25,14 +25,14 @@ TEST_F(TweenTest, AMoveIsExactlyAtItsTargetOnTheFirstFrameAtOrAfterItsDuration) 
   const glm::vec3 target(450, -75, 0.3f);
   int completions = 0;
   int64_t completedAt = -1;
-  Tween move = tweens()
-                   .To<glm::vec3>([&] { return position; }, [&](glm::vec3 p) { position = p; },
-                                  target, 0.6)
-                   .SetEase(Ease::OutBack)
-                   .OnComplete([&] {
-                     ++completions;
-                     completedAt = frame();
-                   });
+  Tween move =
+      tweens()
+          .To<glm::vec3>([&] { return position; }, [&](glm::vec3 p) { position = p; }, target, 0.6)
+          .SetEase(Ease::OutBack)
+          .OnComplete([&] {
+            ++completions;
+            completedAt = frame();
+          });
   eng().RunFrames(35);
   EXPECT_NE(position, target);
   EXPECT_TRUE(move.IsActive());
@@ -83,7 +83,8 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
       eng().RunFrames(15);
       seen.push_back(value);
     }
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.expected[i], 1e-5f) << "sample " << i;
+    for (size_t i = 0; i < seen.size(); ++i)
+      EXPECT_NEAR(seen[i], c.expected[i], 1e-5f) << "sample " << i;
     EXPECT_EQ(completions, c.completions);
     tween.Kill();
   }
@@ -128,7 +129,9 @@ TEST_F(TweenTest, RotationsTurnTheShortestWay) {
   // A quaternion to 270 degrees about z goes the short way, through -45.
   glm::quat q(1, 0, 0, 0);
   const glm::quat to = glm::angleAxis(glm::radians(270.f), glm::vec3(0, 0, 1));
-  tweens().To<glm::quat>([&] { return q; }, [&](glm::quat v) { q = v; }, to, 1.0).SetEase(Ease::Linear);
+  tweens()
+      .To<glm::quat>([&] { return q; }, [&](glm::quat v) { q = v; }, to, 1.0)
+      .SetEase(Ease::Linear);
   eng().RunFor(0.5);
   const glm::vec3 mid = q * glm::vec3(1, 0, 0);
   EXPECT_NEAR(mid.x, std::cos(glm::radians(-45.f)), 1e-4f);
@@ -139,7 +142,10 @@ TEST_F(TweenTest, RealTimeTweensIgnoreTheTimeScale) {
   ctx().Clock().SetTimeScale(0.5);
   float game = 0, real = 0;
   tweens().FromTo<float>([&](float v) { game = v; }, 0.f, 1.f, 1.0).SetEase(Ease::Linear);
-  tweens().FromTo<float>([&](float v) { real = v; }, 0.f, 1.f, 1.0).SetEase(Ease::Linear).SetRealtime();
+  tweens()
+      .FromTo<float>([&](float v) { real = v; }, 0.f, 1.f, 1.0)
+      .SetEase(Ease::Linear)
+      .SetRealtime();
   eng().RunFrames(60);
   EXPECT_EQ(real, 1);
   EXPECT_NEAR(game, 0.5f, 1e-5f);
@@ -203,7 +209,11 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweensAndAFailingOneIsLogged) {
   int legs = 0;
   tweens().To(get, set, -4.f, 1.0).SetEase(Ease::InOutQuad).OnComplete([&] {
     ++legs;
-    tweens().To(get, set, 4.f, 2.0).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetTarget(this);
+    tweens()
+        .To(get, set, 4.f, 2.0)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetTarget(this);
   });
   eng().RunFor(1.0);
   EXPECT_EQ(value, -4);

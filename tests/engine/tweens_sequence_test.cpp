@@ -17,7 +17,9 @@ class SequenceTest : public EngineTest {
     return [this, name] { events.push_back(name + " @" + std::to_string(frame())); };
   }
   Tween Linear(float& v, float from, float to, double duration) {
-    return tweens().FromTo<float>([&v](float x) { v = x; }, from, to, duration).SetEase(Ease::Linear);
+    return tweens()
+        .FromTo<float>([&v](float x) { v = x; }, from, to, duration)
+        .SetEase(Ease::Linear);
   }
 };
 
@@ -61,7 +63,8 @@ TEST_F(SequenceTest, AppendPlacesAtTheCurrentEndAndJoinWithTheLastPlaced) {
   }
   EXPECT_DOUBLE_EQ(seq.Duration(), (count - 1) * 0.125 + 0.5);
   eng().RunFor(seq.Duration());
-  EXPECT_EQ(events, (std::vector<std::string>{"pin drop @53", "last slice landed @68", "pin landed @68"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"pin drop @53", "last slice landed @68", "pin landed @68"}));
   for (int i = 0; i < count; ++i) {
     EXPECT_EQ(slice[i], 0);
     EXPECT_EQ(scale[i], 1);
