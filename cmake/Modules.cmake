@@ -6,6 +6,11 @@ target_compile_options(quillora_options INTERFACE -Wall -Wextra -Wpedantic -Wsha
 if(QUILLORA_WARNINGS_AS_ERRORS)
   target_compile_options(quillora_options INTERFACE -Werror)
 endif()
+# GCC 12 reports -Wrestrict false positives inside libstdc++'s own string code at -O2
+# (GCC bug 105329); they say nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(quillora_options INTERFACE -Wno-restrict)
+endif()
 if(QUILLORA_SANITIZE)
   target_compile_options(quillora_options INTERFACE -fsanitize=address,undefined
     -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
