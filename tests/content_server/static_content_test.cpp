@@ -156,6 +156,11 @@ TEST_F(ServerTest, StartSaysWhyItCannotServe) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_FALSE(refused.Running());
   }
+  // A second Start of a running server is refused and leaves it serving.
+  std::string again;
+  EXPECT_FALSE(server->Start(&again));
+  EXPECT_EQ(again, "the server is already running");
+  EXPECT_EQ(Client().Get("/config/none.json")->status, 404);
 }
 
 }  // namespace

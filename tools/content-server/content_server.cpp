@@ -154,6 +154,10 @@ bool ContentServer::AddFault(std::string_view text, std::string* error) {
 }
 
 bool ContentServer::Start(std::string* error) {
+  if (Running()) {
+    if (error) *error = "the server is already running";
+    return false;
+  }
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
     _router.reset();
@@ -161,7 +165,6 @@ bool ContentServer::Start(std::string* error) {
     _http.reset();
     return false;
   };
-  if (Running()) return fail("the server is already running");
   for (const auto& text : _options.faults) {
     std::string why;
     if (!AddFault(text, &why)) return fail("bad fault '" + text + "': " + why);

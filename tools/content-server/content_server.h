@@ -53,7 +53,8 @@ class ContentServer {
   ContentServer(const ContentServer&) = delete;
   ContentServer& operator=(const ContentServer&) = delete;
 
-  // Opens the database, binds and starts serving; false (with the reason) when any step fails.
+  // Opens the database, binds and starts serving; false (with the reason) when any step fails
+  // or the server already runs. The rules of ServerOptions::faults are (re)added each time.
   bool Start(std::string* error = nullptr);
   // Stops listening, ends waits of delay faults, finishes the requests in flight and closes
   // the database. Start may be called again afterwards.
