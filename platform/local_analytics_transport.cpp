@@ -16,12 +16,20 @@ std::unordered_set<std::string> LocalAnalyticsTransport::IdsIn(const std::string
   while (start < fileText.size()) {
     size_t end = fileText.find('\n', start);
     if (end == std::string::npos) end = fileText.size();
-    auto line = nlohmann::json::parse(fileText.begin() + static_cast<std::ptrdiff_t>(start),
-                                      fileText.begin() + static_cast<std::ptrdiff_t>(end),
-                                      nullptr, false);
-    if (line.is_object() && line.contains("id") && line["id"].is_string())
-      ids.insert(line["id"].get<std::string>());
+    const std::string_view line(fileText.data() + start, end - start);
     start = end + 1;
+    // Lines this transport wrote begin with the id; anything else is read as JSON.
+    constexpr std::string_view kHead = "{\"id\":\"";
+    if (line.starts_with(kHead)) {
+      const size_t close = line.find('"', kHead.size());
+      if (close != std::string_view::npos) {
+        ids.emplace(line.substr(kHead.size(), close - kHead.size()));
+        continue;
+      }
+    }
+    auto json = nlohmann::json::parse(line, nullptr, false);
+    if (json.is_object() && json.contains("id") && json["id"].is_string())
+      ids.insert(json["id"].get<std::string>());
   }
   return ids;
 }
