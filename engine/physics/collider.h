@@ -1,0 +1,49 @@
+#pragma once
+// Colliders: a mesh collider (what ray casts hit and what enters triggers) and a trigger
+// volume (a sphere or a box in its node's space) that reports colliders entering it.
+
+#include <glm/vec3.hpp>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/mesh.h"
+
+namespace quillora::engine {
+
+class MeshCollider : public CopyableComponent<MeshCollider> {
+ public:
+  MeshCollider() = default;
+  explicit MeshCollider(std::shared_ptr<const Mesh> m) : mesh(std::move(m)) {}
+
+  // The triangles that collide; null takes the mesh of the node's renderer.
+  std::shared_ptr<const Mesh> mesh;
+  bool enabled = true;
+
+  const Mesh* CollisionMesh() const;
+};
+
+enum class TriggerShape { Sphere, Box };
+
+class Trigger : public Component {
+ public:
+  using EnterListener = std::function<void(MeshCollider&)>;
+
+  std::unique_ptr<Component> Clone() const override;
+
+  TriggerShape shape = TriggerShape::Sphere;
+  glm::vec3 center{0, 0, 0};
+  float radius = 0.5f;                // sphere
+  glm::vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
+  bool enabled = true;
+
+  // Called once each time a collider starts to overlap the volume.
+  void AddEnterListener(EnterListener listener) { _enter.push_back(std::move(listener)); }
+  void NotifyEnter(MeshCollider& collider);
+
+ private:
+  std::vector<EnterListener> _enter;
+};
+
+}  // namespace quillora::engine

@@ -1,0 +1,92 @@
+#include "engine/physics/trigger_tracker.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/overlap.h"
+#include "engine/scene/node.h"
+
+namespace quillora::engine {
+namespace {
+
+struct Placed {
+  Node* node;
+  glm::mat4 world;
+};
+
+void Collect(Node& node, const glm::mat4& parentWorld, std::vector<Placed>& triggers,
+             std::vector<Placed>& colliders) {
+  if (!node.ActiveSelf()) return;
+  glm::mat4 world = parentWorld * node.LocalMatrix();
+  if (auto* t = node.GetComponent<Trigger>(); t && t->enabled) triggers.push_back({&node, world});
+  if (auto* c = node.GetComponent<MeshCollider>(); c && c->enabled && c->CollisionMesh())
+    colliders.push_back({&node, world});
+  for (const auto& child : node.Children()) Collect(*child, world, triggers, colliders);
+}
+
+bool Overlaps(const Trigger& trigger, const glm::mat4& triggerWorld, const Mesh& mesh,
+              const glm::mat4& colliderWorld) {
+  if (std::abs(glm::determinant(triggerWorld)) < 1e-12f) return false;
+  // Everything in the trigger's space, where its volume is a plain sphere or box.
+  glm::mat4 toTrigger = glm::inverse(triggerWorld) * colliderWorld;
+  const auto& v = mesh.positions;
+  const auto& idx = mesh.indices;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    if (idx[t] >= v.size() || idx[t + 1] >= v.size() || idx[t + 2] >= v.size()) continue;
+    glm::vec3 a(toTrigger * glm::vec4(v[idx[t]], 1));
+    glm::vec3 b(toTrigger * glm::vec4(v[idx[t + 1]], 1));
+    glm::vec3 c(toTrigger * glm::vec4(v[idx[t + 2]], 1));
+    bool hit = trigger.shape == TriggerShape::Sphere
+                   ? TriangleSphereOverlap(a, b, c, trigger.center, trigger.radius)
+                   : TriangleBoxOverlap(a, b, c, trigger.center, trigger.halfExtents);
+    if (hit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TriggerTracker::Update(Node& root) {
+  Node* roots[] = {&root};
+  Update(std::span<Node* const>(roots));
+}
+
+void TriggerTracker::Update(std::span<Node* const> roots) {
+  std::vector<Placed> triggers, colliders;
+  for (Node* root : roots) {
+    if (!root || !root->ActiveInHierarchy()) continue;
+    glm::mat4 parentWorld = root->Parent() ? root->Parent()->WorldMatrix() : glm::mat4(1);
+    Collect(*root, parentWorld, triggers, colliders);
+  }
+  std::set<std::pair<uint64_t, uint64_t>> now;
+  struct Entry {
+    NodeRef trigger, collider;
+  };
+  std::vector<Entry> entered;
+  for (const Placed& t : triggers) {
+    const auto& trigger = *t.node->GetComponent<Trigger>();
+    for (const Placed& c : colliders) {
+      if (c.node == t.node) continue;
+      const Mesh& mesh = *c.node->GetComponent<MeshCollider>()->CollisionMesh();
+      if (!Overlaps(trigger, t.world, mesh, c.world)) continue;
+      auto key = std::make_pair(t.node->Id(), c.node->Id());
+      now.insert(key);
+      if (!_overlapping.count(key)) entered.push_back({t.node->Ref(), c.node->Ref()});
+    }
+  }
+  _overlapping = std::move(now);
+  // Listeners run after the scan: they may change the scene.
+  for (const Entry& e : entered) {
+    Node* triggerNode = e.trigger.Get();
+    Node* colliderNode = e.collider.Get();
+    if (!triggerNode || !colliderNode) continue;
+    auto* trigger = triggerNode->GetComponent<Trigger>();
+    auto* collider = colliderNode->GetComponent<MeshCollider>();
+    if (trigger && collider) trigger->NotifyEnter(*collider);
+  }
+}
+
+}  // namespace quillora::engine

@@ -1,0 +1,104 @@
+#include "engine/text/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace quillora::engine {
+
+struct FontFace::HarfBuzz {
+  hb_blob_t* blob = nullptr;
+  hb_face_t* face = nullptr;
+  hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = nullptr;
+  ~HarfBuzz() {
+    if (buffer) hb_buffer_destroy(buffer);
+    if (font) hb_font_destroy(font);
+    if (face) hb_face_destroy(face);
+    if (blob) hb_blob_destroy(blob);
+  }
+};
+
+std::unique_ptr<FontFace> FontFace::Load(FT_LibraryRec_* library, const std::string& path,
+                                         std::string name) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in || !library) return nullptr;
+  auto face = std::make_unique<FontFace>(Made{});
+  face->_name = std::move(name);
+  face->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (face->_bytes.empty()) return nullptr;
+  FT_Face ft = nullptr;
+  if (FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()),
+                         0, &ft) != 0)
+    return nullptr;
+  face->_ft = ft;
+  float upem = ft->units_per_EM > 0 ? float(ft->units_per_EM) : 1000.0f;
+  face->_unitsPerEm = upem;
+  face->_ascender = float(ft->ascender) / upem;
+  face->_descender = float(ft->descender) / upem;
+  face->_lineGap = std::max(0.0f, float(ft->height - (ft->ascender - ft->descender)) / upem);
+
+  auto hb = std::make_unique<HarfBuzz>();
+  hb->blob = hb_blob_create(reinterpret_cast<const char*>(face->_bytes.data()),
+                            static_cast<unsigned>(face->_bytes.size()), HB_MEMORY_MODE_READONLY,
+                            nullptr, nullptr);
+  hb->face = hb_face_create(hb->blob, 0);
+  hb->font = hb_font_create(hb->face);
+  // Shaped positions in font units; dividing by units per em gives em.
+  hb_font_set_scale(hb->font, int(upem), int(upem));
+  hb->buffer = hb_buffer_create();
+  face->_hb = std::move(hb);
+  return face;
+}
+
+FontFace::FontFace(Made) {}
+
+std::unique_ptr<FontFace> FontFace::StandIn(std::string name) {
+  auto face = std::make_unique<FontFace>(Made{});
+  face->_name = std::move(name);
+  return face;
+}
+
+FontFace::~FontFace() {
+  _hb.reset();
+  if (_ft) FT_Done_Face(_ft);
+}
+
+uint32_t FontFace::GlyphIndex(char32_t codepoint) const {
+  if (!_ft) return codepoint;
+  return FT_Get_Char_Index(_ft, codepoint);
+}
+
+void FontFace::Shape(std::u32string_view text, std::vector<ShapedGlyph>& out) const {
+  out.clear();
+  if (text.empty()) return;
+  if (!_hb) {
+    for (size_t i = 0; i < text.size(); ++i)
+      out.push_back({static_cast<uint32_t>(text[i]), static_cast<uint32_t>(i), 0.5f, 0, 0});
+    return;
+  }
+  hb_buffer_t* buffer = _hb->buffer;
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                      static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buffer);
+  static const hb_feature_t kFeatures[] = {
+      {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+      {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+  };
+  hb_shape(_hb->font, buffer, kFeatures, 2);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+  out.reserve(count);
+  for (unsigned i = 0; i < count; ++i)
+    out.push_back({info[i].codepoint, info[i].cluster, float(pos[i].x_advance) / _unitsPerEm,
+                   float(pos[i].x_offset) / _unitsPerEm, float(pos[i].y_offset) / _unitsPerEm});
+}
+
+}  // namespace quillora::engine

@@ -1,0 +1,66 @@
+#pragma once
+// One font file, opened with FreeType (metrics, coverage, and the renderer's rasterising) and
+// HarfBuzz (shaping). Measures are in em (font units / units per em), so one shaping serves
+// every font size. A face that could not be loaded still measures, with fixed stand-in metrics.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace quillora::engine {
+
+struct ShapedGlyph {
+  uint32_t glyph = 0;
+  uint32_t cluster = 0;  // index of the first character of the shaped piece it draws
+  float advance = 0;     // em
+  float offsetX = 0, offsetY = 0;
+};
+
+class FontFace {
+ public:
+  // Opens `path`; returns null when the file is missing or not a font.
+  static std::unique_ptr<FontFace> Load(FT_LibraryRec_* library, const std::string& path,
+                                        std::string name);
+  // A face without a file: every character 0.5 em wide.
+  static std::unique_ptr<FontFace> StandIn(std::string name);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  const std::string& Name() const { return _name; }
+  bool IsStandIn() const { return _ft == nullptr; }
+  // Vertical metrics in em: ascender above the baseline (> 0), descender below it (< 0).
+  float Ascender() const { return _ascender; }
+  float Descender() const { return _descender; }
+  float LineGap() const { return _lineGap; }
+  float LineHeight() const { return _ascender - _descender + _lineGap; }
+  float UnitsPerEm() const { return _unitsPerEm; }
+  // 0 when the font has no glyph for the character.
+  uint32_t GlyphIndex(char32_t codepoint) const;
+  // Shapes left to right without ligatures (one glyph stays with one character, so per-letter
+  // effects keep working); kerning is applied.
+  void Shape(std::u32string_view text, std::vector<ShapedGlyph>& out) const;
+  // For the renderer's glyph atlas.
+  FT_FaceRec_* FreeTypeFace() const { return _ft; }
+
+ private:
+  struct Made {};  // only Load and StandIn make faces
+
+ public:
+  explicit FontFace(Made);
+
+ private:
+  struct HarfBuzz;
+  std::string _name;
+  std::vector<unsigned char> _bytes;
+  FT_FaceRec_* _ft = nullptr;
+  std::unique_ptr<HarfBuzz> _hb;
+  float _ascender = 0.8f, _descender = -0.2f, _lineGap = 0, _unitsPerEm = 1000;
+};
+
+}  // namespace quillora::engine

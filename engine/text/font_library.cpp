@@ -1,0 +1,104 @@
+#include "engine/text/font_library.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+#include "platform/context.h"
+
+#ifndef QUILLORA_ASSETS_DIR
+#define QUILLORA_ASSETS_DIR "assets"
+#endif
+
+namespace quillora::engine {
+namespace {
+// Shaped pieces kept per library before the cache starts over; a challenge text has a few
+// dozen pieces, so this holds thousands of texts.
+constexpr size_t kMaxCachedShapes = 50000;
+}  // namespace
+
+struct FontLibrary::FreeType {
+  FT_Library library = nullptr;
+  FreeType() { FT_Init_FreeType(&library); }
+  ~FreeType() {
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+FontLibrary::FontLibrary()
+    : _freetype(std::make_unique<FreeType>()), _folder(std::string(QUILLORA_ASSETS_DIR) + "/fonts") {
+  RegisterFamily(kDefaultFamily, "NotoSans-Regular.ttf", "NotoSans-Bold.ttf");
+}
+
+FontLibrary::FontLibrary(Context& context) : FontLibrary() { _context = &context; }
+
+FontLibrary::~FontLibrary() {
+  // Faces before the FreeType library that made them.
+  _shapes.clear();
+  _families.clear();
+  _standIn.reset();
+}
+
+FontLibrary& FontLibrary::Current() { return Context::Current().State<FontLibrary>(); }
+
+void FontLibrary::RegisterFamily(std::string family, std::string regularFile, std::string boldFile) {
+  Family& f = _families[std::move(family)];
+  f.regularFile = std::move(regularFile);
+  f.boldFile = std::move(boldFile);
+  f.regular.reset();
+  f.bold.reset();
+  f.regularTried = f.boldTried = false;
+}
+
+void FontLibrary::Warn(const std::string& line) {
+  if (std::find(_warned.begin(), _warned.end(), line) != _warned.end()) return;
+  _warned.push_back(line);
+  if (_context) _context->Logger().Write("[Text]", line);
+}
+
+const FontFace* FontLibrary::Open(Family& family, bool bold, const std::string& name) {
+  auto& face = bold ? family.bold : family.regular;
+  bool& tried = bold ? family.boldTried : family.regularTried;
+  if (!tried) {
+    tried = true;
+    const std::string& file = bold ? family.boldFile : family.regularFile;
+    face = FontFace::Load(_freetype->library, _folder + "/" + file, name + (bold ? " Bold" : ""));
+    if (!face) Warn("Font file not found: " + _folder + "/" + file);
+  }
+  return face.get();
+}
+
+const FontFace& FontLibrary::Face(std::string_view familyName, bool bold) {
+  std::string name = familyName.empty() ? kDefaultFamily : std::string(familyName);
+  auto it = _families.find(name);
+  if (it == _families.end()) {
+    Warn("Font \"" + name + "\" not found, using " + kDefaultFamily);
+  } else {
+    if (const FontFace* face = Open(it->second, bold, name)) return *face;
+    if (bold)
+      if (const FontFace* face = Open(it->second, false, name)) return *face;
+  }
+  Family& fallback = _families[kDefaultFamily];
+  if (const FontFace* face = Open(fallback, bold, kDefaultFamily)) return *face;
+  if (const FontFace* face = Open(fallback, false, kDefaultFamily)) return *face;
+  if (!_standIn) _standIn = FontFace::StandIn("stand-in");
+  return *_standIn;
+}
+
+const std::vector<ShapedGlyph>& FontLibrary::Shape(const FontFace& face, std::u32string_view piece) {
+  auto& perFace = _shapes[&face];
+  std::u32string key(piece);
+  if (auto it = perFace.find(key); it != perFace.end()) return it->second;
+  if (_shapeCount >= kMaxCachedShapes) {
+    // Start over rather than grow without bound. Callers copy what they need from a result
+    // before they shape the next piece, so no reference outlives this.
+    _shapes.clear();
+    _shapeCount = 0;
+  }
+  face.Shape(piece, _scratch);
+  ++_shapeCount;
+  return _shapes[&face].emplace(std::move(key), _scratch).first->second;
+}
+
+}  // namespace quillora::engine

@@ -1,0 +1,331 @@
+#include "engine/text/text_layout.h"
+
+#include <glm/vec3.hpp>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/font_face.h"
+#include "engine/text/font_library.h"
+#include "engine/text/rich_text.h"
+
+namespace quillora::engine {
+namespace {
+
+constexpr float kEpsilon = 0.01f;
+constexpr float kSpriteAdvanceEm = 1.0f;
+
+// A character measured in em, before any font size is chosen.
+struct MeasuredChar {
+  char32_t codepoint = 0;
+  int sprite = -1;
+  const FontFace* face = nullptr;
+  TextStyle style;
+  float advanceEm = 0;
+  int firstGlyph = 0, glyphCount = 0;
+  bool space = false, newline = false, breakAfter = false, visible = false;
+};
+
+struct Measured {
+  std::vector<MeasuredChar> chars;
+  std::vector<ShapedGlyph> glyphs;  // em; cluster holds the index into chars
+};
+
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool IsZeroWidth(char32_t c) { return c == 0x200B || c == 0xFEFF || c == 0x200C || c == 0x200D; }
+
+Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& settings) {
+  RichText rich = ParseRichText(text, settings.richText);
+  Measured m;
+  m.chars.reserve(rich.characters.size());
+  for (const RichCharacter& rc : rich.characters) {
+    if (rc.sprite < 0 && rc.codepoint < 0x20 && rc.codepoint != '\n' && rc.codepoint != '\t')
+      continue;  // other control characters draw nothing
+    MeasuredChar c;
+    c.codepoint = rc.codepoint;
+    c.sprite = rc.sprite;
+    c.style = rc.style;
+    const std::string& family = rc.style.font == 0 ? settings.font : rich.fonts[rc.style.font];
+    c.face = &fonts.Face(family, settings.bold || rc.style.bold);
+    c.newline = rc.sprite < 0 && rc.codepoint == '\n';
+    c.space = rc.sprite < 0 && IsSpace(rc.codepoint);
+    c.breakAfter = c.space || (rc.sprite < 0 && (rc.codepoint == '-' || rc.codepoint == 0x200B));
+    c.visible = rc.sprite >= 0 || (!c.space && !c.newline && !IsZeroWidth(rc.codepoint));
+    if (c.sprite >= 0) c.advanceEm = kSpriteAdvanceEm;
+    m.chars.push_back(c);
+  }
+  // Shape runs of letters that share a face, split at spaces, so that each word is one cached
+  // piece whatever text it appears in.
+  std::u32string piece;
+  size_t i = 0;
+  while (i < m.chars.size()) {
+    const MeasuredChar& first = m.chars[i];
+    if (first.newline || first.sprite >= 0) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    piece.clear();
+    while (end < m.chars.size() && m.chars[end].face == first.face && !m.chars[end].newline &&
+           m.chars[end].sprite < 0 && m.chars[end].space == first.space) {
+      piece.push_back(m.chars[end].codepoint == '\t' ? U' ' : m.chars[end].codepoint);
+      ++end;
+    }
+    for (const ShapedGlyph& g : fonts.Shape(*first.face, piece)) {
+      ShapedGlyph copy = g;
+      copy.cluster = static_cast<uint32_t>(i) + g.cluster;
+      m.glyphs.push_back(copy);
+    }
+    i = end;
+  }
+  // Glyphs come in character order (left to right); give each character its range.
+  size_t g = 0;
+  for (size_t c = 0; c < m.chars.size(); ++c) {
+    while (g < m.glyphs.size() && m.glyphs[g].cluster < c) ++g;
+    m.chars[c].firstGlyph = static_cast<int>(g);
+    size_t start = g;
+    while (g < m.glyphs.size() && m.glyphs[g].cluster == c) {
+      m.chars[c].advanceEm += m.glyphs[g].advance;
+      ++g;
+    }
+    m.chars[c].glyphCount = static_cast<int>(g - start);
+  }
+  return m;
+}
+
+struct LineSpan {
+  int first = 0, count = 0;
+  float width = 0;
+  float ascent = 0, descent = 0, gap = 0;
+};
+
+struct Evaluation {
+  std::vector<LineSpan> lines;
+  std::vector<float> advances;  // baseline to next baseline, one per line but the last
+  float width = 0, height = 0;
+  bool cut = false;  // a word had to be split, or one letter is wider than the line
+};
+
+float CharSize(const MeasuredChar& c, float base) { return c.style.SizeFor(base); }
+
+void MeasureLine(const Measured& m, float base, LineSpan& line, int metricsChar) {
+  line.width = 0;
+  float pen = 0;
+  for (int k = line.first; k < line.first + line.count; ++k) {
+    const MeasuredChar& c = m.chars[k];
+    float s = CharSize(c, base);
+    pen += c.advanceEm * s;
+    if (!c.space && !c.newline) line.width = pen;
+  }
+  auto take = [&](const MeasuredChar& c) {
+    float s = CharSize(c, base);
+    line.ascent = std::max(line.ascent, c.face->Ascender() * s);
+    line.descent = std::max(line.descent, -c.face->Descender() * s);
+    line.gap = std::max(line.gap, c.face->LineGap() * s);
+  };
+  for (int k = line.first; k < line.first + line.count; ++k) take(m.chars[k]);
+  if (line.count == 0 && metricsChar >= 0) take(m.chars[metricsChar]);
+}
+
+Evaluation Evaluate(const Measured& m, float base, float maxWidth, bool wrap) {
+  Evaluation e;
+  const int n = static_cast<int>(m.chars.size());
+  int lineStart = 0;
+  while (lineStart < n) {
+    float pen = 0;
+    int lastBreak = -1;
+    int end = -1;  // last character of this line
+    for (int i = lineStart; i < n; ++i) {
+      const MeasuredChar& c = m.chars[i];
+      if (c.newline) {
+        end = i;
+        break;
+      }
+      pen += c.advanceEm * CharSize(c, base);
+      if (wrap && !c.space && pen > maxWidth + kEpsilon) {
+        if (lastBreak >= lineStart) {
+          end = lastBreak;
+        } else if (i > lineStart) {
+          end = i - 1;
+          e.cut = true;
+        } else {
+          end = i;  // one letter wider than the line: it stands alone
+          e.cut = true;
+        }
+        break;
+      }
+      if (c.breakAfter) lastBreak = i;
+    }
+    if (end < 0) end = n - 1;
+    // Spaces at a wrap stay at the end of the line they follow.
+    if (!m.chars[end].newline)
+      while (end + 1 < n && m.chars[end + 1].space) ++end;
+    LineSpan line{lineStart, end - lineStart + 1};
+    MeasureLine(m, base, line, -1);
+    e.lines.push_back(line);
+    lineStart = end + 1;
+  }
+  // A text that ends with a line break has an empty last line.
+  if (n > 0 && m.chars[n - 1].newline) {
+    LineSpan line{n, 0};
+    MeasureLine(m, base, line, n - 1);
+    e.lines.push_back(line);
+  }
+  for (size_t k = 0; k < e.lines.size(); ++k) {
+    const LineSpan& line = e.lines[k];
+    e.width = std::max(e.width, line.width);
+    if (k + 1 == e.lines.size()) break;
+    const LineSpan& next = e.lines[k + 1];
+    const MeasuredChar& breakChar = m.chars[line.first + line.count - 1];
+    float advance = line.descent + line.gap + next.ascent;
+    if (breakChar.style.lineHeight > 0)
+      advance = breakChar.style.lineHeight * breakChar.face->LineHeight() * CharSize(breakChar, base);
+    e.advances.push_back(advance);
+  }
+  if (!e.lines.empty()) {
+    e.height = e.lines.front().ascent + e.lines.back().descent;
+    for (float a : e.advances) e.height += a;
+  }
+  return e;
+}
+
+Color CharacterColor(const LaidCharacter& c, const Color& label) {
+  if (!c.hasMarkupColor) return label;
+  return Color(glm::vec3(c.markupColor), c.markupColor.a * label.a);
+}
+
+bool Fits(const Evaluation& e, const Rect& area, bool wrap) {
+  if (e.cut) return false;
+  if (e.height > area.size.y + kEpsilon) return false;
+  return wrap || e.width <= area.size.x + kEpsilon;
+}
+
+TextLayout Place(const Measured& m, const Evaluation& e, float base, const TextSettings& settings,
+                 const Rect& area) {
+  TextLayout out;
+  out.fontSize = base;
+  out.fits = Fits(e, area, settings.wrap);
+  out.size = {e.width, e.height};
+  float top = area.Max().y;
+  if (settings.vertical == VerticalAlignment::Middle)
+    top = area.Center().y + e.height * 0.5f;
+  else if (settings.vertical == VerticalAlignment::Bottom)
+    top = area.min.y + e.height;
+  out.characters.reserve(m.chars.size());
+  out.glyphs.reserve(m.glyphs.size());
+  float baseline = top - (e.lines.empty() ? 0 : e.lines.front().ascent);
+  for (size_t k = 0; k < e.lines.size(); ++k) {
+    const LineSpan& span = e.lines[k];
+    if (k > 0) baseline -= e.advances[k - 1];
+    LaidLine line;
+    line.baseline = baseline;
+    line.ascent = span.ascent;
+    line.descent = span.descent;
+    line.width = span.width;
+    line.left = area.min.x;
+    if (settings.horizontal == HorizontalAlignment::Center)
+      line.left = area.Center().x - span.width * 0.5f;
+    else if (settings.horizontal == HorizontalAlignment::Right)
+      line.left = area.Max().x - span.width;
+    line.firstCharacter = static_cast<int>(out.characters.size());
+    line.characterCount = span.count;
+    float pen = line.left;
+    for (int i = span.first; i < span.first + span.count; ++i) {
+      const MeasuredChar& c = m.chars[i];
+      float s = CharSize(c, base);
+      LaidCharacter lc;
+      lc.codepoint = c.codepoint;
+      lc.sprite = c.sprite;
+      lc.line = static_cast<int>(k);
+      lc.origin = {pen, baseline};
+      lc.advance = c.advanceEm * s;
+      lc.size = s;
+      lc.hasMarkupColor = c.style.hasColor;
+      lc.markupColor = c.style.color;
+      lc.color = CharacterColor(lc, settings.color);
+      if (c.visible) lc.visibleIndex = out.visibleCount++;
+      lc.firstGlyph = static_cast<int>(out.glyphs.size());
+      int characterIndex = static_cast<int>(out.characters.size());
+      if (c.sprite >= 0) {
+        LaidGlyph g;
+        g.sprite = c.sprite;
+        g.origin = lc.origin;
+        g.size = s;
+        g.color = Color(1, 1, 1, settings.color.a);
+        g.character = characterIndex;
+        out.glyphs.push_back(g);
+      } else if (!c.newline && !c.space) {
+        float glyphPen = pen;
+        for (int gi = c.firstGlyph; gi < c.firstGlyph + c.glyphCount; ++gi) {
+          const ShapedGlyph& sg = m.glyphs[gi];
+          LaidGlyph g;
+          g.face = c.face;
+          g.glyph = sg.glyph;
+          g.origin = {glyphPen + sg.offsetX * s, baseline + sg.offsetY * s};
+          g.size = s;
+          g.color = lc.color;
+          g.italic = c.style.italic;
+          g.character = characterIndex;
+          out.glyphs.push_back(g);
+          glyphPen += sg.advance * s;
+        }
+      }
+      lc.glyphCount = static_cast<int>(out.glyphs.size()) - lc.firstGlyph;
+      out.characters.push_back(lc);
+      pen += lc.advance;
+    }
+    out.lines.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+TextLayout LayoutText(FontLibrary& fonts, std::string_view text, const TextSettings& settings,
+                      const Rect& area) {
+  Measured m = Measure(fonts, text, settings);
+  float maxWidth = area.size.x;
+  if (!settings.autoSize) {
+    float base = std::max(0.0f, settings.fontSize);
+    return Place(m, Evaluate(m, base, maxWidth, settings.wrap), base, settings, area);
+  }
+  float lo = std::max(0.0f, std::min(settings.minSize, settings.maxSize));
+  float hi = std::max(lo, settings.maxSize);
+  float step = settings.sizeStep > 0 ? settings.sizeStep : 0.5f;
+  // Candidate k is lo + k * step, the last one capped at hi.
+  int last = static_cast<int>(std::ceil((hi - lo) / step - 1e-4f));
+  auto sizeAt = [&](int k) { return std::min(hi, lo + float(k) * step); };
+  auto fitsAt = [&](int k) { return Fits(Evaluate(m, sizeAt(k), maxWidth, settings.wrap), area, settings.wrap); };
+  int chosen = 0;
+  if (fitsAt(last)) {
+    chosen = last;
+  } else if (fitsAt(0)) {
+    // Invariant: lo fits, hi does not.
+    int good = 0, bad = last;
+    while (bad - good > 1) {
+      int mid = (good + bad) / 2;
+      (fitsAt(mid) ? good : bad) = mid;
+    }
+    chosen = good;
+  }
+  float base = sizeAt(chosen);
+  return Place(m, Evaluate(m, base, maxWidth, settings.wrap), base, settings, area);
+}
+
+void Recolor(TextLayout& layout, const Color& color) {
+  for (LaidCharacter& c : layout.characters) {
+    c.color = CharacterColor(c, color);
+    for (int g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g)
+      layout.glyphs[g].color = c.sprite >= 0 ? Color(1, 1, 1, color.a) : c.color;
+  }
+}
+
+TextLayout LayoutText(std::string_view text, const TextSettings& settings, const Rect& area) {
+  return LayoutText(FontLibrary::Current(), text, settings, area);
+}
+
+float PreferredWidth(std::string_view text, const TextSettings& settings) {
+  Measured m = Measure(FontLibrary::Current(), text, settings);
+  return Evaluate(m, settings.fontSize, 0, false).width;
+}
+
+}  // namespace quillora::engine
