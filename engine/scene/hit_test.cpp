@@ -1,0 +1,58 @@
+#include "engine/scene/hit_test.h"
+
+#include "engine/scene/button.h"
+#include "engine/scene/image.h"
+#include "engine/scene/node.h"
+#include "engine/scene/opacity_group.h"
+#include "engine/scene/text_input.h"
+
+namespace quillora::engine {
+namespace {
+
+bool CatchesTouches(const Node& node) {
+  if (auto* image = node.GetComponent<Image>(); image && image->raycastTarget) return true;
+  return node.GetComponent<Button>() || node.GetComponent<TextInput>();
+}
+
+// The top-most hit in this subtree: children last-first, then the node itself.
+Node* HitNode(Node& node, glm::vec2 point) {
+  if (!node.ActiveSelf()) return nullptr;
+  if (auto* group = node.GetComponent<OpacityGroup>(); group && !group->blocksRaycasts) return nullptr;
+  const auto& children = node.Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (Node* hit = HitNode(**it, point)) return hit;
+  if (node.IsUi() && CatchesTouches(node) && node.ContainsWorldPoint(point)) return &node;
+  return nullptr;
+}
+
+}  // namespace
+
+Node* HitTest(std::span<Node* const> roots, glm::vec2 point) {
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    Node* root = *it;
+    if (!root || !root->ActiveInHierarchy()) continue;
+    if (Node* hit = HitNode(*root, point)) return hit;
+  }
+  return nullptr;
+}
+
+bool Tap(std::span<Node* const> roots, glm::vec2 point) {
+  Node* hit = HitTest(roots, point);
+  Button* button = nullptr;
+  TextInput* input = nullptr;
+  for (Node* n = hit; n && !button && !input; n = n->Parent()) {
+    button = n->GetComponent<Button>();
+    if (!button) input = n->GetComponent<TextInput>();
+  }
+  // A tap anywhere but on the input being edited ends its editing first.
+  if (TextInput* focused = TextInput::Focused(); focused && focused != input) focused->EndEdit();
+  if (button) return button->Click();
+  if (input) {
+    if (!input->interactable || !input->GetNode().InteractableInHierarchy()) return false;
+    input->Focus();
+    return true;
+  }
+  return hit != nullptr;
+}
+
+}  // namespace quillora::engine

@@ -1,0 +1,76 @@
+#pragma once
+// The screens of the app: factories registered by name, the current screen, and the switch
+// to another one at the end of the frame. It also runs the scene's per-frame work: trigger
+// checks in the update phase, freeing destroyed nodes at the end of the frame. One manager
+// lives in the process context (ScreenManager::Current()).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/physics/trigger_tracker.h"
+#include "engine/screens/screen.h"
+
+namespace quillora {
+class Context;
+}
+
+namespace quillora::engine {
+
+class Engine;
+
+class ScreenManager {
+ public:
+  using Factory = std::function<std::unique_ptr<Screen>()>;
+
+  explicit ScreenManager(Context& context);
+  ~ScreenManager();
+  ScreenManager(const ScreenManager&) = delete;
+  ScreenManager& operator=(const ScreenManager&) = delete;
+
+  static ScreenManager& Current();
+
+  // Registers (or replaces) the factory of a screen name.
+  void Register(std::string name, Factory factory);
+  bool IsRegistered(std::string_view name) const;
+
+  // Asks for `name` to replace the current screen at the end of this frame (the last request
+  // of a frame wins). The old screen's steps, tweens and nodes go first, then the new screen
+  // is made and opened. An unknown name logs one line, changes nothing and returns false.
+  bool LoadScreen(std::string_view name);
+  // The requested screen, while the switch is pending.
+  const std::string& PendingScreen() const { return _pending; }
+
+  Screen* CurrentScreen() const { return _current.get(); }
+  // The name of the current screen ("" before the first load).
+  std::string ActiveScreenName() const;
+
+  // Overlays over the current screen (null / false without one).
+  Node* AddOverlay(const Node& templ);
+  bool RemoveOverlay(Node& overlay);
+
+  // Nodes that stay across screen changes, drawn over everything.
+  Node& PersistentRoot() { return *_persistent; }
+
+  // Every node tree in drawing order: the screen, its overlays, the persistent nodes.
+  std::vector<Node*> Roots() const;
+
+ private:
+  // Runs at the end of the frame; never from inside a step of the screen it replaces.
+  void ApplyPendingLoad();
+  void EveryFrame();
+
+  Context& _context;
+  Engine& _engine;
+  std::map<std::string, Factory, std::less<>> _factories;
+  std::unique_ptr<Screen> _current;
+  std::unique_ptr<Node> _persistent;
+  std::string _pending;
+  TriggerTracker _triggers;
+  uint64_t _update = 0;
+};
+
+}  // namespace quillora::engine
