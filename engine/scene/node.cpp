@@ -97,6 +97,7 @@ bool Node::IsAncestorOf(const Node& other) const {
 void Node::MarkDestroyed() {
   _destroyed = true;
   *_alive = nullptr;
+  detail::NodeGone(*this);  // a destroyed node is not animated for the rest of the frame
   for (auto& child : _children) child->MarkDestroyed();
 }
 

@@ -78,7 +78,8 @@ class Node {
   // Takes this node out of its parent and hands over ownership (null for a root).
   std::unique_ptr<Node> Detach();
   // Moves this node under `newParent` (at the end, or at `index`), keeping its local values.
-  // Moving a node under itself or its own descendant is refused (returns false).
+  // Moving a node under itself or its own descendant, or a root (its owner hands it over with
+  // AddChild), is refused (returns false).
   bool SetParent(Node& newParent, size_t index = SIZE_MAX);
   size_t SiblingIndex() const;
   void SetSiblingIndex(size_t index);
@@ -86,8 +87,8 @@ class Node {
   void SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
   bool IsAncestorOf(const Node& other) const;
 
-  // Removes this node and its subtree from the scene now (refs turn null, it leaves its parent)
-  // and frees it at the end of the frame, so a callback may destroy its own node safely.
+  // Removes this node and its subtree from the scene now (refs turn null, tweens stop, it leaves
+  // its parent) and frees it at the end of the frame, so a callback may destroy its own node.
   // A root (no parent) is only marked destroyed and deactivated: its owner frees it.
   void Destroy();
   bool IsDestroyed() const { return _destroyed; }
