@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace quillora::engine {
 
@@ -25,12 +24,15 @@ struct FontFace::HarfBuzz {
 
 std::unique_ptr<FontFace> FontFace::Load(FT_LibraryRec_* library, const std::string& path,
                                          std::string name) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in || !library) return nullptr;
+  auto size = static_cast<std::streamsize>(in.tellg());
+  if (size <= 0) return nullptr;
   auto face = std::make_unique<FontFace>(Made{});
   face->_name = std::move(name);
-  face->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (face->_bytes.empty()) return nullptr;
+  face->_bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(face->_bytes.data()), size)) return nullptr;
   FT_Face ft = nullptr;
   if (FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()),
                          0, &ft) != 0)

@@ -117,9 +117,19 @@ class Parser {
     size_t space = body.find(' ');
     std::string name = Lower(Trim(body.substr(0, std::min(eq, space))));
     std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
-    if (name == "b" && eq == std::string_view::npos) return ++_bold, true;
-    if (name == "i" && eq == std::string_view::npos) return ++_italic, true;
-    if (name == "br" && eq == std::string_view::npos) return Emit('\n', -1), true;
+    bool bare = eq == std::string_view::npos && space == std::string_view::npos;
+    if (bare && name == "b") {
+      ++_bold;
+      return true;
+    }
+    if (bare && name == "i") {
+      ++_italic;
+      return true;
+    }
+    if (bare && name == "br") {
+      Emit('\n', -1);
+      return true;
+    }
     if (name == "color") {
       auto color = ParseColor(value);
       if (!color) return false;
@@ -189,8 +199,14 @@ class Parser {
     return true;
   }
   bool Close(const std::string& name) {
-    if (name == "b") return _bold = std::max(0, _bold - 1), true;
-    if (name == "i") return _italic = std::max(0, _italic - 1), true;
+    if (name == "b") {
+      _bold = std::max(0, _bold - 1);
+      return true;
+    }
+    if (name == "i") {
+      _italic = std::max(0, _italic - 1);
+      return true;
+    }
     if (name == "color") return Pop(_colors);
     if (name == "size") return Pop(_sizes);
     if (name == "line-height") return Pop(_lineHeights);
@@ -214,7 +230,8 @@ RichText ParseRichText(std::string_view text, bool tags) {
   Parser parser(out);
   size_t pos = 0;
   while (pos < text.size()) {
-    if (tags && text[pos] == '<') {
+    // A '<' followed by a space is a comparison in the text, not a tag.
+    if (tags && text[pos] == '<' && pos + 1 < text.size() && text[pos + 1] != ' ') {
       size_t close = text.find('>', pos + 1);
       size_t nextOpen = text.find('<', pos + 1);
       if (close != std::string_view::npos && close - pos <= kMaxTagLength && close < nextOpen &&

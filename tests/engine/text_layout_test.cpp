@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "engine/scene/text_label.h"
+#include "engine/text/font_face.h"
+#include "engine/text/font_library.h"
+#include "engine/text/text_layout.h"
+#include "engine/text/utf8.h"
+#include "tests/support/test_context.h"
+
+namespace quillora::testing {
+namespace {
+
+using namespace engine;
+
+class TextLayoutTest : public ContextTest {
+ protected:
+  static TextSettings Sized(float size) {
+    TextSettings s;
+    s.fontSize = size;
+    return s;
+  }
+  // The text of each laid-out line, trailing spaces and breaks dropped.
+  static std::vector<std::string> LineTexts(const TextLayout& layout) {
+    std::vector<std::string> lines;
+    for (const LaidLine& line : layout.lines) {
+      std::u32string text;
+      for (int i = line.firstCharacter; i < line.firstCharacter + line.characterCount; ++i)
+        if (layout.characters[i].codepoint != U'\n') text.push_back(layout.characters[i].codepoint);
+      while (!text.empty() && text.back() == U' ') text.pop_back();
+      lines.push_back(EncodeUtf8(text));
+    }
+    return lines;
+  }
+  static float Width(std::string_view text, float size) {
+    return PreferredWidth(text, Sized(size));
+  }
+};
+
+TEST_F(TextLayoutTest, ShipsTheFontAndCoversLatinCyrillicAndGreek) {
+  const FontFace& regular = FontLibrary::Current().Face("", false);
+  const FontFace& bold = FontLibrary::Current().Face("", true);
+  ASSERT_FALSE(regular.IsStandIn()) << "NotoSans-Regular.ttf missing from the build's assets";
+  ASSERT_FALSE(bold.IsStandIn());
+  for (char32_t c : std::u32string(U"AzЖяΔωέ€")) EXPECT_NE(regular.GlyphIndex(c), 0u) << uint32_t(c);
+  EXPECT_GT(Width("<b>Sips</b>", 40), Width("Sips", 40)) << "<b> takes the bold face";
+  EXPECT_LT(Width("AV", 100), Width("A", 100) + Width("V", 100)) << "kerning is applied";
+  EXPECT_FLOAT_EQ(Width("Sips", 80), 2 * Width("Sips", 40)) << "em measures scale linearly";
+}
+
+TEST_F(TextLayoutTest, WrapsGreedilyAtSpacesWithinTheWidth) {
+  const std::string text = "Take two sips if you have ever sung in the shower and three more if it was today";
+  const float width = 420, size = 40;
+  TextLayout layout = LayoutText(text, Sized(size), {{0, 0}, {width, 1000}});
+  std::vector<std::string> lines = LineTexts(layout);
+  ASSERT_GT(lines.size(), 2u);
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+  EXPECT_EQ(joined, text) << "no word is lost or split";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_LE(layout.lines[k].width, width + 0.01f) << lines[k];
+    EXPECT_NEAR(layout.lines[k].width, Width(lines[k], size), 0.01f);
+    if (k + 1 == lines.size()) break;
+    // Greedy: the next line's first word would not have fitted on this one.
+    std::string nextWord = lines[k + 1].substr(0, lines[k + 1].find(' '));
+    EXPECT_GT(Width(lines[k] + " " + nextWord, size), width) << lines[k] << " | " << nextWord;
+  }
+  EXPECT_TRUE(layout.fits);
+  // Baselines step down by the font's line height.
+  const FontFace& face = FontLibrary::Current().Face("", false);
+  EXPECT_NEAR(layout.lines[0].baseline - layout.lines[1].baseline, face.LineHeight() * size, 0.01f);
+}
+
+TEST_F(TextLayoutTest, LineBreaksLongWordsAndEmptyText) {
+  Rect area{{0, 0}, {200, 1000}};
+  EXPECT_EQ(LineTexts(LayoutText("one\n\ntwo", Sized(30), area)),
+            (std::vector<std::string>{"one", "", "two"}));
+  EXPECT_EQ(LineTexts(LayoutText("end\n", Sized(30), area)), (std::vector<std::string>{"end", ""}));
+  EXPECT_EQ(LineTexts(LayoutText("well-known", Sized(60), area)).front(), "well-")
+      << "a hyphen is a place to break";
+  TextLayout cut = LayoutText("Pneumonoultramicroscopic", Sized(40), area);
+  EXPECT_FALSE(cut.fits) << "a word cut in two does not fit";
+  EXPECT_GT(cut.lines.size(), 1u);
+  for (const LaidLine& line : cut.lines) EXPECT_LE(line.width, 200.01f);
+  TextLayout empty = LayoutText("", Sized(30), area);
+  EXPECT_TRUE(empty.lines.empty());
+  EXPECT_TRUE(empty.fits);
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesLinesInTheRectangle) {
+  Rect area{{-250, -100}, {500, 200}};
+  TextSettings s = Sized(40);
+  s.horizontal = HorizontalAlignment::Center;
+  s.vertical = VerticalAlignment::Middle;
+  TextLayout centred = LayoutText("Anna", s, area);
+  const LaidLine& line = centred.lines.at(0);
+  EXPECT_NEAR(line.left + line.width / 2, 0, 0.01f);
+  EXPECT_NEAR(line.baseline + line.ascent, centred.size.y / 2, 0.01f);
+  EXPECT_NEAR(centred.characters.at(0).origin.x, line.left, 0.001f);
+  s.horizontal = HorizontalAlignment::Right;
+  s.vertical = VerticalAlignment::Bottom;
+  TextLayout right = LayoutText("Anna", s, area);
+  EXPECT_NEAR(right.lines[0].left + right.lines[0].width, 250, 0.01f);
+  EXPECT_NEAR(right.lines[0].baseline - right.lines[0].descent, -100, 0.01f);
+  TextLayout left = LayoutText("Anna", Sized(40), area);
+  EXPECT_NEAR(left.lines[0].left, -250, 0.01f);
+  EXPECT_NEAR(left.lines[0].baseline + left.lines[0].ascent, 100, 0.01f);
+}
+
+TEST_F(TextLayoutTest, MarkupChangesSizesLineHeightsColoursAndAddsPictures) {
+  Rect area{{0, 0}, {1000, 1000}};
+  TextLayout t = LayoutText("Body<line-height=50%>\n</line-height>\n"
+                            "<color=#7CB342><size=77%>Last</size></color> <sprite=12>!",
+                            Sized(40), area);
+  ASSERT_EQ(t.lines.size(), 3u);
+  const FontFace& face = FontLibrary::Current().Face("", false);
+  float lineHeight = face.LineHeight() * 40;
+  EXPECT_NEAR(t.lines[0].baseline - t.lines[1].baseline, 0.5f * lineHeight, 0.01f)
+      << "the half-height break";
+  const LaidCharacter& last = t.characters.at(t.lines[2].firstCharacter);
+  EXPECT_EQ(last.codepoint, U'L');
+  EXPECT_FLOAT_EQ(last.size, 0.77f * 40);
+  EXPECT_NEAR(last.color.g, 0xB3 / 255.f, 1e-5f);
+  // "Body" + "Last" + the picture + "!" are visible; spaces and breaks are not.
+  EXPECT_EQ(t.visibleCount, 10);
+  int pictures = 0;
+  for (const LaidGlyph& g : t.glyphs)
+    if (g.sprite == 12) {
+      ++pictures;
+      EXPECT_EQ(g.face, nullptr);
+      EXPECT_FLOAT_EQ(g.size, 40);
+    }
+  EXPECT_EQ(pictures, 1);
+  EXPECT_GT(Width("a<sprite=1>b", 40), Width("ab", 40) + 39) << "a picture takes an em";
+}
+
+TEST_F(TextLayoutTest, UnknownFontFallsBackToTheShippedOneWithOneLogLine) {
+  TextSettings s = Sized(40);
+  s.font = "Oscine Regular  SDF";
+  float fallback = PreferredWidth("Sips", s);
+  PreferredWidth("<font=\"Oscine Regular  SDF\">Sips</font>", Sized(40));
+  EXPECT_FLOAT_EQ(fallback, Width("Sips", 40));
+  int lines = 0;
+  for (const std::string& line : log().Lines())
+    if (line.find("Oscine Regular  SDF") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
+}
+
+// Automatic sizing must pick the largest size on the step grid at which the text fits; the
+// check lays the text out at every candidate size.
+TEST_F(TextLayoutTest, AutoSizePicksTheLargestSizeThatFits) {
+  struct Case {
+    const char* what;
+    std::string text;
+    glm::vec2 area;
+    float minSize, maxSize, step;
+  };
+  const Case cases[] = {
+      {"English card", "Everyone who has ever lied about their age drinks 2 sips. The oldest drinks 3.",
+       {860, 420}, 30, 90, 0.5f},
+      {"Russian card", "Игрок, который последним был в отпуске, пьёт 3 глотка. Остальные пьют по одному.",
+       {860, 420}, 30, 90, 0.5f},
+      {"Greek card", "Όποιος έχει ξεχάσει γενέθλια φίλου πίνει 2 γουλιές. Οι υπόλοιποι χειροκροτούν!",
+       {860, 420}, 30, 90, 0.5f},
+      {"rich card with pictures",
+       "<sprite=3> Name a song with a colour in its title <sprite=12>\n<size=77%><color=#7CB342>Or drink 2 sips</color></size>",
+       {860, 420}, 30, 90, 0.5f},
+      {"long name on a slice", "Alexandra-Marie", {180, 60}, 10, 48, 1},
+      {"short name on a slice", "Jo", {180, 60}, 10, 48, 1},  // the maximum fits
+      {"integer steps, Cyrillic", "Александра", {150, 50}, 8, 60, 1},
+      {"nothing fits", "Ώ Ж", {5, 5}, 20, 40, 0.5f},  // stays at the minimum
+  };
+  for (const Case& c : cases) {
+    TextSettings s;
+    s.autoSize = true;
+    s.minSize = c.minSize;
+    s.maxSize = c.maxSize;
+    s.sizeStep = c.step;
+    Rect area{{0, 0}, c.area};
+    TextLayout chosen = LayoutText(c.text, s, area);
+    float best = c.minSize;
+    bool anyFits = false;
+    for (float size = c.minSize; size <= c.maxSize + 1e-4f; size += c.step) {
+      TextSettings fixed = s;
+      fixed.autoSize = false;
+      fixed.fontSize = size;
+      if (LayoutText(c.text, fixed, area).fits) {
+        best = size;
+        anyFits = true;
+      }
+    }
+    EXPECT_FLOAT_EQ(chosen.fontSize, best) << c.what;
+    EXPECT_EQ(chosen.fits, anyFits) << c.what;
+    EXPECT_GE(chosen.fontSize, c.minSize) << c.what;
+    EXPECT_LE(chosen.fontSize, c.maxSize) << c.what;
+    for (const LaidGlyph& g : chosen.glyphs) {
+      if (g.face) {
+        EXPECT_NE(g.glyph, 0u) << c.what << ": a letter the font lacks";
+      }
+    }
+  }
+}
+
+TEST_F(TextLayoutTest, LabelKeepsItsLayoutUntilTextOrRectangleChange) {
+  Node node("Label");
+  node.SetSize({400, 80});
+  auto& label = node.AddComponent<Text>("<color=#FF0000>Hot</color> take");
+  label.SetAutoSize(true);
+  label.SetAutoSizeRange(10, 72);
+  float wide = label.FontSize();
+  EXPECT_GT(wide, 10);
+  node.SetWidth(150);
+  EXPECT_LT(label.FontSize(), wide) << "a narrower rectangle lays out again";
+  EXPECT_EQ(label.VisibleCharacterCount(), 7);
+
+  label.SetColor({0, 0, 1, 0.5f});
+  const TextLayout& layout = label.Layout();
+  EXPECT_EQ(layout.characters[0].color, Color(1, 0, 0, 0.5f)) << "tagged colour, label's alpha";
+  EXPECT_EQ(layout.characters[4].color, Color(0, 0, 1, 0.5f));
+  EXPECT_EQ(layout.glyphs[0].color, Color(1, 0, 0, 0.5f));
+
+  // The smallest size among labels, then fixed: what the wheel does to its slice labels.
+  label.SetAutoSize(false);
+  label.SetFontSize(20);
+  EXPECT_EQ(label.FontSize(), 20);
+  EXPECT_NEAR(label.PreferredWidth(), Width("Hot take", 20), 0.01f);
+}
+
+}  // namespace
+}  // namespace quillora::testing
