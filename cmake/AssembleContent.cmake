@@ -37,4 +37,5 @@ add_custom_target(content_icons
   VERBATIM)
 
 target_compile_definitions(quillora_options INTERFACE
-  QUILLORA_CONTENT_ROOT_DIR="${QUILLORA_CONTENT_ROOT_DIR}")
+  QUILLORA_CONTENT_ROOT_DIR="${QUILLORA_CONTENT_ROOT_DIR}"
+  QUILLORA_CONTENT_ASSEMBLER="$<TARGET_FILE:quillora-content-assemble>")

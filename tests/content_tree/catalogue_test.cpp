@@ -1,0 +1,90 @@
+// The served catalogues: one per language and platform at the path the app requests, complete
+// pack records, and a pack list that matches the authored packs.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/content_tree/content_tree.h"
+#include "tests/content_tree/records.h"
+
+namespace quillora::testing::content {
+namespace {
+
+// The authored packs that the catalogues list (main_category), and those served only by number.
+struct AuthoredPacks {
+  std::set<int> listed, unlisted;
+};
+
+AuthoredPacks ReadAuthoredPacks() {
+  AuthoredPacks packs;
+  for (const auto& entry : fs::directory_iterator(SourceRoot() / "packs")) {
+    const Json pack = ReadJson(entry.path());
+    EXPECT_TRUE(pack.is_object()) << entry.path();
+    if (!pack.is_object()) continue;
+    (pack.value("catalogue", true) ? packs.listed : packs.unlisted)
+        .insert(pack.value("main_category", 0));
+  }
+  return packs;
+}
+
+TEST(Catalogue, EveryLanguageAndPlatformServesTheSameCompleteCatalogue) {
+  const auto languages = Languages();
+  ASSERT_GE(languages.size(), 2u);
+  const AuthoredPacks authored = ReadAuthoredPacks();
+  for (const Language& language : languages) {
+    ASSERT_FALSE(language.code.empty()) << language.name << " has no content language code";
+    const Json catalogue = ReadJson(CataloguePath(language, kPlatforms[0]));
+    ASSERT_TRUE(catalogue.is_object()) << CataloguePath(language, kPlatforms[0]);
+    for (const char* platform : kPlatforms)
+      EXPECT_EQ(ReadJson(CataloguePath(language, platform)), catalogue) << platform;
+
+    ASSERT_TRUE(catalogue["categories"].is_array());
+    std::set<int> mainCategories, ids;
+    std::set<std::string> groupNames;
+    int freePacks = 0;
+    for (const Json& category : catalogue["categories"]) {
+      const std::string where = language.name + " pack " + category.value("name", "?");
+      ExpectCatalogueCategory(category, where);
+      EXPECT_TRUE(mainCategories.insert(category.value("main_category", 0)).second) << where;
+      EXPECT_TRUE(ids.insert(category.value("id", 0)).second) << where;
+      groupNames.insert(category.value("group", ""));
+      freePacks += category.value("free", false);
+      // The pack screen downloads the pack's challenges by its number in this language.
+      EXPECT_TRUE(fs::is_regular_file(ChallengesFolder(language) /
+                                      std::to_string(category.value("main_category", 0))))
+          << where << ": no challenge file";
+    }
+    EXPECT_EQ(mainCategories, authored.listed) << language.name;
+    EXPECT_GE(groupNames.size(), 2u) << language.name;
+    // The pack list titles each group with the term "Level/" + group name.
+    const Json terms = ReadJson(SourceRoot() / "localization.json").value("terms", Json::object());
+    for (const std::string& group : groupNames) {
+      const Json texts = terms.value("Level/" + group, Json::array());
+      EXPECT_TRUE(texts.size() > static_cast<size_t>(language.index) &&
+                  !texts[language.index].get<std::string>().empty())
+          << language.name << ": no header text for group " << group;
+    }
+    EXPECT_GE(freePacks, 1) << language.name << ": a first start preselects the free packs";
+
+    const Json& backup = catalogue["top_challenges"];
+    ASSERT_TRUE(backup.is_array());
+    EXPECT_GE(backup.size(), 10u) << language.name;
+    for (const Json& challenge : backup)
+      ExpectPlayableChallenge(challenge, 0, language.name + " backup #" +
+                                                std::to_string(challenge.value("id", 0)));
+  }
+  for (int pack : authored.unlisted) {
+    EXPECT_TRUE(fs::is_regular_file(ChallengesFolder(languages[0]) / std::to_string(pack)))
+        << "pack " << pack << " is not served";
+  }
+}
+
+TEST(Catalogue, ServedConfigurationsAreJsonObjects) {
+  for (const char* environment : {"production.json", "staging.json"}) {
+    EXPECT_TRUE(ReadJson(TreeRoot() / "config" / environment).is_object()) << environment;
+  }
+}
+
+}  // namespace
+}  // namespace quillora::testing::content
