@@ -127,8 +127,10 @@ TEST_F(AssemblerFixture, StopsOnAuthoringMistakes) {
   for (const Mistake& m : mistakes) {
     SetUp();  // a clean fixture for each mistake
     fs::remove(Src() / "packs" / "nine.json");
-    if (m.text.empty()) fs::remove(Src() / m.file);
-    else Write(Src() / m.file, m.text);
+    if (m.text.empty())
+      fs::remove(Src() / m.file);
+    else
+      Write(Src() / m.file, m.text);
     std::string error;
     EXPECT_NE(Assemble(&error), 0) << m.name;
     EXPECT_NE(error.find(m.blamed), std::string::npos) << m.name << ": " << error;

@@ -71,8 +71,8 @@ TEST(Catalogue, EveryLanguageAndPlatformServesTheSameCompleteCatalogue) {
     ASSERT_TRUE(backup.is_array());
     EXPECT_GE(backup.size(), 10u) << language.name;
     for (const Json& challenge : backup)
-      ExpectPlayableChallenge(challenge, 0, language.name + " backup #" +
-                                                std::to_string(challenge.value("id", 0)));
+      ExpectPlayableChallenge(
+          challenge, 0, language.name + " backup #" + std::to_string(challenge.value("id", 0)));
   }
   for (int pack : authored.unlisted) {
     EXPECT_TRUE(fs::is_regular_file(ChallengesFolder(languages[0]) / std::to_string(pack)))

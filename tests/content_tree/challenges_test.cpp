@@ -27,7 +27,8 @@ TEST(ChallengeFiles, HoldPlayableRecordsWithBothKindsOfCard) {
     EXPECT_GE(list.size(), kMinChallengesPerPack) << where;
     size_t single = 0, group = 0;
     for (const Json& c : list) {
-      ExpectPlayableChallenge(c, file.mainCategory, where + " #" + std::to_string(c.value("id", 0)));
+      ExpectPlayableChallenge(c, file.mainCategory,
+                              where + " #" + std::to_string(c.value("id", 0)));
       // A turn for one player only draws texts naming {Player1}, a group turn only the others;
       // a pack short of either kind is reset on every such turn.
       (Contains(c.value("text", ""), "{Player1}") ? single : group) += 1;
@@ -72,8 +73,8 @@ TEST(ChallengeFiles, SoftPackIsFamilyClean) {
   ASSERT_TRUE(soft.is_object()) << "soft English requests pack " << kSoftPack;
   const Json& list = soft["challenges"];
   ASSERT_GE(list.size(), kMinChallengesPerPack);
-  const char* const unfit[] = {"drink", "sip", "strike", "shot", "glass", "beer", "wine",
-                               "alcohol", "booze"};
+  const char* const unfit[] = {"drink", "sip",  "strike",  "shot", "glass",
+                               "beer",  "wine", "alcohol", "booze"};
   for (const Json& c : list) {
     EXPECT_TRUE(c.value("is_soft", false)) << c.value("id", 0);
     std::string text = c.value("text", "");

@@ -7,8 +7,12 @@
 
 namespace quillora::testing::content {
 
-fs::path TreeRoot() { return QUILLORA_CONTENT_ROOT_DIR; }
-fs::path SourceRoot() { return QUILLORA_CONTENT_DIR; }
+fs::path TreeRoot() {
+  return QUILLORA_CONTENT_ROOT_DIR;
+}
+fs::path SourceRoot() {
+  return QUILLORA_CONTENT_DIR;
+}
 
 std::optional<std::string> ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,12 +22,14 @@ Pixels Decode(const std::string& bytes) {
   Pixels p;
   int channels = 0;
   p.data.reset(stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                     static_cast<int>(bytes.size()), &p.width, &p.height,
-                                     &channels, 4));
+                                     static_cast<int>(bytes.size()), &p.width, &p.height, &channels,
+                                     4));
   return p;
 }
 
-int HexByte(const std::string& hex, size_t at) { return std::stoi(hex.substr(at, 2), nullptr, 16); }
+int HexByte(const std::string& hex, size_t at) {
+  return std::stoi(hex.substr(at, 2), nullptr, 16);
+}
 
 TEST(Icons, EveryCataloguePackHasARealIconInItsColour) {
   std::set<std::string> checked;
@@ -47,10 +49,11 @@ TEST(Icons, EveryCataloguePackHasARealIconInItsColour) {
       // The tile's top edge shows the plain pack colour; a stale icon after a colour change
       // shows the old one.
       const std::string colour = category.value("color", "000000");
-      const stbi_uc* px = icon.data.get() + (static_cast<size_t>(icon.height) / 20 * icon.width +
-                                             icon.width / 2) * 4;
+      const stbi_uc* px = icon.data.get() +
+                          (static_cast<size_t>(icon.height) / 20 * icon.width + icon.width / 2) * 4;
       for (int channel = 0; channel < 3; ++channel)
-        EXPECT_NEAR(px[channel], HexByte(colour, channel * 2), 2) << image << " channel " << channel;
+        EXPECT_NEAR(px[channel], HexByte(colour, channel * 2), 2)
+            << image << " channel " << channel;
       EXPECT_EQ(px[3], 255) << image;
     }
   }

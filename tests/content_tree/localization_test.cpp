@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kNicknames = 39;
 
-Json Table() { return ReadJson(SourceRoot() / "localization.json"); }
+Json Table() {
+  return ReadJson(SourceRoot() / "localization.json");
+}
 
 std::string Text(const Json& table, const std::string& key, int language) {
   const Json texts = table["terms"].value(key, Json::array());
@@ -52,15 +54,20 @@ TEST(Localization, EveryTermHasATextInEveryLanguageAndNoKeyTwice) {
 
 TEST(Localization, HoldsEveryTermTheGameLooksUp) {
   const Json table = Table();
-  std::vector<std::string> keys = {
-      "Game/All players", "Level/LanguageName", "Settings/languageomxcontent", "GameOver/Strike",
-      "Game/Speed 1x", "Game/Speed 2x", "Level/OwnQuestion AddSipCode",
-      "Level/OwnQuestion AddSip Full"};
+  std::vector<std::string> keys = {"Game/All players",
+                                   "Level/LanguageName",
+                                   "Settings/languageomxcontent",
+                                   "GameOver/Strike",
+                                   "Game/Speed 1x",
+                                   "Game/Speed 2x",
+                                   "Level/OwnQuestion AddSipCode",
+                                   "Level/OwnQuestion AddSip Full"};
   for (const char* letter : {"A", "B", "C", "D"}) {
     keys.push_back(std::string("Game/Selected_") + letter);
     keys.push_back(std::string("Game/Selected_all_") + letter);
   }
-  for (int i = 0; i < kNicknames; ++i) keys.push_back("PlayerNickNames/nickname" + std::to_string(i));
+  for (int i = 0; i < kNicknames; ++i)
+    keys.push_back("PlayerNickNames/nickname" + std::to_string(i));
   // The onboarding survey: questions 1 and 2 with their choices (question 2 orders the packs).
   for (int survey : {1, 2}) {
     const std::string prefix = "OnBoarding/Survey" + std::to_string(survey) + "/";

@@ -38,8 +38,8 @@ void CheckMarkup(const std::string& text, std::vector<std::string>& problems) {
     }
     if (text[i] != '<') continue;
     const size_t close = text.find('>', i);
-    const std::string tag = text.substr(i, close == std::string::npos ? std::string::npos
-                                                                       : close - i + 1);
+    const std::string tag =
+        text.substr(i, close == std::string::npos ? std::string::npos : close - i + 1);
     bool ok = close != std::string::npos && tag.rfind("<sprite=", 0) == 0;
     if (ok) {
       const std::string number = tag.substr(8, tag.size() - 9);
@@ -62,8 +62,10 @@ void CheckPluralMarkers(const std::string& text, std::vector<std::string>& probl
     const bool markerLike = !inside.empty() && inside.size() <= 3 &&
                             std::all_of(inside.begin(), inside.end(), IsLetter);
     if (!markerLike) continue;
-    if (inside != "s") problems.push_back("unsupported plural marker (" + inside + ")");
-    else if (!hasSips) problems.push_back("\"(s)\" without {sips} stays as typed");
+    if (inside != "s")
+      problems.push_back("unsupported plural marker (" + inside + ")");
+    else if (!hasSips)
+      problems.push_back("\"(s)\" without {sips} stays as typed");
   }
   for (size_t at = text.find("{sips}"); at != std::string::npos; at = text.find("{sips}", at + 1)) {
     size_t word = at + 6;

@@ -29,12 +29,12 @@ TEST(TextRules, FlagEachAuthoringMistake) {
       {"{Player1}, take a strike(s).", "en", false},           // marker without {sips}
       {"<sprite=60> {Player1}, take a strike.", "en", false},  // the card strips 0..59 only
       {"<sprite=x> {Player1}, take a strike.", "en", false},
-      {"<b>{Player1}</b>, take a strike.", "en", false},        // markup we do not ship
+      {"<b>{Player1}</b>, take a strike.", "en", false},  // markup we do not ship
       {"{Player1}, take a strike >:)", "en", false},
-      {"Everyone striking a pose takes a strike.", "en", false},  // soft mode: "stinkering"
-      {"{Player1}, take ultimate strike now.", "en", false},      // soft: "ultimate stinker"
-      {"Strike for {Player1}!", "en", false},                     // soft mode misses capitals
-      {"Bois {sips} gorgée(s) avec ton voisin(e).", "fr", false}, // French resolves (s) only
+      {"Everyone in a strikeout pose takes a strike.", "en", false},  // soft: "stinkerout"
+      {"{Player1}, take ultimate strike now.", "en", false},          // soft: "ultimate stinker"
+      {"Strike for {Player1}!", "en", false},                         // soft mode misses capitals
+      {"Bois {sips} gorgée(s) avec ton voisin(e).", "fr", false},     // French resolves (s) only
       {" {Player1}, take a strike.", "en", false},
   };
   for (const RuleCase& c : cases) {

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -92,7 +91,9 @@ std::optional<std::string> Localised(const Json& object, const char* key, const 
 
 // Vote totals the server would have gathered; authored values win. Derived from the id so the
 // tree is the same on every build and the cards show a spread of ratings.
-int DefaultLiked(int id) { return 120 + static_cast<int>((static_cast<int64_t>(id) * 7919) % 1800); }
+int DefaultLiked(int id) {
+  return 120 + static_cast<int>((static_cast<int64_t>(id) * 7919) % 1800);
+}
 int DefaultDisliked(int id) {
   return 10 + static_cast<int>((static_cast<int64_t>(id) * 104729) % 400);
 }
@@ -183,7 +184,7 @@ std::vector<Pack> ReadPacks(const fs::path& folder, const std::vector<Language>&
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<Pack> packs;
-  std::set<int> numbers;
+  std::map<int, std::string> numbers;  // main_category -> file
   for (const fs::path& file : files) {
     Pack pack;
     pack.file = file;
@@ -191,9 +192,9 @@ std::vector<Pack> ReadPacks(const fs::path& folder, const std::vector<Language>&
     const std::string where = file.filename().string();
     pack.mainCategory = Get<int>(pack.source, "main_category", where);
     pack.listed = GetOr<bool>(pack.source, "catalogue", true, where);
-    if (!numbers.insert(pack.mainCategory).second)
+    if (auto [other, fresh] = numbers.emplace(pack.mainCategory, where); !fresh)
       throw ContentError(where + ": main_category " + std::to_string(pack.mainCategory) +
-                         " is used by another pack");
+                         " is also used by " + other->second);
     const Json defaults = pack.source.value("defaults", Json::object());
     const Json& list = Required(pack.source, "challenges", where);
     if (!list.is_array()) throw ContentError(where + ": \"challenges\" must be a list");
@@ -211,7 +212,8 @@ Json ServedCategory(const Pack& pack, const Language& language, int appId) {
   const std::string where = pack.file.filename().string();
   auto localised = [&](const char* key) {
     auto text = Localised(p, key, language.code, where);
-    if (!text) throw ContentError(where + ": \"" + key + "\" has no \"" + language.code + "\" text");
+    if (!text)
+      throw ContentError(where + ": \"" + key + "\" has no \"" + language.code + "\" text");
     return *text;
   };
   const std::string color = Get<std::string>(p, "color", where);
@@ -273,9 +275,9 @@ void Assemble(const AssembleOptions& options) {
     for (const Pack& pack : packs) {
       auto served = pack.served.find(language.code);
       if (served == pack.served.end()) continue;
-      WriteFile(out / "v2" / "challenges" / appCode / language.code /
-                    std::to_string(pack.mainCategory),
-                served->second.dump());
+      WriteFile(
+          out / "v2" / "challenges" / appCode / language.code / std::to_string(pack.mainCategory),
+          served->second.dump());
       if (!pack.listed) continue;
       Json category = ServedCategory(pack, language, appId);
       if (!fs::exists(iconsOut / category["image"].get<std::string>()))
@@ -283,7 +285,8 @@ void Assemble(const AssembleOptions& options) {
                            category["image"].get<std::string>() + " is not in icons/");
       categories.push_back(std::move(category));
     }
-    auto top = ServedChallenges(backup, Json::object(), 0, language.code, where + " top_challenges");
+    auto top =
+        ServedChallenges(backup, Json::object(), 0, language.code, where + " top_challenges");
     if (!top) throw ContentError(where + ": top_challenges have no \"" + language.code + "\" text");
     const Json reply{{"categories", std::move(categories)}, {"top_challenges", std::move(*top)}};
     const std::string body = reply.dump();

@@ -101,9 +101,12 @@ const std::map<std::string, Inside>& Emblems() {
                       {Disc({-0.14, 0.26}, 0.09)})},
       {"target", Emblem({Ring({0, 0}, 0.64, 0.5), Ring({0, 0}, 0.38, 0.24), Disc({0, 0}, 0.12)})},
       {"rings", Emblem({Ring({-0.22, 0}, 0.44, 0.32), Ring({0.22, 0}, 0.44, 0.32)})},
-      {"bolt", Emblem({Polygon(
-                   {{0.12, -0.68}, {-0.4, 0.08}, {-0.04, 0.08}, {-0.16, 0.68}, {0.4, -0.12},
-                    {0.04, -0.12}})})},
+      {"bolt", Emblem({Polygon({{0.12, -0.68},
+                                {-0.4, 0.08},
+                                {-0.04, 0.08},
+                                {-0.16, 0.68},
+                                {0.4, -0.12},
+                                {0.04, -0.12}})})},
   };
   return emblems;
 }
@@ -126,10 +129,14 @@ bool ParseHexColor(const std::string& text, Rgb& out) {
     for (int k = 0; k < 2; ++k) {
       const char c = text[i * 2 + k];
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return false;
       value = value * 16 + digit;
     }
     parts[i] = static_cast<uint8_t>(value);
@@ -169,9 +176,9 @@ std::vector<uint8_t> PaintIcon(const IconStyle& style, int size) {
           const Point p{((x + (sx + 0.5) / kSamples) / size) * 2 - 1,
                         ((y + (sy + 0.5) / kSamples) / size) * 2 - 1};
           if (!InTile(p)) continue;
-          const Rgb& c = emblem(p) ? kWhite
+          const Rgb& c = emblem(p)                                                ? kWhite
                          : emblem({p.x - kShadowOffset.x, p.y - kShadowOffset.y}) ? style.shadow
-                         : halo(p) ? light
+                         : halo(p)                                                ? light
                                    : style.background;
           r += c.r;
           g += c.g;
