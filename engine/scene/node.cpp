@@ -46,7 +46,6 @@ Node& Node::AddChild(std::unique_ptr<Node> child) { return InsertChild(SIZE_MAX,
 
 Node& Node::InsertChild(size_t index, std::unique_ptr<Node> child) {
   Node& ref = *child;
-  if (child->_parent) child = child->Detach();
   child->_parent = this;
   index = std::min(index, _children.size());
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));

@@ -74,5 +74,19 @@ TEST_F(NodeTweensTest, LetterPunchSpringsBackAndKillByNodeStopsEverything) {
   EXPECT_FALSE(nt::TextColor(wheel, {1, 1, 1, 1}, 1).IsActive()) << "no text: nothing to animate";
 }
 
+TEST_F(NodeTweensTest, ANodeMayDestroyItselfWhenItsTweenCompletes) {
+  // The card shrinks to nothing and is removed when the shrink ends, while its fade still runs.
+  Node overlay("Overlay");
+  Node& card = overlay.AddUiChild("Card");
+  NodeRef ref = card.Ref();
+  nt::Fade(card, 0, 2);
+  nt::Scale(card, 0.0f, 0.6).OnComplete([&card] { card.Destroy(); });
+  eng().RunFor(0.7);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(overlay.ChildCount(), 0u);
+  EXPECT_EQ(tweens().ActiveCount(), 0u) << "the fade went with the card";
+  eng().RunFor(2);
+}
+
 }  // namespace
 }  // namespace quillora::testing
