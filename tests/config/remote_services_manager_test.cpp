@@ -7,7 +7,10 @@
 
 #include "config/remote_config_container.h"
 #include "config/remote_config_keys.h"
+#include "config/soft_config_data.h"
+#include "config/wheel_color_data.h"
 #include "models/game_settings.h"
+#include "models/personalize_combo.h"
 #include "storage/game_data.h"
 #include "tests/config/remote_config_fixture.h"
 
@@ -256,30 +259,50 @@ TEST_F(RemoteServicesManagerTest, GetConfigReadsRecordsTolerantlyAndLogsWhyItFal
   }
 }
 
-TEST_F(RemoteServicesManagerTest, TheShippedBackupHasAUsableValueForEveryKey) {
-  FileSystem files("/tmp");
-  auto shipped =
-      files.ReadText(std::string(QUILLORA_CONTENT_DIR) + "/resources/RemoteConfig.json");
-  ASSERT_TRUE(shipped.has_value());
-  Install(*shipped);
-  Source().lastReply = {ConfigRequestStatus::Failed, json::object()};
-  Fetch();
-  ASSERT_TRUE(RSM::IsRemoteConfigReady());
-  const json backup = json::parse(*shipped);
-  for (std::string_view key : RemoteConfigKeys::All)
-    EXPECT_TRUE(backup.contains(std::string(key))) << key;
-  log().Clear();
-  Models::GameSettings settings =
-      RemoteConfigContainer::GetConfig("GameplayConfig", Models::GameSettings{});
-  EXPECT_EQ(settings.CustomChallengeAt, (std::vector<int>{9, 20}));
-  EXPECT_GT(settings.GameDuration, 0);
-  EXPECT_FALSE(log().Contains("Cannot parse"));
-  EXPECT_TRUE(Models::ParsePackSelectionType(RSM::GetRemoteString("PackSelectionType", "")));
-  const std::regex version(R"(\d+(\.\d+){1,3})");
-  EXPECT_TRUE(std::regex_match(RSM::GetRemoteString("MinimumVersionForForceUpdateAndroid", ""),
-                               version));
-  EXPECT_TRUE(
-      std::regex_match(RSM::GetRemoteString("MinimumVersionForForceUpdateIOS", ""), version));
+TEST_F(RemoteServicesManagerTest, TheShippedBackupAndTheServedConfigsHaveAUsableValueForEveryKey) {
+  // The backup answers after a failed fetch; the served configurations are fetched replies.
+  const std::pair<const char*, bool> files[] = {{"resources/RemoteConfig.json", true},
+                                                {"config/production.json", false},
+                                                {"config/staging.json", false}};
+  for (const auto& [file, asBackup] : files) {
+    SCOPED_TRACE(file);
+    auto text = FileSystem("/tmp").ReadText(std::string(QUILLORA_CONTENT_DIR) + "/" + file);
+    ASSERT_TRUE(text.has_value());
+    const json config = json::parse(*text);
+    for (std::string_view key : RemoteConfigKeys::All)
+      EXPECT_TRUE(config.contains(std::string(key))) << key;
+    if (asBackup) {
+      Install(*text);
+      Source().lastReply = {ConfigRequestStatus::Failed, json::object()};
+    } else {
+      InstallBackup(json::object());
+      Reply(config);
+    }
+    Fetch();
+    ASSERT_TRUE(RSM::IsRemoteConfigReady());
+    EXPECT_EQ(RSM::IsRcLoadFailed(), asBackup);
+    EXPECT_FALSE(log().Contains("Error parsing"));
+    EXPECT_EQ(WheelColorData::CurrentWheelColorData().size(),
+              WheelColorData::LocalWheelColors().size());
+    EXPECT_EQ(SoftConfigData::CurrentSoftModeConfig().ExtremePacks,
+              SoftConfigData::BackupExtremePackList());
+    ASSERT_TRUE(RemoteConfigContainer::OnboardingConfig().has_value());
+    EXPECT_TRUE(RemoteConfigContainer::OnboardingConfig()->OnboardingEnable);
+
+    log().Clear();
+    Models::GameSettings settings =
+        RemoteConfigContainer::GetConfig("GameplayConfig", Models::GameSettings{});
+    EXPECT_EQ(settings.CustomChallengeAt, (std::vector<int>{9, 20}));
+    EXPECT_GT(settings.GameDuration, 0);
+    for (const char* key : {"PersonalizePackOrder", "PersonalizePackOrderFriendSegment"})
+      EXPECT_FALSE(RemoteConfigContainer::GetConfig(key, std::vector<Models::PersonalizeCombo>{})
+                       .empty());
+    EXPECT_FALSE(log().Contains("Cannot parse"));
+    EXPECT_TRUE(Models::ParsePackSelectionType(RSM::GetRemoteString("PackSelectionType", "")));
+    const std::regex version(R"(\d+(\.\d+){1,3})");
+    for (const char* key : {"MinimumVersionForForceUpdateAndroid", "MinimumVersionForForceUpdateIOS"})
+      EXPECT_TRUE(std::regex_match(RSM::GetRemoteString(key, ""), version)) << key;
+  }
 }
 
 }  // namespace
