@@ -93,3 +93,29 @@ TEST_F(NicknameTest, CountsNamesFromThePoolOfTheStartupLanguage) {
 
 }  // namespace
 }  // namespace quillora
+
+namespace quillora {
+namespace {
+
+// The shipped key list and table: every key names a nickname, and every nickname counts as one.
+class ShippedNicknameTest : public testing::ContextTest {};
+
+TEST_F(ShippedNicknameTest, ShippedKeysNameTheCountedNicknames) {
+  NicknamePool pool;
+  pool.CreateNameList();
+  ASSERT_EQ(pool.Keys().size(), static_cast<size_t>(Special::kAutoNameCount));
+  Special::SetupAutoNameList();
+
+  std::vector<Models::Player> roster;
+  while (auto player = pool.MakeAutoPlayer(roster)) {
+    EXPECT_FALSE(player->name.empty()) << *player->nameKey;
+    roster.push_back(*player);
+  }
+  EXPECT_EQ(roster.size(), static_cast<size_t>(Special::kAutoNameCount));
+  GameData::Players() = roster;
+  EXPECT_EQ(Special::CountPlayerAutoName(), Special::kAutoNameCount);
+  EXPECT_FALSE(log().Contains("not found"));
+}
+
+}  // namespace
+}  // namespace quillora
