@@ -1,5 +1,6 @@
 #include "platform/local_analytics_transport.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/file_system.h"
@@ -7,8 +8,9 @@
 
 namespace quillora {
 
-LocalAnalyticsTransport::LocalAnalyticsTransport(FileSystem& files, std::string path, Log* log)
-    : _files(files), _path(std::move(path)), _log(log) {}
+LocalAnalyticsTransport::LocalAnalyticsTransport(FileSystem& files, std::string path, Log* log,
+                                                 size_t rotateBytes)
+    : _files(files), _path(std::move(path)), _log(log), _rotateBytes(rotateBytes) {}
 
 std::unordered_set<std::string> LocalAnalyticsTransport::IdsIn(const std::string& fileText) {
   std::unordered_set<std::string> ids;
@@ -36,9 +38,23 @@ std::unordered_set<std::string> LocalAnalyticsTransport::IdsIn(const std::string
 
 void LocalAnalyticsTransport::Deliver(std::vector<QueuedEvent> batch,
                                       std::function<void(bool delivered)> done) {
+  const std::string older = _path + ".1";
   std::string text = _files.ReadText(_path).value_or("");
   if (!text.empty() && text.back() != '\n') text += '\n';
   auto known = IdsIn(text);
+  for (auto& id : IdsIn(_files.ReadText(older).value_or(""))) known.insert(std::move(id));
+  if (text.size() >= _rotateBytes) {
+    // The full file becomes the older one (replacing the one before), so the file the app
+    // rewrites stays small; both are consulted for ids already delivered.
+    std::error_code ec;
+    std::filesystem::rename(_path, older, ec);
+    if (ec) {
+      if (_log) _log->Write("Analytics batch not delivered: cannot rotate " + _path);
+      done(false);
+      return;
+    }
+    text.clear();
+  }
   bool added = false;
   for (const auto& event : batch) {
     if (!known.insert(event.id).second) continue;

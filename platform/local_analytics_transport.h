@@ -3,7 +3,8 @@
 // appended to the "delivered events" file in the data folder, one event's JSON per line. The
 // file is rewritten atomically (temporary file, flush, rename), so a crash leaves it either
 // without the batch or with all of it. Events whose id the file already holds are skipped, so
-// a batch sent again after a crash is taken once.
+// a batch sent again after a crash is taken once. A file that has grown past a size limit is
+// moved aside to "<name>.1" (replacing the previous one), so it never grows without end.
 
 #include <memory>
 #include <string>
@@ -20,8 +21,10 @@ class Log;
 class LocalAnalyticsTransport final : public AnalyticsTransport {
  public:
   static constexpr const char* kFileName = "delivered_events.jsonl";
+  static constexpr size_t kRotateBytes = 2 * 1024 * 1024;
 
-  LocalAnalyticsTransport(FileSystem& files, std::string path, Log* log = nullptr);
+  LocalAnalyticsTransport(FileSystem& files, std::string path, Log* log = nullptr,
+                          size_t rotateBytes = kRotateBytes);
 
   // Completes before it returns.
   void Deliver(std::vector<QueuedEvent> batch, std::function<void(bool delivered)> done) override;
@@ -35,6 +38,7 @@ class LocalAnalyticsTransport final : public AnalyticsTransport {
   FileSystem& _files;
   std::string _path;
   Log* _log;
+  size_t _rotateBytes;
 };
 
 }  // namespace quillora

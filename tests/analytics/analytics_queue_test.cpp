@@ -169,6 +169,29 @@ TEST_F(AnalyticsQueueTest, FullQueueDropsTheOldestEvents) {
   EXPECT_TRUE(log.Contains("Analytics queue full: dropped 1 oldest events"));
 }
 
+TEST_F(AnalyticsQueueTest, AFullDeliveredFileIsMovedAsideAndStillCountsForRepeats) {
+  LocalAnalyticsTransport transport(files, DeliveredPath(), &log, 600);
+  auto batch = [](int from, int count) {
+    std::vector<QueuedEvent> events;
+    for (int i = from; i < from + count; ++i) {
+      const std::string id = "id" + std::to_string(i);
+      events.push_back({i, id, EventJson(id, "t", Event("A", i))});
+    }
+    return events;
+  };
+  auto deliver = [&](std::vector<QueuedEvent> events) {
+    bool ok = false;
+    transport.Deliver(std::move(events), [&](bool delivered) { ok = delivered; });
+    return ok;
+  };
+  ASSERT_TRUE(deliver(batch(0, 8)));  // past the limit
+  ASSERT_TRUE(deliver(batch(8, 2)));  // goes to a fresh file
+  EXPECT_EQ(Lines(DeliveredPath() + ".1").size(), 8u);
+  EXPECT_EQ(Lines(DeliveredPath()).size(), 2u);
+  ASSERT_TRUE(deliver(batch(6, 4)));  // already delivered, in either file
+  EXPECT_EQ(Lines(DeliveredPath()).size(), 2u);
+}
+
 TEST(AnalyticsEventJson, TextsAreEscapedAndInvalidUtf8DoesNotLoseTheEvent) {
   AnalyticsEvent event{"Player", {{"name", std::string("Zoë \"Z\"\n\xff")}}};
   auto j = nlohmann::json::parse(EventJson("id1", "2026-01-01T00:00:00.000Z", event));
