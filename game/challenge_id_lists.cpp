@@ -9,7 +9,7 @@ namespace {
 
 // Reads the ids of a stored list; pieces that are not integers (an empty text, a stray "/")
 // are skipped rather than failing the whole list.
-void ParseIds(const std::string& text, std::unordered_set<int>& ids) {
+void ParseIds(const std::string& text, IdSet& ids) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
@@ -17,7 +17,7 @@ void ParseIds(const std::string& text, std::unordered_set<int>& ids) {
     while (slash < end && *slash != '/') ++slash;
     int id = 0;
     auto [ptr, ec] = std::from_chars(p, slash, id);
-    if (ec == std::errc() && ptr == slash) ids.insert(id);
+    if (ec == std::errc() && ptr == slash) ids.Insert(id);
     p = slash + 1;
   }
 }
@@ -42,17 +42,18 @@ ChallengeIdLists::List& ChallengeIdLists::Load(Kind kind, int mainCategory) {
   list.stored = _prefs.HasKey(key);
   if (list.stored) {
     list.text = _prefs.GetString(key);
-    list.ids.reserve(list.text.size() / 4 + 1);
+    // Ids of four or five digits and their "/" take about five characters each.
+    list.ids.Reserve(list.text.size() / 5 + 1);
     ParseIds(list.text, list.ids);
   }
   return _lists.emplace(Slot(kind, mainCategory), std::move(list)).first->second;
 }
 
 bool ChallengeIdLists::Contains(Kind kind, int mainCategory, int id) {
-  return Load(kind, mainCategory).ids.count(id) != 0;
+  return Load(kind, mainCategory).ids.Contains(id);
 }
 
-const std::unordered_set<int>& ChallengeIdLists::Ids(Kind kind, int mainCategory) {
+const IdSet& ChallengeIdLists::Ids(Kind kind, int mainCategory) {
   return Load(kind, mainCategory).ids;
 }
 
@@ -61,7 +62,7 @@ void ChallengeIdLists::Append(Kind kind, int mainCategory, int id) {
   if (list.stored) list.text.push_back('/');
   list.text.append(std::to_string(id));
   list.stored = true;
-  list.ids.insert(id);
+  list.ids.Insert(id);
   _prefs.SetString(Key(kind, mainCategory), list.text);
 }
 

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+
+#include "game/id_set.h"
 
 namespace quillora {
 
@@ -27,7 +28,7 @@ class ChallengeIdLists {
 
   bool Contains(Kind kind, int mainCategory, int id);
   // The ids of one list, for callers that test many challenges of one pack in a row.
-  const std::unordered_set<int>& Ids(Kind kind, int mainCategory);
+  const IdSet& Ids(Kind kind, int mainCategory);
   // Appends the id: a missing key is created holding the id alone, an existing one gets "/"
   // and the id appended.
   void Append(Kind kind, int mainCategory, int id);
@@ -40,7 +41,7 @@ class ChallengeIdLists {
   struct List {
     bool stored = false;  // the key exists in the store
     std::string text;     // the stored text, exactly as written
-    std::unordered_set<int> ids;
+    IdSet ids;
   };
   static uint64_t Slot(Kind kind, int mainCategory);
   List& Load(Kind kind, int mainCategory);

@@ -98,7 +98,7 @@ const Models::Challenge* ChallengeSelector::FirstPassing(const Models::Category&
   const auto& seen = _idLists.Ids(Kind::Seen, category.main_category);
   const auto& disliked = _idLists.Ids(Kind::Disliked, category.main_category);
   for (const Models::Challenge& c : category.challenges) {
-    if (seen.count(c.id) || disliked.count(c.id)) continue;
+    if (seen.Contains(c.id) || disliked.Contains(c.id)) continue;
     if (PlayerMinPass(c) && PlayerAllPass(c, bAll)) return &c;
   }
   return nullptr;
