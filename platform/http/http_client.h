@@ -1,0 +1,81 @@
+#pragma once
+// The app's HTTP client: libcurl's multi interface, driven by Poll() from the frame loop's input
+// phase, so no worker threads are involved and no frame waits for the network.
+//
+// Send() returns at once; the completion runs inside a later Poll() with the HttpResult. Every
+// request completes exactly once: with its reply, with a network error, or with
+// "Request aborted" after Abort(). Destroying the client stops every transfer and calls no
+// completion. "file://" URLs are read from disk by the client itself during the first Poll()
+// after Send() (libcurl would read them synchronously and ignore the time-out); a missing or
+// unreadable file is a network error with no status, as an unreachable host is. TLS peer and
+// host verification stay on; only HTTP and HTTPS are spoken, redirects included.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/http/http_request.h"
+#include "platform/http/http_result.h"
+
+namespace quillora {
+
+class Log;
+
+class HttpClient {
+ public:
+  using RequestId = uint64_t;
+  using Completion = std::function<void(HttpResult)>;
+
+  // `timeoutScale` multiplies every request's time-out (tests shrink it); `log` receives a
+  // line when a completion throws.
+  explicit HttpClient(double timeoutScale = 1.0, Log* log = nullptr);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts a request. A request that cannot be sent (CheckRequest) completes with a network
+  // error. Completions must not destroy the client.
+  RequestId Send(HttpRequest request, Completion onDone = {});
+  // Stops a request in flight; it completes with "Request aborted" at the next Poll(). False
+  // when the request is not in flight (unknown, already finished or already aborted).
+  bool Abort(RequestId id);
+  // Moves the transfers on and runs the completions of the requests that finished.
+  void Poll();
+
+  // Requests sent and not yet completed.
+  size_t Pending() const;
+  // The limit applied to a request, in milliseconds; 0: none.
+  long EffectiveTimeoutMs(const HttpRequest& request) const;
+  double TimeoutScale() const { return _timeoutScale; }
+
+ private:
+  struct Transfer;
+  struct Finished {
+    Completion onDone;
+    HttpResult result;
+  };
+  struct FileJob {
+    RequestId id;
+    HttpRequest request;
+    Completion onDone;
+  };
+
+  std::unique_ptr<Transfer> MakeTransfer(RequestId id, HttpRequest request, std::string* error);
+  void CollectTransfers(std::vector<Finished>& done);
+  void Deliver(std::vector<Finished>& done);
+
+  double _timeoutScale;
+  Log* _log;
+  void* _multi = nullptr;  // CURLM*, kept out of this header
+  RequestId _nextId = 1;
+  std::unordered_map<RequestId, std::unique_ptr<Transfer>> _transfers;
+  std::vector<FileJob> _files;
+  std::vector<Finished> _ready;  // completions decided outside Poll (aborts, refusals)
+};
+
+// The result of a request that never reached the network (refused, aborted, unreadable file).
+HttpResult NetworkFailure(std::string url, std::string error);
+
+}  // namespace quillora

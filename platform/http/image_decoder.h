@@ -1,0 +1,16 @@
+#pragma once
+// Decodes picture bytes (PNG, JPEG, GIF first frame, BMP, TGA, PSD, HDR, PIC, PNM) into RGBA.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/http/http_result.h"
+
+namespace quillora {
+
+// The picture, or nullptr with the decoder's reason in `error`.
+std::shared_ptr<const HttpImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
+
+}  // namespace quillora
