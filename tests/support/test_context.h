@@ -32,6 +32,8 @@ struct TestContextOptions {
   std::string language = "English";
   // Reuse an existing data folder (for restart tests); empty uses the fixture's own.
   std::string dataDir;
+  // Scales every HTTP time-out (network tests shrink them to stay fast).
+  double timeoutScale = 1.0;
 };
 
 // Builds a context over `dataDir` and installs it as the current one.

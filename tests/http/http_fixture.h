@@ -1,0 +1,89 @@
+#pragma once
+// Fixtures of the HTTP tests: a fresh context whose engine polls the app's client, frames run
+// with short real pauses so replies from 127.0.0.1 can arrive, the reference content server
+// over a temporary tree, and small servers of the test's own (one that reports what it
+// received, one that speaks TLS with a certificate nobody trusts).
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/http/http_host.h"
+#include "engine/engine.h"
+#include "tests/support/test_context.h"
+#include "tools/content-server/content_server.h"
+
+namespace quillora::testing {
+
+// An httplib server of the test's own on 127.0.0.1, listening on a free port.
+class LocalServer {
+ public:
+  // Takes a server already given its routes.
+  explicit LocalServer(std::unique_ptr<httplib::Server> server);
+  ~LocalServer();
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+  int Port() const { return _port; }
+
+ private:
+  std::unique_ptr<httplib::Server> _server;
+  std::thread _thread;
+  int _port = 0;
+};
+
+// Answers every method on "/echo" with JSON: {"method", "headers": [[name, value]...],
+// "body", "form": [{"name", "filename", "content_type", "content"}...]}.
+std::unique_ptr<LocalServer> StartEchoServer();
+// Answers GET "/" over TLS with a fresh self-signed certificate for 127.0.0.1, written into
+// `folder`.
+std::unique_ptr<LocalServer> StartSelfSignedTlsServer(const std::string& folder);
+
+// PNG bytes of a width x height picture.
+std::string PngBytes(int width, int height);
+
+class HttpTest : public ContextTest {
+ protected:
+  void TearDown() override;
+  TestContextOptions Options() const override;
+  // Time-out scale of the context; fixtures for time-out tests shrink it.
+  virtual double TimeoutScale() const { return 1.0; }
+
+  engine::Engine& eng() { return engine::Current(); }
+  HttpClient& client() { return Http::Client(); }
+
+  // Runs frames (1/60 s of game time each, after a short real pause) until `done` holds or
+  // `realLimit` seconds of real time pass; true when `done` held.
+  bool PumpUntil(const std::function<bool()>& done, double realLimit = 5.0);
+
+  // Runs `task` as a step and frames until it completes; fails the test when it does not.
+  template <class T>
+  T Await(engine::TaskOf<T> task, double realLimit = 5.0) {
+    std::optional<T> result;
+    engine::StepOwner owner;
+    owner.Start([&]() -> engine::Task { result = co_await task; });
+    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }, realLimit)) << "operation did not complete";
+    return result ? std::move(*result) : T{};
+  }
+
+  // The reference content server over a temporary tree (started on first use).
+  void WriteContent(const std::string& relative, const std::string& bytes);
+  content_server::ContentServer& Server();
+  std::string ServerUrl(const std::string& path) { return Server().BaseUrl() + "/" + path; }
+  void AddFault(const std::string& rule);
+  // Requests the content server logged whose line contains `fragment`.
+  int Hits(const std::string& fragment);
+
+ private:
+  std::unique_ptr<TempFolder> _serverFolder;
+  std::unique_ptr<content_server::ContentServer> _server;
+  std::mutex _logMutex;
+  std::vector<std::string> _serverLog;
+};
+
+}  // namespace quillora::testing
