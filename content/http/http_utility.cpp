@@ -284,7 +284,9 @@ engine::TaskOf<bool> ShowErrorDialog(int64_t responseCode, bool isCancellable) {
   std::shared_ptr<ConnectionPromptFlags> flags = gate.SharedFlags();
   if (flags->_ignorePopups) co_return true;
   if (flags->_isConnectionPopupOpen) {
-    co_await engine::WaitUntil([flags] { return !flags->_isConnectionPopupOpen; });
+    // A named awaiter: g++ 12 destroys a lambda written inside a co_await operand twice.
+    auto closed = engine::WaitUntil([flags] { return !flags->_isConnectionPopupOpen; });
+    co_await closed;
     co_return flags->_isPopupCancel;
   }
   std::shared_ptr<ConnectionPrompt> prompt = gate.Prompt();

@@ -1,8 +1,12 @@
 #include "tests/http/http_fixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,13 +31,11 @@ LocalServer::~LocalServer() {
   if (_thread.joinable()) _thread.join();
 }
 
-std::unique_ptr<LocalServer> StartEchoServer() {
+EchoServer::EchoServer() {
   auto server = std::make_unique<httplib::Server>();
   auto echo = [](const httplib::Request& req, httplib::Response& res) {
     nlohmann::json reply;
     reply["method"] = req.method;
-    reply["headers"] = nlohmann::json::array();
-    for (const auto& [name, value] : req.headers) reply["headers"].push_back({name, value});
     reply["body"] = req.body;
     reply["form"] = nlohmann::json::array();
     for (const auto& [name, file] : req.files)
@@ -48,7 +50,68 @@ std::unique_ptr<LocalServer> StartEchoServer() {
   server->Post("/echo", echo);
   server->Put("/echo", echo);
   server->Delete("/echo", echo);
-  return std::make_unique<LocalServer>(std::move(server));
+  auto fail = [this](const httplib::Request& req, httplib::Response& res) {
+    ++_failHits;
+    res.status = std::stoi(req.matches[1]);
+    res.set_content(R"({"ErrorMessage":"failed on purpose","FieldErrors":[]})", "application/json");
+  };
+  server->Get(R"(/fail/(\d+))", fail);
+  server->Post(R"(/fail/(\d+))", fail);
+  server->Put(R"(/fail/(\d+))", fail);
+  server->Delete(R"(/fail/(\d+))", fail);
+  _server = std::make_unique<LocalServer>(std::move(server));
+}
+
+RawEchoServer::RawEchoServer() {
+  _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::listen(_listener, 8);
+  socklen_t length = sizeof address;
+  ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+  _port = ntohs(address.sin_port);
+  _thread = std::thread([this] { Serve(); });
+}
+
+RawEchoServer::~RawEchoServer() {
+  ::shutdown(_listener, SHUT_RDWR);
+  if (_thread.joinable()) _thread.join();
+  ::close(_listener);
+}
+
+void RawEchoServer::Serve() {
+  while (true) {
+    const int connection = ::accept(_listener, nullptr, nullptr);
+    if (connection < 0) return;
+    std::string request;
+    char buffer[4096];
+    size_t headEnd = std::string::npos;
+    while (headEnd == std::string::npos) {
+      const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+      headEnd = request.find("\r\n\r\n");
+    }
+    if (headEnd != std::string::npos) {
+      // Read the body too, so the client sees a whole exchange.
+      size_t bodyLength = 0;
+      const size_t mark = request.find("Content-Length: ");
+      if (mark != std::string::npos && mark < headEnd) bodyLength = std::stoul(request.substr(mark + 16));
+      while (request.size() < headEnd + 4 + bodyLength) {
+        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+      }
+      const std::string head = request.substr(0, headEnd + 2);
+      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                                "Content-Length: " + std::to_string(head.size()) + "\r\n\r\n" + head;
+      ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+    ::close(connection);
+  }
 }
 
 std::unique_ptr<LocalServer> StartSelfSignedTlsServer(const std::string& folder) {

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,9 +38,38 @@ class LocalServer {
   int _port = 0;
 };
 
-// Answers every method on "/echo" with JSON: {"method", "headers": [[name, value]...],
-// "body", "form": [{"name", "filename", "content_type", "content"}...]}.
-std::unique_ptr<LocalServer> StartEchoServer();
+// Answers every method on "/echo" with JSON: {"method", "body",
+// "form": [{"name", "filename", "content_type", "content"}...]}, and on "/fail/CODE" with that
+// status (body an error phrase), counting those requests.
+class EchoServer {
+ public:
+  EchoServer();
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_server->Port()) + path;
+  }
+  int FailHits() const { return _failHits; }
+
+ private:
+  std::atomic<int> _failHits{0};
+  std::unique_ptr<LocalServer> _server;
+};
+
+// Answers any request with the request's head (request line and header lines) exactly as it
+// arrived, so that headers with empty values can be seen too (httplib drops those).
+class RawEchoServer {
+ public:
+  RawEchoServer();
+  ~RawEchoServer();
+  RawEchoServer(const RawEchoServer&) = delete;
+  RawEchoServer& operator=(const RawEchoServer&) = delete;
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/raw"; }
+
+ private:
+  void Serve();
+  int _listener = -1;
+  int _port = 0;
+  std::thread _thread;
+};
 // Answers GET "/" over TLS with a fresh self-signed certificate for 127.0.0.1, written into
 // `folder`.
 std::unique_ptr<LocalServer> StartSelfSignedTlsServer(const std::string& folder);
