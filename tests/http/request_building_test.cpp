@@ -186,6 +186,13 @@ TEST_F(EchoTest, FormFieldsArriveAsMultipartParts) {
   EXPECT_EQ(parts["plain file"]["content_type"], "application/octet-stream");
   EXPECT_EQ(parts["raw"]["content"], "raw");
   EXPECT_EQ(parts["raw"]["filename"], "");
+
+  // The form upload whose reply is kept as bytes, with the reply's headers.
+  HttpResponse<ByteArray> kept = Await(ResizeTextureAsync<ByteArray>(EchoUrl(), form));
+  EXPECT_TRUE(kept.Success) << kept.Message;
+  EXPECT_FALSE(kept.Bytes.empty());
+  ASSERT_TRUE(kept.Headers.count("content-type"));
+  EXPECT_EQ(kept.Headers.at("Content-Type"), "application/json");
 }
 
 }  // namespace
