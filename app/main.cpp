@@ -1,8 +1,11 @@
-// Quillora's main program. Today it starts the platform services headless and reports what it
-// found; the game screens and the window grow into it.
+// Quillora's main program. With --headless it runs the startup (remote configuration, the
+// content catalogue, the free packs' challenges) without a window and reports what it loaded;
+// the exit code is 0 when a catalogue was had and non-zero otherwise. Without it, it reports
+// the platform services it found; the game screens and the window grow into it.
 
 #include <cstdio>
 
+#include "content/startup/headless_run.h"
 #include "platform/context.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +20,13 @@ int main(int argc, char** argv) {
               ctx.Settings().buildNumber);
   std::printf("data folder: %s\n", ctx.Files().DataFolder().c_str());
   std::printf("language: %s\n", ctx.Localization().CurrentLanguage().c_str());
+  int exitCode = 0;
+  if (ctx.Settings().headless) {
+    std::printf("content server: %s\n", ctx.Settings().contentRoot.c_str());
+    HeadlessRunOptions options;
+    options.maxFrames = ctx.Settings().headlessFrames;
+    exitCode = RunHeadlessStartup(ctx, stdout, options);
+  }
   Context::Uninstall();
-  return 0;
+  return exitCode;
 }

@@ -1,0 +1,231 @@
+#include "content/content_loader.h"
+
+#include <exception>
+#include <span>
+
+#include "content/endpoints.h"
+#include "content/http/web_request.h"
+#include "content/icon_cache.h"
+#include "engine/engine.h"
+#include "models/json_record.h"
+#include "platform/context.h"
+#include "platform/http/image_decoder.h"
+#include "storage/game_data.h"
+
+namespace quillora {
+namespace {
+using Models::Category;
+using Models::ServerResponse;
+
+// Text from the server, made safe for one log line.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+  return out;
+}
+
+bool Succeeded(const HttpResult& result) {
+  return !result.networkError && !result.httpError && result.status < 300;
+}
+
+Models::SpriteRef ToSprite(const HttpImage& image) {
+  auto sprite = std::make_shared<Models::Sprite>();
+  sprite->width = image.width;
+  sprite->height = image.height;
+  sprite->rgba = image.rgba;
+  sprite->pivotX = 0;  // bottom-left
+  sprite->pivotY = 0;
+  return sprite;
+}
+
+Models::SpriteRef DecodeSprite(std::span<const uint8_t> bytes, std::string* error) {
+  std::shared_ptr<const HttpImage> image = DecodeImage(bytes, error);
+  return image ? ToSprite(*image) : nullptr;
+}
+
+std::string CachePath() {
+  return Context::Current().Files().DataFolder() + "/" + std::string(ContentLoader::SaveFileName);
+}
+
+// Parses a catalogue text; nullopt with the reader's message when it holds none.
+std::optional<ServerResponse> ParseCatalogue(std::string_view text, std::string& error) {
+  Models::ReadResult<ServerResponse> read = Models::ReadJson<ServerResponse>(text, Models::ReadMode::Tolerant);
+  if (!read.Ok()) {
+    error = read.error.empty() ? "the text holds no catalogue" : read.error;
+    return std::nullopt;
+  }
+  return std::move(read.value);
+}
+
+// Icons and colours, then the catalogue; a failure is logged and yields nothing.
+std::optional<ServerResponse> Finish(ServerResponse catalogue) {
+  ContentLoader::LoadIcons(catalogue.categories);
+  ContentLoader::ApplyColor(catalogue.categories);
+  return catalogue;
+}
+
+std::optional<ServerResponse> FailedToParse(std::string_view error) {
+  Context::Current().Logger().Write("Failed to parse content. Error: " + std::string(error));
+  return std::nullopt;
+}
+
+std::optional<ServerResponse> FromServer(const HttpResult& result) {
+  Log& log = Context::Current().Logger();
+  log.Write("Content loaded successfully.");
+  std::string error;
+  // Parsed before it is written, so a reply that does not parse leaves the old cache alone.
+  std::optional<ServerResponse> catalogue = ParseCatalogue(result.Text(), error);
+  if (!catalogue) return FailedToParse(error);
+  if (!Context::Current().Files().WriteBytes(CachePath(), result.body))
+    return FailedToParse("could not write " + std::string(ContentLoader::SaveFileName));
+  return Finish(std::move(*catalogue));
+}
+
+std::optional<ServerResponse> FromCache(const HttpResult& result) {
+  Context& ctx = Context::Current();
+  const std::string path = CachePath();
+  if (!ctx.Files().Exists(path)) {
+    ctx.Logger().Write("Failed to load content. Error: " + result.error);
+    return std::nullopt;
+  }
+  std::optional<std::string> text = ctx.Files().ReadText(path);
+  if (!text) return FailedToParse("could not read " + std::string(ContentLoader::SaveFileName));
+  std::string error;
+  std::optional<ServerResponse> catalogue = ParseCatalogue(*text, error);
+  if (!catalogue) return FailedToParse(error);
+  return Finish(std::move(*catalogue));
+}
+
+void DeliverIcon(const std::string& image, const Models::SpriteRef& sprite) {
+  for (auto* packs : {&GameData::Levels(), &GameData::SelectedCategories()})
+    for (Category& pack : *packs)
+      if (pack.image == image) pack.sprite = sprite;
+}
+
+engine::Task DownloadIcon(std::string image, std::string cachePath) {
+  HttpRequest request;
+  request.url = Endpoints::IconUrl(image);
+  request.timeoutSeconds = Endpoints::kIconTimeoutSeconds;
+  request.decodeImage = true;
+  WebRequest download(std::move(request));
+  co_await download.Send();
+  const HttpResult& result = download.Result();
+  Context& ctx = Context::Current();
+  if (!Succeeded(result) || !result.image) {
+    // A reply that is not a picture is never cached: the next start tries again.
+    ctx.Logger().Write(Succeeded(result) ? result.imageError : result.error);
+    co_return;
+  }
+  if (!ctx.Files().WriteBytes(cachePath, result.body))
+    ctx.Logger().Write("Could not cache icon " + Printable(image));
+  DeliverIcon(image, ToSprite(*result.image));
+  ctx.Logger().Write("Load icon " + Printable(image) + " successful");
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Models::Color ColorOrWhite(const std::string& text, const Category& pack) {
+  if (text.empty()) return Models::Color::White();
+  if (auto color = ContentLoader::ParseHtmlColor("#" + text)) return *color;
+  Context::Current().Logger().Write("Colour '" + Printable(text) + "' of pack " +
+                                    Printable(pack.name) + " is not a colour code; using white");
+  return Models::Color::White();
+}
+
+}  // namespace
+
+std::string ContentLoader::ImageUrl() { return Endpoints::ImageUrl(); }
+
+engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
+  Context& ctx = Context::Current();
+  HttpRequest request;
+  request.url = Endpoints::CatalogueUrl(ctx.Localization().CurrentLanguage());
+  request.timeoutSeconds = Endpoints::kCatalogueTimeoutSeconds;
+  WebRequest download(std::move(request));
+  co_await download.Send();
+  const HttpResult& result = download.Result();
+  try {
+    co_return Succeeded(result) ? FromServer(result) : FromCache(result);
+  } catch (const std::exception& e) {
+    co_return FailedToParse(e.what());
+  }
+}
+
+void ContentLoader::LoadIcons(std::vector<Category>& categories) {
+  ResourceStore& resources = Context::Current().Resources();
+  for (Category& pack : categories) {
+    if (IconCache::IsSafeFileName(pack.name)) {
+      if (auto bytes = resources.Icon(pack.name)) {
+        std::string error;
+        if (Models::SpriteRef sprite = DecodeSprite(*bytes, &error)) {
+          pack.sprite = std::move(sprite);
+          continue;
+        }
+        Context::Current().Logger().Write("Built-in icon " + std::string(IconPath) + "/" +
+                                          Printable(pack.name) + " does not decode: " + error);
+      }
+    }
+    LoadIconFromServer(pack);
+  }
+}
+
+void ContentLoader::LoadIconFromServer(Category& cat) {
+  Context& ctx = Context::Current();
+  std::optional<std::string> path = IconCache::CachePath(cat.image);
+  if (!path) {
+    ctx.Logger().Write("Pack " + Printable(cat.name) + " has no usable icon name ('" +
+                       Printable(cat.image) + "'); it gets no icon");
+    return;
+  }
+  if (ctx.Files().Exists(*path)) {
+    std::string error = "the file cannot be read";
+    if (auto bytes = ctx.Files().ReadBytes(*path)) {
+      if (Models::SpriteRef sprite = DecodeSprite(*bytes, &error)) {
+        cat.sprite = std::move(sprite);
+        return;
+      }
+    }
+    // A damaged cache file would otherwise hide the icon on every start: download it again.
+    ctx.Logger().Write("Cached icon " + Printable(cat.image) + " is unusable (" + error +
+                       "); downloading it again");
+  }
+  engine::Current().Start(DownloadIcon(cat.image, *path));
+}
+
+void ContentLoader::ApplyColor(std::vector<Category>& categories) {
+  for (Category& pack : categories) {
+    pack._color = ColorOrWhite(pack.color, pack);
+    pack.colorMain = ColorOrWhite(pack.color_main, pack);
+  }
+}
+
+std::optional<Models::Color> ContentLoader::ParseHtmlColor(std::string_view code) {
+  if (code.empty() || code.front() != '#') return std::nullopt;
+  std::string_view digits = code.substr(1);
+  const size_t n = digits.size();
+  if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+  const bool shortForm = n <= 4;
+  float channels[4] = {1, 1, 1, 1};
+  const size_t count = shortForm ? n : n / 2;
+  for (size_t i = 0; i < count; ++i) {
+    int value = 0;
+    if (shortForm) {
+      const int d = HexDigit(digits[i]);
+      if (d < 0) return std::nullopt;
+      value = d * 17;  // "F" stands for "FF"
+    } else {
+      const int hi = HexDigit(digits[2 * i]), lo = HexDigit(digits[2 * i + 1]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      value = hi * 16 + lo;
+    }
+    channels[i] = static_cast<float>(value) / 255.0f;
+  }
+  return Models::Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+}  // namespace quillora

@@ -1,0 +1,45 @@
+#pragma once
+// ContentLoader: the pack catalogue in the player's language, fetched from the content server
+// once per start, with the last good reply kept in "Content.json" for offline starts; the
+// packs' colours from their colour texts; and every pack's icon, built into the app, cached in
+// the data folder's "Icon" folder, or downloaded from the icon storage in the background.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/tasks/task.h"
+#include "models/category.h"
+#include "models/color.h"
+#include "models/server_response.h"
+
+namespace quillora {
+
+class ContentLoader {
+ public:
+  static constexpr std::string_view SaveFileName = "Content.json";
+  // Where the built-in pack icons are, looked up by pack name.
+  static constexpr std::string_view IconPath = "Level/Icons";
+  // The icon storage root + "/PartyGame/KavorloCircle".
+  static std::string ImageUrl();
+
+  // The catalogue from the server (then written to "Content.json" byte for byte), or from
+  // "Content.json" when the download fails; nothing when neither gives one.
+  static engine::TaskOf<std::optional<Models::ServerResponse>> LoadContent();
+
+  // Gives every pack its built-in icon, or starts LoadIconFromServer for it. Returns at once.
+  static void LoadIcons(std::vector<Models::Category>& categories);
+  // The pack's icon from the "Icon" cache folder at once when it is there; otherwise starts a
+  // background download whose picture, when it arrives, becomes the `sprite` of every pack
+  // with this `image` in GameData::Levels() and GameData::SelectedCategories() (the catalogue
+  // has been stored there by then). A pack whose `image` is not a plain file name gets no icon.
+  static void LoadIconFromServer(Models::Category& cat);
+
+  // Fills `_color` from `color` and `colorMain` from `color_main`.
+  static void ApplyColor(std::vector<Models::Category>& categories);
+  // An HTML colour code: "#" then RGB, RGBA, RRGGBB or RRGGBBAA hexadecimal digits.
+  static std::optional<Models::Color> ParseHtmlColor(std::string_view code);
+};
+
+}  // namespace quillora

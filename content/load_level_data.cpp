@@ -1,0 +1,91 @@
+#include "content/load_level_data.h"
+
+#include "content/endpoints.h"
+#include "content/http/http_utility.h"
+#include "platform/context.h"
+#include "storage/game_data.h"
+#include "storage/text_lookup.h"
+
+namespace quillora {
+namespace {
+using Models::Category;
+
+// The list a challenge reply or cache file holds; nullopt when it does not read or has none.
+std::optional<std::vector<Models::Challenge>> ReadChallenges(std::string_view text) {
+  Models::ReadResult<ChallengeResponse> read =
+      Models::ReadJson<ChallengeResponse>(text, Models::ReadMode::Exact);
+  if (!read.Ok() || !read.value->challenges) return std::nullopt;
+  return std::move(*read.value->challenges);
+}
+
+engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
+  Log& log = Context::Current().Logger();
+  Category* pack = locate();
+  if (!pack) co_return;
+  const std::string name = pack->name;
+  log.Write("Loading challenges for category: " + name);
+  if (!pack->challenges.empty()) {
+    log.Write("Challenges already loaded for category: " + name);
+    co_return;
+  }
+  log.Write("Loading challenges for category: " + name);
+  // Soft English play serves every pack from the one soft pack.
+  const bool softEnglish =
+      GameData::Soft() && Context::Current().Localization().CurrentLanguage() == "English";
+  const int requested = softEnglish ? LoadLevelData::kSoftEnglishPack : mainCategory;
+
+  HttpResponse<ChallengeResponse> response = co_await LoadLevelData::_LoadChallenges(requested);
+  pack = locate();
+  if (!response.Success) {
+    if (pack) LoadLevelData::FailedLoad(*pack);
+    co_return;
+  }
+  std::optional<std::vector<Models::Challenge>> list = ReadChallenges(response.Text);
+  if (!list) {
+    if (pack) LoadLevelData::FailedLoad(*pack);
+    co_return;
+  }
+  if (pack) pack->challenges = std::move(*list);
+  // Cached under the pack's own number, also when another pack was served.
+  if (!Context::Current().Files().WriteText(LoadLevelData::CacheFilePath(mainCategory),
+                                            response.Text) &&
+      pack)
+    LoadLevelData::FailedLoad(*pack);
+}
+
+}  // namespace
+
+std::string LoadLevelData::CacheFilePath(int mainCategory) {
+  return Context::Current().Files().DataFolder() + "/challenges_" + std::to_string(mainCategory) +
+         ".json";
+}
+
+engine::Task LoadLevelData::LoadChallenges(Category& category) {
+  return LoadInto(category.main_category, [&category] { return &category; });
+}
+
+engine::Task LoadLevelData::LoadChallenges(int mainCategory, std::function<Category*()> locate) {
+  return LoadInto(mainCategory, std::move(locate));
+}
+
+engine::TaskOf<HttpResponse<ChallengeResponse>> LoadLevelData::_LoadChallenges(int main_category) {
+  const std::string code = TextLookup::GetText("Settings/languageomxcontent");
+  co_return co_await HttpUtility::GetAsync<ChallengeResponse>(
+      Endpoints::ChallengesUrl(code, main_category), RequestHeaders{}, /*isMandatory=*/false,
+      /*isCancellable=*/false);
+}
+
+void LoadLevelData::FailedLoad(Category& category) {
+  Context& ctx = Context::Current();
+  ctx.Logger().Write("FAIOLEDDDDDD");
+  std::optional<std::vector<Models::Challenge>> list;
+  if (auto text = ctx.Files().ReadText(CacheFilePath(category.main_category)))
+    list = ReadChallenges(*text);
+  if (!list) {
+    ctx.Logger().Write("Error loading challenges for category: " + category.name);
+    return;
+  }
+  category.challenges = std::move(*list);
+}
+
+}  // namespace quillora

@@ -1,0 +1,99 @@
+#include "content/startup/headless_run.h"
+
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "analytics/http_analytics_transport.h"
+#include "analytics/ua_manager.h"
+#include "config/http_remote_config_source.h"
+#include "config/later_frame.h"
+#include "config/remote_services_manager.h"
+#include "content/http/http_host.h"
+#include "content/startup/startup_sequence.h"
+#include "engine/engine.h"
+#include "platform/context.h"
+#include "storage/game_data.h"
+
+namespace quillora {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// One frame of 1/60 s game time, lasting as long in real time while the network is busy.
+void Frame(engine::Engine& engine, Clock::time_point& last) {
+  engine.Frame(GameClock::kHeadlessStep);
+  if (Http::Client().Pending() > 0) {
+    const auto next = last + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(GameClock::kHeadlessStep));
+    std::this_thread::sleep_until(next);
+  }
+  last = Clock::now();
+}
+
+}  // namespace
+
+std::string LoadedContentReport() {
+  const auto& packs = GameData::Levels();
+  std::string text = fmt::format("Catalogue ({}): {} packs, {} backup challenges\n",
+                                 Context::Current().Localization().CurrentLanguage(),
+                                 packs.size(), GameData::BackupChallenges().size());
+  int freePacks = 0, freeLoaded = 0;
+  for (const Models::Category& pack : packs) {
+    std::string state = "challenges on demand";
+    if (pack.free) {
+      ++freePacks;
+      if (!pack.challenges.empty()) ++freeLoaded;
+      state = pack.challenges.empty() ? "free, no challenges could be loaded"
+                                      : fmt::format("free, {} challenges", pack.challenges.size());
+    }
+    text += fmt::format("  {} \"{}\": {}{}\n", pack.main_category, pack.name, state,
+                        pack.sprite ? "" : ", no icon");
+  }
+  text += fmt::format("Free packs with challenges: {} of {}\n", freeLoaded, freePacks);
+  return text;
+}
+
+int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options) {
+  RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
+  UAManager::SetService(MakeAppAnalyticsService(context));
+  engine::Engine& engine = context.State<engine::Engine>();
+
+  StartupSequence startup;
+  startup.Start();
+  auto last = Clock::now();
+  int frames = 0;
+  auto outOfFrames = [&] { return options.maxFrames > 0 && frames >= options.maxFrames; };
+  auto run = [&](auto until) {
+    while (!until() && !outOfFrames()) {
+      Frame(engine, last);
+      ++frames;
+    }
+  };
+
+  run([&] { return startup.State() != StartupSequence::Outcome::Running; });
+  if (startup.State() == StartupSequence::Outcome::Loaded) {
+    run([&] { return startup.PreloadDone(); });
+    const double graceEnd = context.Clock().Time() + options.iconGraceSeconds;
+    run([&] { return Http::Client().Pending() == 0 || context.Clock().Time() >= graceEnd; });
+  }
+
+  switch (startup.State()) {
+    case StartupSequence::Outcome::NoCatalogue:
+      std::fputs("No catalogue could be had from the content server or the cache.\n", out);
+      return kHeadlessNoCatalogue;
+    case StartupSequence::Outcome::Running:
+      std::fprintf(out, "The startup did not finish within %d frames.\n", options.maxFrames);
+      return kHeadlessOutOfFrames;
+    case StartupSequence::Outcome::Loaded:
+      break;
+  }
+  std::fputs(LoadedContentReport().c_str(), out);
+  if (!startup.PreloadDone()) {
+    std::fprintf(out, "The free packs were still loading after %d frames.\n", options.maxFrames);
+    return kHeadlessOutOfFrames;
+  }
+  return kHeadlessLoaded;
+}
+
+}  // namespace quillora

@@ -1,0 +1,34 @@
+#pragma once
+// The headless program's start: the startup sequence on the engine's frame loop, then a report
+// of what was loaded (the packs, and the challenges of the free packs) on `out`. The clock
+// moves 1/60 s per frame; while a request is in flight each frame also lasts at least 1/60 s
+// of real time, so the game-time waits (the bounded wait for the remote configuration) keep
+// pace with the network, and frames run at full speed otherwise.
+
+#include <cstdio>
+#include <string>
+
+namespace quillora {
+
+class Context;
+
+struct HeadlessRunOptions {
+  // Stop after this many frames (0: no limit).
+  int maxFrames = 0;
+  // Game time given to icon downloads still running once the free packs are loaded.
+  double iconGraceSeconds = 5;
+};
+
+// Exit codes of the run.
+inline constexpr int kHeadlessLoaded = 0;
+inline constexpr int kHeadlessNoCatalogue = 1;
+inline constexpr int kHeadlessOutOfFrames = 2;
+
+// Installs the HTTP remote configuration and the analytics service of the settings, runs the
+// startup and reports. kHeadlessNoCatalogue when no catalogue can be had.
+int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options = {});
+
+// What GameData holds after the startup, as the report prints it.
+std::string LoadedContentReport();
+
+}  // namespace quillora
