@@ -1,0 +1,278 @@
+// The catalogue against the reference server: download and cache, every fallback, the
+// time-out, icons (cached, downloaded, hostile names) and pack colours.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "content/content_loader.h"
+#include "content/icon_cache.h"
+#include "storage/game_data.h"
+#include "tests/content/content_fixture.h"
+#include "tests/support/test_context.h"
+
+namespace quillora::testing {
+namespace {
+namespace fs = std::filesystem;
+using Models::ServerResponse;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::vector<PackSpec> kTwoPacks = {{1, "Classic", "classic.png", true},
+                                         {2, "Night", "night.png", false}};
+const std::vector<PackSpec> kCachedPacks = {{7, "Cached", "cached.png", true}};
+
+class CatalogueTest : public ContentServerTest {
+ protected:
+  std::optional<ServerResponse> Load() {
+    std::optional<std::optional<ServerResponse>> out = Await(ContentLoader::LoadContent());
+    return out ? *out : std::nullopt;
+  }
+  std::string CacheFile() { return DataFile("Content.json"); }
+};
+
+TEST_F(CatalogueTest, DownloadYieldsTheCatalogueAndWritesTheReplyByteForByte) {
+  const std::string reply = CatalogueJson(kTwoPacks, 3);
+  Serve(CataloguePath(), reply);
+  WriteFile(CacheFile(), CatalogueJson(kCachedPacks));  // an older copy is replaced
+
+  std::optional<ServerResponse> catalogue = Load();
+
+  ASSERT_TRUE(catalogue);
+  ASSERT_EQ(catalogue->categories.size(), 2u);
+  EXPECT_EQ(catalogue->categories[0].name, "Classic");
+  EXPECT_EQ(catalogue->top_challenges.size(), 3u);
+  EXPECT_EQ(ReadFile(CacheFile()), reply);
+  EXPECT_TRUE(log().Has("Content loaded successfully."));
+  EXPECT_EQ(CountRequests("/" + CataloguePath()), 1);
+}
+
+// Every way the download can fail falls back to the cached copy, which stays as it was.
+TEST_F(CatalogueTest, FailedDownloadGivesTheCachedCatalogue) {
+  const std::string cached = CatalogueJson(kCachedPacks);
+  Serve(CataloguePath(), CatalogueJson(kTwoPacks));
+  for (const char* fault : {"status:500", "status:404", "drop", "truncate:10", "down"}) {
+    SCOPED_TRACE(fault);
+    WriteFile(CacheFile(), cached);
+    Server().ClearFaults();
+    if (std::string(fault) == "down")
+      StopServer();
+    else
+      ASSERT_TRUE(Server().AddFault(CataloguePath() + "=" + fault));
+
+    std::optional<ServerResponse> catalogue = Load();
+
+    ASSERT_TRUE(catalogue);
+    ASSERT_EQ(catalogue->categories.size(), 1u);
+    EXPECT_EQ(catalogue->categories[0].name, "Cached");
+    EXPECT_EQ(catalogue->categories[0]._color, (Models::Color{1, 0, 0, 1}));
+    EXPECT_EQ(ReadFile(CacheFile()), cached);
+  }
+}
+
+TEST_F(CatalogueTest, FailedDownloadWithoutCacheGivesNothing) {
+  StopServer();
+  EXPECT_FALSE(Load());
+  EXPECT_TRUE(log().Contains("Failed to load content. Error: "));
+  EXPECT_FALSE(fs::exists(CacheFile()));
+}
+
+TEST_F(CatalogueTest, UnreadableCacheGivesNothing) {
+  StopServer();
+  WriteFile(CacheFile(), "{\"categories\": [ {\"name\": ");
+  EXPECT_FALSE(Load());
+  EXPECT_TRUE(log().Contains("Failed to parse content. Error: "));
+}
+
+// A reply that does not parse is not replaced by the cache, and the cache survives it.
+TEST_F(CatalogueTest, UnparsableReplyWithAGoodCacheGivesNothing) {
+  const std::string cached = CatalogueJson(kCachedPacks);
+  WriteFile(CacheFile(), cached);
+  for (std::string fault : {"garbage:200", "null", "[1,2]", "{\"categories\": 5}"}) {
+    SCOPED_TRACE(fault);
+    Server().ClearFaults();
+    if (fault.rfind("garbage", 0) == 0)
+      ASSERT_TRUE(Server().AddFault(CataloguePath() + "=" + fault));
+    else
+      Serve(CataloguePath(), fault);
+    log().Clear();
+
+    EXPECT_FALSE(Load());
+
+    EXPECT_TRUE(log().Contains("Failed to parse content. Error: "));
+    EXPECT_EQ(ReadFile(CacheFile()), cached);
+  }
+}
+
+class SlowCatalogueTest : public CatalogueTest {
+  void Configure(AppSettings& s) override { s.timeoutScale = 0.02; }  // 15 s -> 0.3 s
+};
+
+TEST_F(SlowCatalogueTest, AReplySlowerThanTheTimeOutFailsAtTheTimeOut) {
+  Serve(CataloguePath(), CatalogueJson(kTwoPacks));
+  ASSERT_TRUE(Server().AddFault(CataloguePath() + "=delay:4000"));
+  WriteFile(CacheFile(), CatalogueJson(kCachedPacks));
+
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<ServerResponse> catalogue = Load();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  ASSERT_TRUE(catalogue);
+  EXPECT_EQ(catalogue->categories[0].name, "Cached");
+  // Not at once (the request was sent and waited for), and long before the reply came.
+  EXPECT_GE(seconds, 0.25);
+  EXPECT_LT(seconds, 3.0);
+}
+
+class IconTest : public CatalogueTest {};
+
+TEST_F(IconTest, DownloadedIconIsCachedByteForByteAndReachesTheStoredPacks) {
+  const std::vector<uint8_t> png = PngBytes(3, 2);
+  Serve(CataloguePath(), CatalogueJson(kTwoPacks));
+  Serve("PartyGame/KavorloCircle/classic.png", png);
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  GameData::Levels() = std::move(catalogue->categories);
+  Settle();
+
+  const Models::Category& classic = GameData::Levels()[0];
+  ASSERT_TRUE(classic.sprite);
+  EXPECT_EQ(classic.sprite->width, 3);
+  EXPECT_EQ(classic.sprite->height, 2);
+  EXPECT_EQ(classic.sprite->pivotX, 0);
+  EXPECT_EQ(classic.sprite->pivotY, 0);
+  EXPECT_EQ(ReadFile(DataFile("Icon/classic.png")), std::string(png.begin(), png.end()));
+  EXPECT_TRUE(log().Has("Load icon classic.png successful"));
+  // The other icon is not on the server: no icon, nothing cached, the catalogue unaffected.
+  EXPECT_FALSE(GameData::Levels()[1].sprite);
+  EXPECT_FALSE(fs::exists(DataFile("Icon/night.png")));
+}
+
+TEST_F(IconTest, CachedIconIsUsedWithoutARequest) {
+  const std::vector<uint8_t> png = PngBytes(4, 4);
+  Serve(CataloguePath(), CatalogueJson({{1, "Classic", "classic.png"}}));
+  Serve("PartyGame/KavorloCircle/classic.png", PngBytes(9, 9));
+  WriteFile(DataFile("Icon/classic.png"), std::string(png.begin(), png.end()));
+
+  std::optional<ServerResponse> catalogue = Load();
+  Settle();
+
+  ASSERT_TRUE(catalogue);
+  ASSERT_TRUE(catalogue->categories[0].sprite);  // set before the catalogue is yielded
+  EXPECT_EQ(catalogue->categories[0].sprite->width, 4);
+  EXPECT_EQ(CountRequests("/PartyGame/KavorloCircle/classic.png"), 0);
+}
+
+TEST_F(IconTest, DamagedCachedIconIsDownloadedAgain) {
+  const std::vector<uint8_t> png = PngBytes(5, 5);
+  Serve(CataloguePath(), CatalogueJson({{1, "Classic", "classic.png"}}));
+  Serve("PartyGame/KavorloCircle/classic.png", png);
+  WriteFile(DataFile("Icon/classic.png"), "not a picture");
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  GameData::Levels() = std::move(catalogue->categories);
+  Settle();
+
+  ASSERT_TRUE(GameData::Levels()[0].sprite);
+  EXPECT_EQ(ReadFile(DataFile("Icon/classic.png")), std::string(png.begin(), png.end()));
+}
+
+TEST_F(IconTest, AReplyThatIsNotAPictureIsNotCached) {
+  Serve(CataloguePath(), CatalogueJson({{1, "Classic", "classic.png"}}));
+  Serve("PartyGame/KavorloCircle/classic.png", "<html>not found</html>");
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  GameData::Levels() = std::move(catalogue->categories);
+  Settle();
+
+  EXPECT_FALSE(GameData::Levels()[0].sprite);
+  EXPECT_FALSE(fs::exists(DataFile("Icon/classic.png")));
+}
+
+// A catalogue from the server names the icon files; names that are not plain file names get no
+// icon, cause no request, and no file appears anywhere but where the app keeps its own.
+TEST_F(IconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
+  const std::vector<std::string> hostile = {"../../x", "/etc/passwd", "a/../../b", "..",
+                                            "..\\..\\y", "sub/z.png", "", "."};
+  std::vector<PackSpec> packs;
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    std::string image;
+    for (char c : hostile[i]) image += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    packs.push_back({static_cast<int>(100 + i), "Pack" + std::to_string(i), image});
+  }
+  packs.push_back({200, "Fine", "fine.png"});
+  Serve(CataloguePath(), CatalogueJson(packs));
+  Serve("PartyGame/KavorloCircle/fine.png", PngBytes(2, 2));
+  const auto passwd = fs::exists("/etc/passwd") ? fs::last_write_time("/etc/passwd")
+                                                : fs::file_time_type();
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  ASSERT_EQ(catalogue->categories.size(), hostile.size() + 1);
+  GameData::Levels() = std::move(catalogue->categories);
+  Settle();
+
+  for (size_t i = 0; i < hostile.size(); ++i) EXPECT_FALSE(GameData::Levels()[i].sprite) << i;
+  EXPECT_TRUE(GameData::Levels().back().sprite);
+  EXPECT_EQ(ScratchFiles(), (std::set<std::string>{"a/b/data/Content.json",
+                                                   "a/b/data/Icon/fine.png"}));
+  std::vector<std::string> iconRequests;
+  for (const std::string& path : Requests())
+    if (path.rfind("/PartyGame/", 0) == 0) iconRequests.push_back(path);
+  EXPECT_EQ(iconRequests, (std::vector<std::string>{"/PartyGame/KavorloCircle/fine.png"}));
+  if (fs::exists("/etc/passwd")) EXPECT_EQ(fs::last_write_time("/etc/passwd"), passwd);
+  EXPECT_TRUE(log().Contains("has no usable icon name"));
+}
+
+TEST(IconFileNameTest, OnlyPlainFileNamesAreSafe) {
+  for (std::string_view name : {"pack.png", "a b.png", ".hidden", "Été.png", "a:b"})
+    EXPECT_TRUE(IconCache::IsSafeFileName(name)) << name;
+  for (std::string_view name : {"", ".", "..", "../x", "a/b", "/abs", "a\\b", "x..y",
+                                std::string_view("a\0b", 3)})
+    EXPECT_FALSE(IconCache::IsSafeFileName(name)) << name;
+}
+
+TEST(PackColourTest, ColourTextsBecomeColoursAndEmptyOrMalformedOnesWhite) {
+  struct Case {
+    std::string text;
+    Models::Color expected;
+  };
+  const Models::Color white = Models::Color::White();
+  const std::vector<Case> cases = {
+      {"", white},
+      {"FF0000", {1, 0, 0, 1}},
+      {"00ff0080", {0, 1, 0, 128 / 255.0f}},
+      {"00F", {0, 0, 1, 1}},
+      {"F008", {1, 0, 0, 136 / 255.0f}},
+      {"GG0000", white},
+      {"12345", white},
+  };
+  TempFolder data;
+  InstallTestContext(data.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<Models::Category> packs(1);
+    packs[0].color = c.text;
+    packs[0].color_main = c.text;
+    ContentLoader::ApplyColor(packs);
+    EXPECT_EQ(packs[0]._color, c.expected);
+    EXPECT_EQ(packs[0].colorMain, c.expected);
+  }
+  Context::Uninstall();
+}
+
+}  // namespace
+}  // namespace quillora::testing

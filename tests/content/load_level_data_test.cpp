@@ -1,0 +1,163 @@
+// Challenge downloads against the reference server: the list and its cache file, the soft
+// English pack, and every fallback to the cache.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/load_level_data.h"
+#include "storage/game_data.h"
+#include "tests/content/content_fixture.h"
+
+namespace quillora::testing {
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+std::vector<int> Ids(const Models::Category& pack) {
+  std::vector<int> ids;
+  for (const auto& c : pack.challenges) ids.push_back(c.id);
+  return ids;
+}
+Models::Category Pack(int number, std::string name = "Classic") {
+  Models::Category pack;
+  pack.main_category = number;
+  pack.name = std::move(name);
+  return pack;
+}
+
+class ChallengeDownloadTest : public ContentServerTest {};
+
+TEST_F(ChallengeDownloadTest, DownloadFillsTheListAndCachesTheReplyByteForByte) {
+  const std::string reply = ChallengesJson({11, 12, 13});
+  Serve("v2/challenges/kv/en/5", reply);
+  Models::Category pack = Pack(5);
+
+  Await(LoadLevelData::LoadChallenges(pack));
+
+  EXPECT_EQ(Ids(pack), (std::vector<int>{11, 12, 13}));
+  EXPECT_EQ(pack.challenges[0].text, "Challenge 11 for {Player1}");
+  EXPECT_EQ(ReadFile(DataFile("challenges_5.json")), reply);
+  EXPECT_EQ(CountRequests("/v2/challenges/kv/en/5"), 1);
+}
+
+// An empty list counts as not loaded; a list with challenges is never downloaded again.
+TEST_F(ChallengeDownloadTest, OnlyAPackWithoutChallengesIsDownloaded) {
+  Serve("v2/challenges/kv/en/5", ChallengesJson({11}));
+  Models::Category pack = Pack(5);
+  pack.challenges.resize(2);
+
+  Await(LoadLevelData::LoadChallenges(pack));
+  EXPECT_EQ(pack.challenges.size(), 2u);
+  EXPECT_EQ(CountRequests("/v2/challenges/kv/en/5"), 0);
+  EXPECT_TRUE(log().Has("Challenges already loaded for category: Classic"));
+
+  pack.challenges.clear();
+  Await(LoadLevelData::LoadChallenges(pack));
+  EXPECT_EQ(Ids(pack), (std::vector<int>{11}));
+  EXPECT_EQ(CountRequests("/v2/challenges/kv/en/5"), 1);
+}
+
+struct SoftCase {
+  std::string language;
+  bool soft;
+  std::string requested;
+};
+
+class SoftModeTest : public ContentServerTest, public ::testing::WithParamInterface<SoftCase> {
+  void Configure(AppSettings& s) override { s.language = GetParam().language; }
+};
+
+// Soft English play requests the soft pack for every pack, and caches it under the pack's own
+// number; other languages, or soft mode off, request the pack itself.
+TEST_P(SoftModeTest, RequestsThePackForTheModeAndLanguage) {
+  const SoftCase& c = GetParam();
+  ASSERT_EQ(ctx().Localization().CurrentLanguage(), c.language);
+  GameData::Soft() = c.soft;
+  const std::string code = c.language == "English" ? "en" : "fr";
+  const std::string softReply = ChallengesJson({2301, 2302});
+  Serve("v2/challenges/kv/" + code + "/230", softReply);
+  Serve("v2/challenges/kv/" + code + "/5", ChallengesJson({51}));
+  Models::Category pack = Pack(5);
+
+  Await(LoadLevelData::LoadChallenges(pack));
+
+  EXPECT_EQ(Requests(), (std::vector<std::string>{c.requested}));
+  const bool servedSoft = c.requested.ends_with("/230");
+  EXPECT_EQ(Ids(pack), servedSoft ? (std::vector<int>{2301, 2302}) : (std::vector<int>{51}));
+  EXPECT_TRUE(fs::exists(DataFile("challenges_5.json")));
+  EXPECT_FALSE(fs::exists(DataFile("challenges_230.json")));
+  if (servedSoft) EXPECT_EQ(ReadFile(DataFile("challenges_5.json")), softReply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SoftModeTest,
+                         ::testing::Values(SoftCase{"English", true, "/v2/challenges/kv/en/230"},
+                                           SoftCase{"English", false, "/v2/challenges/kv/en/5"},
+                                           SoftCase{"French", true, "/v2/challenges/kv/fr/5"}));
+
+// Whatever goes wrong with the download, the pack's cache file gives the list.
+TEST_F(ChallengeDownloadTest, FailedDownloadUsesTheCacheFile) {
+  const std::string cached = ChallengesJson({71, 72});
+  Serve("v2/challenges/kv/en/7", ChallengesJson({99}));
+  for (std::string fault : {"status:500", "drop", "garbage:40", "{\"other\": 1}",
+                            "{\"challenges\": null}", "down"}) {
+    SCOPED_TRACE(fault);
+    WriteFile(DataFile("challenges_7.json"), cached);
+    Server().ClearFaults();
+    if (fault == "down")
+      StopServer();
+    else if (fault.front() == '{')
+      Serve("v2/challenges/kv/en/7", fault);
+    else
+      ASSERT_TRUE(Server().AddFault("v2/challenges/kv/en/7=" + fault));
+    log().Clear();
+    Models::Category pack = Pack(7);
+
+    Await(LoadLevelData::LoadChallenges(pack));
+
+    EXPECT_EQ(Ids(pack), (std::vector<int>{71, 72}));
+    EXPECT_TRUE(log().Has("FAIOLEDDDDDD"));
+    EXPECT_EQ(ReadFile(DataFile("challenges_7.json")), cached);
+  }
+}
+
+TEST_F(ChallengeDownloadTest, OfflineWithoutCacheLeavesTheListAsItWas) {
+  StopServer();
+  Models::Category pack = Pack(8, "Night");
+
+  Await(LoadLevelData::LoadChallenges(pack));
+
+  EXPECT_TRUE(pack.challenges.empty());
+  EXPECT_TRUE(log().Has("FAIOLEDDDDDD"));
+  EXPECT_TRUE(log().Has("Error loading challenges for category: Night"));
+  EXPECT_FALSE(fs::exists(DataFile("challenges_8.json")));
+}
+
+// A pack found again after the wait: one that is gone by then is left alone, and the reply is
+// still cached for the next start.
+TEST_F(ChallengeDownloadTest, APackGoneDuringTheDownloadIsNotWritten) {
+  const std::string reply = ChallengesJson({31});
+  Serve("v2/challenges/kv/en/3", reply);
+  GameData::Levels() = {Pack(3)};
+  Models::Category* where = &GameData::Levels()[0];
+  bool asked = false;
+  auto locate = [&]() -> Models::Category* {
+    if (!asked) return asked = true, where;
+    return nullptr;
+  };
+
+  Await(LoadLevelData::LoadChallenges(3, locate));
+
+  EXPECT_TRUE(GameData::Levels()[0].challenges.empty());
+  EXPECT_EQ(ReadFile(DataFile("challenges_3.json")), reply);
+}
+
+}  // namespace
+}  // namespace quillora::testing

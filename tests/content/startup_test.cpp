@@ -1,0 +1,111 @@
+// The headless startup against the reference server: the shipped catalogue in both languages,
+// no catalogue at all, and the bounded wait for the remote configuration.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+#include "config/later_frame.h"
+#include "config/remote_services_manager.h"
+#include "content/startup/headless_run.h"
+#include "content/startup/startup_sequence.h"
+#include "platform/memory_remote_config_source.h"
+#include "storage/game_data.h"
+#include "tests/content/content_fixture.h"
+
+namespace quillora::testing {
+namespace {
+
+// The report the run printed, and its exit code.
+struct Run {
+  int exitCode = -1;
+  std::string report;
+};
+
+Run RunStartup(Context& context) {
+  Run run;
+  std::FILE* out = std::tmpfile();
+  run.exitCode = RunHeadlessStartup(context, out);
+  std::rewind(out);
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) run.report.append(buffer, n);
+  std::fclose(out);
+  return run;
+}
+
+class HeadlessStartupTest : public ContentServerTest {
+ protected:
+  void Configure(AppSettings& s) override { s.language = language; }
+  std::string language = "English";
+};
+
+TEST_F(HeadlessStartupTest, LoadsTheShippedCatalogueInEnglishAndFrench) {
+  ServeShippedTree();
+  std::map<std::string, std::string> firstTexts;  // language -> first challenge of a free pack
+  for (std::string name : {"English", "French"}) {
+    SCOPED_TRACE(name);
+    language = name;
+    InstallContext();
+    ASSERT_EQ(ctx().Localization().CurrentLanguage(), name);
+
+    Run run = RunStartup(ctx());
+
+    ASSERT_EQ(run.exitCode, kHeadlessLoaded) << run.report;
+    ASSERT_FALSE(GameData::Levels().empty());
+    EXPECT_FALSE(GameData::BackupChallenges().empty());
+    int freePacks = 0;
+    for (const Models::Category& pack : GameData::Levels()) {
+      if (!pack.free) continue;
+      ++freePacks;
+      EXPECT_FALSE(pack.challenges.empty()) << pack.name;
+      if (!pack.challenges.empty() && !firstTexts.count(name))
+        firstTexts[name] = pack.challenges.front().text;
+    }
+    EXPECT_GT(freePacks, 0);
+    EXPECT_NE(run.report.find(GameData::Levels().front().name), std::string::npos) << run.report;
+    EXPECT_EQ(CountRequests("/" + CataloguePath(name)), 1);
+    EXPECT_TRUE(RemoteServicesManager::IsRemoteConfigReady());
+  }
+  ASSERT_EQ(firstTexts.size(), 2u);
+  EXPECT_NE(firstTexts["English"], firstTexts["French"]);
+}
+
+TEST_F(HeadlessStartupTest, NoCatalogueEndsTheRunWithAFailure) {
+  StopServer();
+  Run run = RunStartup(ctx());
+  EXPECT_EQ(run.exitCode, kHeadlessNoCatalogue);
+  EXPECT_TRUE(GameData::Levels().empty());
+}
+
+// The catalogue request waits for the remote configuration 10 s of game time at most.
+TEST_F(HeadlessStartupTest, CatalogueIsRequestedWhenTheConfigIsReadyOrAfterTenSeconds) {
+  Serve(CataloguePath(), CatalogueJson({{1, "Classic", "classic.png", false}}));
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    InstallContext();
+    auto source = std::make_unique<MemoryRemoteConfigSource>(PostToNextFrame());
+    source->silent = silent;
+    source->lastReply = MemoryRemoteConfigSource::Reply({{"Soft", false}});
+    RemoteServicesManager::SetSource(std::move(source));
+    StartupSequence startup;
+    const double began = ctx().Clock().Time();
+
+    startup.Start();
+    ASSERT_TRUE(RunUntil([&] { return startup.State() != StartupSequence::Outcome::Running; }));
+
+    EXPECT_EQ(startup.State(), StartupSequence::Outcome::Loaded);
+    ASSERT_TRUE(startup.CatalogueRequestedAt());
+    const double waited = *startup.CatalogueRequestedAt() - began;
+    if (silent) {
+      EXPECT_GE(waited, 10.0);
+      EXPECT_LT(waited, 10.0 + StartupSequence::kRemoteConfigPollSeconds + 0.02);
+    } else {
+      EXPECT_LT(waited, 1.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillora::testing
