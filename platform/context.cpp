@@ -1,5 +1,6 @@
 #include "platform/context.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,12 +21,31 @@ std::string DefaultDataDir() {
   return "./quillora-data";
 }
 
+// "file://" + the folder, with every byte that a URL path cannot carry as it is (spaces, "%",
+// "?", "#", ...) percent-encoded, so any folder name gives a URL that names that folder.
+std::string FileUrl(std::string_view folder) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (char ch : folder) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += ch;
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 0x0F];
+    }
+  }
+  return url;
+}
+
 // Fills what the settings leave empty: the data folder, and the content and icon roots, which
-// default to the content tree that ships with the app.
+// default to the assembled content tree of the build (the paths the content server serves),
+// so the app runs with no server at all.
 AppSettings Completed(AppSettings settings) {
   if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
-  if (settings.contentRoot.empty()) settings.contentRoot = "file://" + settings.contentDir;
-  if (settings.iconRoot.empty()) settings.iconRoot = "file://" + settings.contentDir;
+  if (settings.contentRoot.empty()) settings.contentRoot = FileUrl(QUILLORA_CONTENT_ROOT_DIR);
+  if (settings.iconRoot.empty()) settings.iconRoot = FileUrl(QUILLORA_CONTENT_ROOT_DIR);
   return settings;
 }
 

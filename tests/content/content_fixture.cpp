@@ -116,10 +116,6 @@ void ContentServerTest::StartServer() {
   options.root = _treeRoot;
   options.port = _server ? _server->Port() : 0;  // a restart keeps the address the app knows
   options.dbPath = _scratch->Path() + "/server.db";
-  options.log = [this](std::string_view line) {
-    std::lock_guard lock(_mutex);
-    _requests.emplace_back(line);
-  };
   _server.reset();
   _server = std::make_unique<content_server::ContentServer>(options);
   std::string error;
@@ -129,13 +125,9 @@ void ContentServerTest::StartServer() {
 void ContentServerTest::StopServer() { _server->Stop(); }
 
 std::vector<std::string> ContentServerTest::Requests() {
-  std::lock_guard lock(_mutex);
   std::vector<std::string> paths;
-  for (const std::string& line : _requests) {
-    // "GET /path 200 ..." -> "/path"
-    const size_t start = line.find(' ') + 1;
-    paths.push_back(line.substr(start, line.find(' ', start) - start));
-  }
+  for (const content_server::SeenRequest& seen : _server->SeenRequests())
+    paths.push_back("/" + seen.path);
   return paths;
 }
 

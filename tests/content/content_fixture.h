@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -65,7 +64,7 @@ class ContentServerTest : public ::testing::Test {
   void StartServer();
   void StopServer();
   content_server::ContentServer& Server() { return *_server; }
-  // Request paths the server was asked, in arrival order ("/v2/...").
+  // Request paths the running server was asked since it started, in arrival order ("/v2/...").
   std::vector<std::string> Requests();
   int CountRequests(const std::string& path);
 
@@ -103,8 +102,6 @@ class ContentServerTest : public ::testing::Test {
   std::string _dataDir;
   std::string _treeRoot;
   std::unique_ptr<content_server::ContentServer> _server;
-  std::mutex _mutex;
-  std::vector<std::string> _requests;
 };
 
 }  // namespace quillora::testing

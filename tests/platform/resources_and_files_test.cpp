@@ -101,12 +101,12 @@ TEST_F(DesktopDeviceTest, RecordsWhatTheAppAskedAndRefusesNonWebAddresses) {
 }
 
 TEST_F(DesktopDeviceTest, TheContextFillsTheContentRootsWithTheShippedTree) {
-  EXPECT_EQ(ctx().Settings().iconRoot, std::string("file://") + QUILLORA_CONTENT_DIR);
+  EXPECT_EQ(ctx().Settings().iconRoot, std::string("file://") + QUILLORA_CONTENT_ROOT_DIR);
   Context::Parts parts;
   parts.settings.dataDir = dataDir();
   parts.prefs = std::make_unique<MemoryPreferenceStore>();
   Context bare(std::move(parts));
-  EXPECT_EQ(bare.Settings().contentRoot, std::string("file://") + QUILLORA_CONTENT_DIR);
+  EXPECT_EQ(bare.Settings().contentRoot, std::string("file://") + QUILLORA_CONTENT_ROOT_DIR);
 }
 
 }  // namespace

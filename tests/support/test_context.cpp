@@ -32,7 +32,6 @@ Context& InstallTestContext(const std::string& dataDir, const TestContextOptions
   parts.settings.seed = options.seed;
   parts.settings.language = options.language;
   parts.settings.timeoutScale = options.timeoutScale;
-  parts.settings.contentRoot = std::string("file://") + QUILLORA_CONTENT_DIR;
   if (!options.sqlitePrefs) parts.prefs = std::make_unique<MemoryPreferenceStore>();
   Context::Install(nullptr);  // the old context goes first (it may hold the same files)
   Context::Install(std::make_unique<Context>(std::move(parts)));
