@@ -18,11 +18,10 @@
 #include "engine/engine.h"
 #include "engine/tasks/task.h"
 #include "platform/context.h"
+#include "tests/support/test_context.h"
 #include "tools/content-server/content_server.h"
 
 namespace quillora::testing {
-
-class TempFolder;
 
 // One pack of a fixture catalogue.
 struct PackSpec {

@@ -64,10 +64,11 @@ TEST_F(CatalogueTest, FailedDownloadGivesTheCachedCatalogue) {
     SCOPED_TRACE(fault);
     WriteFile(CacheFile(), cached);
     Server().ClearFaults();
-    if (std::string(fault) == "down")
+    if (std::string(fault) == "down") {
       StopServer();
-    else
+    } else {
       ASSERT_TRUE(Server().AddFault(CataloguePath() + "=" + fault));
+    }
 
     std::optional<ServerResponse> catalogue = Load();
 
@@ -100,10 +101,11 @@ TEST_F(CatalogueTest, UnparsableReplyWithAGoodCacheGivesNothing) {
   for (std::string fault : {"garbage:200", "null", "[1,2]", "{\"categories\": 5}"}) {
     SCOPED_TRACE(fault);
     Server().ClearFaults();
-    if (fault.rfind("garbage", 0) == 0)
+    if (fault.rfind("garbage", 0) == 0) {
       ASSERT_TRUE(Server().AddFault(CataloguePath() + "=" + fault));
-    else
+    } else {
       Serve(CataloguePath(), fault);
+    }
     log().Clear();
 
     EXPECT_FALSE(Load());
@@ -202,9 +204,14 @@ TEST_F(IconTest, AReplyThatIsNotAPictureIsNotCached) {
   EXPECT_FALSE(fs::exists(DataFile("Icon/classic.png")));
 }
 
-// A catalogue from the server names the icon files; names that are not plain file names get no
-// icon, cause no request, and no file appears anywhere but where the app keeps its own.
-TEST_F(IconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
+// A catalogue from the server names the icon files. Here the icon storage is a file:// tree
+// and pictures wait wherever a traversing name would lead, both for the cache read and for
+// the download; still, no such pack gets an icon and no file changes outside the icon folder.
+class HostileIconTest : public IconTest {
+  void Configure(AppSettings& s) override { s.iconRoot = "file://" + TreeRoot(); }
+};
+
+TEST_F(HostileIconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
   const std::vector<std::string> hostile = {"../../x", "/etc/passwd", "a/../../b", "..",
                                             "..\\..\\y", "sub/z.png", "", "."};
   std::vector<PackSpec> packs;
@@ -215,7 +222,17 @@ TEST_F(IconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
   }
   packs.push_back({200, "Fine", "fine.png"});
   Serve(CataloguePath(), CatalogueJson(packs));
-  Serve("PartyGame/KavorloCircle/fine.png", PngBytes(2, 2));
+  const std::vector<uint8_t> served = PngBytes(2, 2), planted = PngBytes(6, 6);
+  const std::string plantedBytes(planted.begin(), planted.end());
+  for (const char* where : {"x", "PartyGame/b", "PartyGame/KavorloCircle/sub/z.png",
+                            "PartyGame/KavorloCircle/fine.png"})
+    Serve(where, served);
+  // Where "../../x" and "a/../../b" lead from the data folder's "Icon" folder (a path through
+  // "a/.." resolves only when "a" exists).
+  fs::create_directories(DataDir() + "/Icon/a");
+  fs::create_directories(TreeRoot() + "/PartyGame/KavorloCircle/a");
+  WriteFile(DataDir() + "/../x", plantedBytes);
+  WriteFile(DataDir() + "/b", plantedBytes);
   const auto passwd = fs::exists("/etc/passwd") ? fs::last_write_time("/etc/passwd")
                                                 : fs::file_time_type();
 
@@ -225,24 +242,25 @@ TEST_F(IconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
   GameData::Levels() = std::move(catalogue->categories);
   Settle();
 
-  for (size_t i = 0; i < hostile.size(); ++i) EXPECT_FALSE(GameData::Levels()[i].sprite) << i;
+  for (size_t i = 0; i < hostile.size(); ++i)
+    EXPECT_FALSE(GameData::Levels()[i].sprite) << hostile[i];
   EXPECT_TRUE(GameData::Levels().back().sprite);
-  EXPECT_EQ(ScratchFiles(), (std::set<std::string>{"a/b/data/Content.json",
+  EXPECT_EQ(ScratchFiles(), (std::set<std::string>{"a/b/x", "a/b/data/b", "a/b/data/Content.json",
                                                    "a/b/data/Icon/fine.png"}));
-  std::vector<std::string> iconRequests;
-  for (const std::string& path : Requests())
-    if (path.rfind("/PartyGame/", 0) == 0) iconRequests.push_back(path);
-  EXPECT_EQ(iconRequests, (std::vector<std::string>{"/PartyGame/KavorloCircle/fine.png"}));
-  if (fs::exists("/etc/passwd")) EXPECT_EQ(fs::last_write_time("/etc/passwd"), passwd);
+  EXPECT_EQ(ReadFile(DataDir() + "/../x"), plantedBytes);
+  EXPECT_EQ(ReadFile(DataDir() + "/b"), plantedBytes);
+  if (fs::exists("/etc/passwd")) {
+    EXPECT_EQ(fs::last_write_time("/etc/passwd"), passwd);
+  }
   EXPECT_TRUE(log().Contains("has no usable icon name"));
 }
 
 TEST(IconFileNameTest, OnlyPlainFileNamesAreSafe) {
   for (std::string_view name : {"pack.png", "a b.png", ".hidden", "Été.png", "a:b"})
     EXPECT_TRUE(IconCache::IsSafeFileName(name)) << name;
-  for (std::string_view name : {"", ".", "..", "../x", "a/b", "/abs", "a\\b", "x..y",
-                                std::string_view("a\0b", 3)})
-    EXPECT_FALSE(IconCache::IsSafeFileName(name)) << name;
+  const std::vector<std::string_view> unsafe = {"",    ".",  "..",   "../x", "a/b",
+                                                "/abs", "a\\b", "x..y", std::string_view("a\0b", 3)};
+  for (std::string_view name : unsafe) EXPECT_FALSE(IconCache::IsSafeFileName(name)) << name;
 }
 
 TEST(PackColourTest, ColourTextsBecomeColoursAndEmptyOrMalformedOnesWhite) {

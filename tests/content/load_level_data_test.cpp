@@ -94,7 +94,9 @@ TEST_P(SoftModeTest, RequestsThePackForTheModeAndLanguage) {
   EXPECT_EQ(Ids(pack), servedSoft ? (std::vector<int>{2301, 2302}) : (std::vector<int>{51}));
   EXPECT_TRUE(fs::exists(DataFile("challenges_5.json")));
   EXPECT_FALSE(fs::exists(DataFile("challenges_230.json")));
-  if (servedSoft) EXPECT_EQ(ReadFile(DataFile("challenges_5.json")), softReply);
+  if (servedSoft) {
+    EXPECT_EQ(ReadFile(DataFile("challenges_5.json")), softReply);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SoftModeTest,
@@ -111,12 +113,13 @@ TEST_F(ChallengeDownloadTest, FailedDownloadUsesTheCacheFile) {
     SCOPED_TRACE(fault);
     WriteFile(DataFile("challenges_7.json"), cached);
     Server().ClearFaults();
-    if (fault == "down")
+    if (fault == "down") {
       StopServer();
-    else if (fault.front() == '{')
+    } else if (fault.front() == '{') {
       Serve("v2/challenges/kv/en/7", fault);
-    else
+    } else {
       ASSERT_TRUE(Server().AddFault("v2/challenges/kv/en/7=" + fault));
+    }
     log().Clear();
     Models::Category pack = Pack(7);
 

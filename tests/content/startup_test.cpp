@@ -18,13 +18,13 @@ namespace quillora::testing {
 namespace {
 
 // The report the run printed, and its exit code.
-struct Run {
+struct RunOutcome {
   int exitCode = -1;
   std::string report;
 };
 
-Run RunStartup(Context& context) {
-  Run run;
+RunOutcome RunStartup(Context& context) {
+  RunOutcome run;
   std::FILE* out = std::tmpfile();
   run.exitCode = RunHeadlessStartup(context, out);
   std::rewind(out);
@@ -50,7 +50,7 @@ TEST_F(HeadlessStartupTest, LoadsTheShippedCatalogueInEnglishAndFrench) {
     InstallContext();
     ASSERT_EQ(ctx().Localization().CurrentLanguage(), name);
 
-    Run run = RunStartup(ctx());
+    RunOutcome run = RunStartup(ctx());
 
     ASSERT_EQ(run.exitCode, kHeadlessLoaded) << run.report;
     ASSERT_FALSE(GameData::Levels().empty());
@@ -74,7 +74,7 @@ TEST_F(HeadlessStartupTest, LoadsTheShippedCatalogueInEnglishAndFrench) {
 
 TEST_F(HeadlessStartupTest, NoCatalogueEndsTheRunWithAFailure) {
   StopServer();
-  Run run = RunStartup(ctx());
+  RunOutcome run = RunStartup(ctx());
   EXPECT_EQ(run.exitCode, kHeadlessNoCatalogue);
   EXPECT_TRUE(GameData::Levels().empty());
 }

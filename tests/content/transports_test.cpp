@@ -48,12 +48,13 @@ TEST_F(RemoteConfigOverHttpTest, UnusableRepliesCompleteFailed) {
   for (std::string fault : {"missing", "status:500", "garbage", "[1, 2]", "down"}) {
     SCOPED_TRACE(fault);
     Server().ClearFaults();
-    if (fault == "down")
+    if (fault == "down") {
       StopServer();
-    else if (fault == "[1, 2]")
+    } else if (fault == "[1, 2]") {
       Serve("config/production.json", fault);
-    else if (fault != "missing")
+    } else if (fault != "missing") {
       ASSERT_TRUE(Server().AddFault("config/production.json=" + fault));
+    }
     HttpRemoteConfigSource source(PostToNextFrame());
     std::optional<RemoteConfigResponse> response;
     source.Fetch({}, {}, [&](RemoteConfigResponse r) { response = std::move(r); });
@@ -91,8 +92,8 @@ class CollectorTest : public ContentServerTest {
     EXPECT_TRUE(reply && reply->status == 200);
     std::vector<std::string> ids;
     if (!reply) return ids;
-    for (const auto& event : nlohmann::json::parse(reply->body)["events"])
-      ids.push_back(event["id"].get<std::string>());
+    const nlohmann::json body = nlohmann::json::parse(reply->body);
+    for (const auto& event : body["events"]) ids.push_back(event["id"].get<std::string>());
     return ids;
   }
   bool collector = true;
