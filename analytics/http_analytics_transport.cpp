@@ -21,6 +21,10 @@ void HttpAnalyticsTransport::Deliver(std::vector<QueuedEvent> batch,
   request.timeoutSeconds = kPostTimeoutSeconds;
 
   std::shared_ptr<HttpClient> client = Http::Host().WeakClient().lock();
+  if (!client) {
+    done(false);
+    return;
+  }
   _client = client;
   std::weak_ptr<int> alive = _alive;
   _inFlight = client->Send(std::move(request), [this, alive, done = std::move(done)](HttpResult result) {

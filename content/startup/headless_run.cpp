@@ -55,9 +55,11 @@ std::string LoadedContentReport() {
 }
 
 int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options) {
+  // The engine first: shared state goes newest first, so everything that owns steps is gone
+  // before the engine that runs them.
+  engine::Engine& engine = context.State<engine::Engine>();
   RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
   UAManager::SetService(MakeAppAnalyticsService(context));
-  engine::Engine& engine = context.State<engine::Engine>();
 
   StartupSequence startup;
   startup.Start();

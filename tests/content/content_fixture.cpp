@@ -85,6 +85,7 @@ Context& ContentServerTest::InstallContext() {
   Context::Install(nullptr);
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& context = Context::Current();
+  engine::Current();  // made first, as the app does, so it outlives every owner of steps
   if (!context.Localization().HasTerm("Settings/languageomxcontent")) {
     const std::string language = context.Settings().language;
     context.Localization().Load(
