@@ -71,6 +71,9 @@ inline TimedWait NextFrame() {
 inline TimedWait EndOfFrame() {
   return {WaitKind::EndOfFrame, 0};
 }
+// g++ 12 destroys a lambda temporary written inside a co_await operand twice when its captures
+// have destructors (a by-value std::string, shared_ptr, ...). Build such predicates first
+// (`auto ready = [x] {...}; co_await WaitUntil(ready);`) or capture by reference.
 inline UntilWait WaitUntil(std::function<bool()> predicate) {
   return UntilWait(std::move(predicate));
 }
