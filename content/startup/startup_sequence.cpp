@@ -1,6 +1,7 @@
 #include "content/startup/startup_sequence.h"
 
 #include <exception>
+#include <functional>
 
 #include "analytics/ua_manager.h"
 #include "config/remote_services_manager.h"
@@ -36,7 +37,9 @@ engine::Task LoadFreeCategories() {
       if (!pack) continue;
       const std::string name = pack->name;
       log.Write("Loading free category: " + name);
-      co_await LoadLevelData::LoadChallenges(number, [number] { return LevelWithNumber(number); });
+      // Made before the co_await: g++ 12 can destroy a lambda written in its operand twice.
+      std::function<Models::Category*()> locate = [number] { return LevelWithNumber(number); };
+      co_await LoadLevelData::LoadChallenges(number, std::move(locate));
       log.Write("Loaded challenges for category: " + name);
     }
   } catch (const std::exception& e) {
