@@ -16,10 +16,12 @@ Engine::Engine(Context& context)
 Engine::~Engine() {
   // Steps go first (their locals may still reach tweens), then the owners that outlive the
   // engine are told to forget it, then the tweens.
-  _appSteps->Detach();
+  // Each owner leaves the list before it lets go of its steps: destroying a step can destroy
+  // further owners (a step's locals), and those unlink themselves from a list that must then
+  // still be whole. The app-wide steps are one owner of the list like any other.
   while (_owners) {
     StepOwner* owner = _owners;
-    _owners = owner->_next;
+    Unbind(*owner);
     owner->Detach();
   }
   _appSteps.reset();

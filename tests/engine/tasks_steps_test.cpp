@@ -312,5 +312,28 @@ TEST_F(StepTest, OwnersThatOutliveTheEngineAreLeftEmpty) {
   Restart();  // the fixture tears down a context
 }
 
+TEST_F(StepTest, EveryOwnerIsLetGoWhenTheEngineGoesWhileAppStepsArePending) {
+  // App-wide steps bound last sit first in the engine's owner list; every owner behind them
+  // must still be emptied, or it would reach the dead engine when it goes.
+  int live = 0;
+  auto first = std::make_unique<StepOwner>();
+  auto second = std::make_unique<StepOwner>();
+  auto waitTracked = [&]() -> Task {
+    Tracked local(live);
+    co_await Wait(10);
+  };
+  first->Start(waitTracked);
+  second->Start(waitTracked);
+  eng().Start(waitTracked);
+  EXPECT_EQ(live, 3);
+  Context::Uninstall();
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(first->PendingSteps(), 0u);
+  EXPECT_EQ(second->PendingSteps(), 0u);
+  first.reset();  // must not touch the engine that is gone
+  second.reset();
+  Restart();
+}
+
 }  // namespace
 }  // namespace quillora::testing
