@@ -5,6 +5,7 @@
 #include <array>
 
 #include "analytics/flush_step.h"
+#include "analytics/http_analytics_transport.h"
 #include "config/remote_services_manager.h"
 #include "platform/context.h"
 #include "storage/game_data.h"
@@ -70,7 +71,8 @@ void UAManager::SetService(std::unique_ptr<AnalyticsService> service) {
 
 AnalyticsService& UAManager::Service() {
   AnalyticsState& s = S();
-  if (!s.service) s.service = MakeDefaultAnalyticsService(s.context);
+  // Posts to the collector when one is set, else hands batches to the local delivered file.
+  if (!s.service) s.service = MakeAppAnalyticsService(s.context);
   return *s.service;
 }
 
