@@ -121,4 +121,6 @@ void UAManager::FlushIt() {
 
 double UAManager::LastFlush() { return S().lastFlush; }
 
+size_t UAManager::PendingFlushes() { return S().flushes.Pending(); }
+
 }  // namespace quillora

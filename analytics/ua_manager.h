@@ -42,6 +42,8 @@ class UAManager {
 
   // Game time of the last flush (0 at start).
   static double LastFlush();
+  // Flushes started and not yet run (a program about to exit lets them finish).
+  static size_t PendingFlushes();
 };
 
 }  // namespace quillora

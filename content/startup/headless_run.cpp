@@ -77,7 +77,12 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
   if (startup.State() == StartupSequence::Outcome::Loaded) {
     run([&] { return startup.PreloadDone(); });
     const double graceEnd = context.Clock().Time() + options.iconGraceSeconds;
-    run([&] { return Http::Client().Pending() == 0 || context.Clock().Time() >= graceEnd; });
+    // Late icons and the last analytics flushes get a short grace before the program ends;
+    // whatever is still queued then goes out on the next start.
+    run([&] {
+      return (Http::Client().Pending() == 0 && UAManager::PendingFlushes() == 0) ||
+             context.Clock().Time() >= graceEnd;
+    });
   }
 
   switch (startup.State()) {
