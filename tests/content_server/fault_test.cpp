@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -165,12 +167,13 @@ TEST_F(FaultTest, EveryRequestIsLoggedOnceWithItsFault) {
   Client().Get("/config/production.json");
   RawExchange(server->Port(), RawGet("/v2/x\x1b[31m"));
   server->Stop();
-  EXPECT_EQ(LogLines(),
-            (std::vector<std::string>{
-                "GET /v2/categories/kv/English/16/android/100 200",
-                "GET /config/production.json 503 fault=status:503",
-                "GET /v2/x\\x1b[31m 400",  // refused, and no terminal control reaches the log
-            }));
+  // Lines are written once each reply has gone out, by the thread that served it, so two
+  // quick requests on separate connections may be logged in either order.
+  EXPECT_THAT(LogLines(),
+              ::testing::UnorderedElementsAre(
+                  "GET /v2/categories/kv/English/16/android/100 200",
+                  "GET /config/production.json 503 fault=status:503",
+                  "GET /v2/x\\x1b[31m 400"));  // refused; no terminal control reaches the log
 }
 
 TEST(FaultRules, TextFormRoundTripsAndBadRulesAreRefused) {
