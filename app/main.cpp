@@ -1,7 +1,7 @@
-// Quillora's main program. With --headless it runs the startup (remote configuration, the
-// content catalogue, the free packs' challenges) without a window and reports what it loaded;
-// the exit code is 0 when a catalogue was had and non-zero otherwise. Without it, it reports
-// the platform services it found; the game screens and the window grow into it.
+// Quillora's main program. It runs the startup (remote configuration, the content catalogue,
+// the free packs' challenges) and reports what it loaded; the exit code is 0 when a catalogue
+// was had and non-zero otherwise. There is no window yet, so every start is headless for now;
+// --headless will keep this behaviour once the window and the game screens grow into it.
 
 #include <cstdio>
 
@@ -20,13 +20,10 @@ int main(int argc, char** argv) {
               ctx.Settings().buildNumber);
   std::printf("data folder: %s\n", ctx.Files().DataFolder().c_str());
   std::printf("language: %s\n", ctx.Localization().CurrentLanguage().c_str());
-  int exitCode = 0;
-  if (ctx.Settings().headless) {
-    std::printf("content server: %s\n", ctx.Settings().contentRoot.c_str());
-    HeadlessRunOptions options;
-    options.maxFrames = ctx.Settings().headlessFrames;
-    exitCode = RunHeadlessStartup(ctx, stdout, options);
-  }
+  std::printf("content server: %s\n", ctx.Settings().contentRoot.c_str());
+  HeadlessRunOptions options;
+  options.maxFrames = ctx.Settings().headlessFrames;
+  const int exitCode = RunHeadlessStartup(ctx, stdout, options);
   Context::Uninstall();
   return exitCode;
 }
