@@ -158,6 +158,8 @@ std::optional<Models::Challenge> ChallengeSelector::GetCustomChallenge(bool isAl
 }
 
 void ChallengeSelector::LoadCustomChallengesLocal() {
+  // A load still waiting would append its copy of the file to the fresh list.
+  _steps.StopSteps();
   _steps.Start(LoadCustomChallengesStep());
 }
 

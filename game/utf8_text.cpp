@@ -23,7 +23,8 @@ char32_t Stray(unsigned char byte) {
 }
 
 // Decodes the code point at `pos`; `size` gets the bytes it takes (at least 1). Malformed
-// input decodes one byte at a time, so no input can stall a scan.
+// input (broken, overlong or surrogate sequences) decodes one byte at a time, so no input can
+// stall a scan.
 char32_t DecodeAt(std::string_view text, size_t pos, size_t& size) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   const size_t need = SequenceLength(lead);
@@ -36,6 +37,11 @@ char32_t DecodeAt(std::string_view text, size_t pos, size_t& size) {
     if (!IsContinuation(c)) return Stray(lead);
     cp = (cp << 6) | (c & 0x3F);
   }
+  // Only the shortest form of a code point is well-formed: an overlong "A" or space must not
+  // pass for the letter, and encoded surrogates would collide with the stray-byte values.
+  static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return Stray(lead);
   size = need;
   return cp;
 }

@@ -291,6 +291,15 @@ TEST_F(CustomChallengeTest, MissingOrBrokenFileGivesNoCustomChallenges) {
   EXPECT_TRUE(log().Has("Custom challenge count : 0"));
 }
 
+TEST_F(CustomChallengeTest, ALoadStartedAgainReplacesThePendingOne) {
+  WriteCustomFile({{"{Player1} hums", 111111, 1}});
+  ChallengeSelector selector;
+  selector.Open();
+  selector.LoadCustomChallengesLocal();
+  engine::Current().RunFrames(2);
+  EXPECT_EQ(selector.customChallenges().size(), 1u) << "one copy, so it comes once per screen";
+}
+
 TEST_F(CustomChallengeTest, LoadStopsWhenTheScreenGoesFirst) {
   WriteCustomFile({{"{Player1} hums", 111111, 1}});
   auto selector = std::make_unique<ChallengeSelector>();
