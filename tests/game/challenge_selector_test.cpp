@@ -341,8 +341,11 @@ TEST_F(CustomChallengeTest, GroupTurnWithOnlyAPlayerChallengeFallsThroughToThePa
   WriteCustomFile({{"{Player1} hums", 111111, 1}});
   auto selector = OpenScreen();
   log().Clear();
+  Random replay = ctx().Rng();
+  for (int attempt = 0; attempt < 3; ++attempt) replay.Range(0, 1);
   auto drawn = Card(*selector, 9, true);
   ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(ctx().Rng().NextU64(), replay.NextU64()) << "three custom draws, none for the pack";
   EXPECT_EQ(drawn->id, 2) << "the pack's group challenge";
   EXPECT_TRUE(log().Has("Get Custom challenge, 8"));
   EXPECT_EQ(selector->customChallenges().size(), 1u) << "the custom challenge stays for later";

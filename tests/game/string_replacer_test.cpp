@@ -66,6 +66,25 @@ TEST_F(StringReplacerTest, GroupTurnGetsTheGroupTextAndAnyPlayerSecond) {
   EXPECT_EQ(seconds, (std::set<std::string>{"Anna", "Ben", "Cleo"}));
 }
 
+// The letter (only when the text asks for one), then the sips, then the second player, whose
+// draw is made for every card: replaying those draws on a copy of the generator must land on
+// the same state.
+TEST_F(StringReplacerTest, DrawsLetterSipsAndSecondPlayerInOrderForEveryCard) {
+  for (const bool withLetter : {true, false}) {
+    Random replay = ctx().Rng();
+    const char letter = withLetter ? static_cast<char>('A' + replay.Range(0, 26)) : '-';
+    const int n = replay.Range(1, 5);
+    std::string second;
+    do second = GameData::Players()[static_cast<size_t>(replay.Range(0, 3))].name;
+    while (second == "Anna");
+
+    const auto r = StringReplacer::FinalString(withLetter ? "{AtoZ} {sips}" : "No names", "Anna");
+    EXPECT_EQ(r.sip, n);
+    EXPECT_EQ(r.text, withLetter ? std::string(1, letter) + " " + std::to_string(n) : "No names");
+    EXPECT_EQ(ctx().Rng().NextU64(), replay.NextU64()) << "no draw more or fewer";
+  }
+}
+
 TEST_F(StringReplacerTest, TextWithoutSipsKeepsItsMarkersButStillDrawsANumber) {
   const auto r = StringReplacer::FinalString("Drink a sip(s)", "Anna");
   EXPECT_EQ(r.text, "Drink a sip(s)");
