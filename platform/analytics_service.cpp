@@ -43,16 +43,13 @@ std::string BatchJson(const std::vector<QueuedEvent>& batch) {
 }
 
 std::string NewEventId() {
-  // One generator per process, seeded from the operating system.
-  static std::mt19937_64 generator{[] {
-    std::random_device rd;
-    std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
-    return std::mt19937_64(seq);
-  }()};
+  // Drawn from the operating system for every id. A generator seeded once per process would
+  // hand a forked process the same ids as its parent, and the receivers would drop those
+  // events as repeats.
+  std::random_device entropy;
+  const unsigned int words[4] = {entropy(), entropy(), entropy(), entropy()};
   char out[33];
-  std::snprintf(out, sizeof out, "%016llx%016llx",
-                static_cast<unsigned long long>(generator()),
-                static_cast<unsigned long long>(generator()));
+  std::snprintf(out, sizeof out, "%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
   return out;
 }
 

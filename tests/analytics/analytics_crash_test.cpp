@@ -77,6 +77,9 @@ std::vector<std::string> RunAndKill(const std::string& dataDir, int generation, 
 TEST(AnalyticsCrash, EventsRecordedBeforeAKillAreDeliveredExactlyOnceAfterTheRestart) {
   testing::TempFolder folder;
   std::vector<std::string> reported;
+  // This process has drawn ids before it starts the children (any earlier test may have);
+  // each child must still draw ids of its own.
+  NewEventId();
   // Several generations over the same data folder, killed at different moments.
   for (int generation = 0; generation < 4; ++generation) {
     auto ids = RunAndKill(folder.Path(), generation, 40 + 23 * generation);
@@ -105,6 +108,9 @@ TEST(AnalyticsCrash, EventsRecordedBeforeAKillAreDeliveredExactlyOnceAfterTheRes
   }
   for (const auto& [id, count] : times) EXPECT_EQ(count, 1) << id;
   for (const auto& id : reported) EXPECT_EQ(times.count(id), 1u) << id;
+  // Each reported event is an event of its own: no two share an id, or the second would be
+  // taken for a repeat of the first and lost.
+  EXPECT_EQ(std::set<std::string>(reported.begin(), reported.end()).size(), reported.size());
   Context::Uninstall();
 }
 
