@@ -61,6 +61,8 @@ void SoftConfigData::LoadRemoteConfigs() {
   }
   Logger().Write(kPrefix, "Error parsing remote config data, load local instead");
   s.current.ExtremePacks = s.backupExtremePackList;
+  // A value that read without a list is still the config in force, now with the built-in list.
+  if (read.value) GameData::SoftModeConfig() = s.current;
   Logger().Write(kPrefix, fmt::format("Load from local, count extreme packs : {0}",
                                       s.backupExtremePackList.size()));
 }

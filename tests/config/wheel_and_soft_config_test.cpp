@@ -141,6 +141,7 @@ TEST_F(SoftConfigTest, RemoteListOrTheBuiltInOne) {
     const char* name;
     std::optional<json> value;
     std::optional<std::vector<int>> remote;  // nullopt: the built-in list is used
+    bool reads = true;                       // the value reads as a config (with or without list)
   };
   const Case cases[] = {
       {"list", json{{"ExtremePacks", {94, 1020}}}, std::vector<int>{94, 1020}},
@@ -149,8 +150,8 @@ TEST_F(SoftConfigTest, RemoteListOrTheBuiltInOne) {
       {"absent", std::nullopt, std::nullopt},
       {"no ExtremePacks", json{{"Other", 1}}, std::nullopt},
       {"null list", json{{"ExtremePacks", nullptr}}, std::nullopt},
-      {"not a list", json{{"ExtremePacks", "94"}}, std::nullopt},
-      {"not json", json("{\"ExtremePacks\": [9"), std::nullopt},
+      {"not a list", json{{"ExtremePacks", "94"}}, std::nullopt, false},
+      {"not json", json("{\"ExtremePacks\": [9"), std::nullopt, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,6 +172,14 @@ TEST_F(SoftConfigTest, RemoteListOrTheBuiltInOne) {
       EXPECT_FALSE(log().Contains("[SoftConfig] Error parsing"));
     } else {
       EXPECT_EQ(SoftConfigData::CurrentSoftModeConfig().ExtremePacks, backup);
+      // A value that reads without a list is still the config in force, now with the built-in
+      // list; a value that does not read leaves the game's config untouched.
+      if (c.reads) {
+        ASSERT_TRUE(GameData::SoftModeConfig().has_value());
+        EXPECT_EQ(GameData::SoftModeConfig()->ExtremePacks, backup);
+      } else {
+        EXPECT_FALSE(GameData::SoftModeConfig().has_value());
+      }
       EXPECT_TRUE(log().Has("[SoftConfig] Error parsing remote config data, load local instead"));
       EXPECT_TRUE(log().Has("[SoftConfig] Load from local, count extreme packs : " +
                             std::to_string(backup.size())));
