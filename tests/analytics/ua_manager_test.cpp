@@ -180,6 +180,30 @@ TEST_F(UAManagerTest, CountersPersistAndTheirEventsCarryOnlyTheCount) {
   EXPECT_EQ(GameData::TotalGamePlayed(), 2);
 }
 
+// Counters live in the app's real preference file, so they go on counting after a restart.
+class CounterRestartTest : public UAManagerTest {
+ protected:
+  testing::TestContextOptions Options() const override {
+    testing::TestContextOptions options;
+    options.sqlitePrefs = true;
+    return options;
+  }
+};
+
+TEST_F(CounterRestartTest, ACounterGoesOnAfterARestart) {
+  {
+    EventManager manager;
+    manager.IncreaseTrigger("GameFinished");
+    manager.IncreaseTrigger("GameFinished");
+  }
+  Restart();
+  InstallRecorder();
+  EventManager manager;
+  manager.IncreaseTrigger("GameFinished");
+  ASSERT_EQ(recorder->events.size(), 1u);
+  EXPECT_EQ(Text(Last(), "count"), "3");
+}
+
 TEST_F(UAManagerTest, OnboardingEvents) {
   GameData::Players() = {Models::Player("Ann"), Models::Player("Bo")};
   OnboardingAnalytics::SendStep(OnboardingAnalytics::ActionOpen, "");
