@@ -38,12 +38,19 @@ class Use {
   sqlite3_stmt* _stmt;
 };
 
-bool Exec(sqlite3* db, const char* sql, std::string* error) {
-  char* message = nullptr;
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
-  sqlite3_free(message);
-  return rc == SQLITE_OK;
+// Result codes that say the file itself cannot serve as the store (not a database, damaged, a
+// table of another shape). Anything else (locked by another program, disk full, no access)
+// says nothing against the file, which must then be left as it is.
+bool IsUnusableFile(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:
+      return true;
+    default:
+      return false;
+  }
 }
 }  // namespace
 
@@ -52,6 +59,8 @@ struct SqlitePreferenceStore::Impl {
   Log* log = nullptr;
   sqlite3* db = nullptr;
   Statement get, set, has, del, delAll;
+  // Result code of the step that made the last Open fail.
+  int failure = SQLITE_OK;
 
   ~Impl() { Close(); }
 
@@ -70,19 +79,20 @@ struct SqlitePreferenceStore::Impl {
 
   // Opens `file`, sets the journal up and checks that it really is a readable store.
   bool Open(const std::string& file, std::string* error) {
+    failure = SQLITE_OK;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
       *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      failure = rc;
       Close();
       return false;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // A file that is not a database only shows it on the first read, so check it here.
-    bool ok = Exec(db, "PRAGMA journal_mode=WAL", error) &&
-              Exec(db, "PRAGMA synchronous=NORMAL", error) &&
-              Exec(db,
-                   "CREATE TABLE IF NOT EXISTS prefs ("
+    bool ok = Exec("PRAGMA journal_mode=WAL", error) &&
+              Exec("PRAGMA synchronous=NORMAL", error) &&
+              Exec("CREATE TABLE IF NOT EXISTS prefs ("
                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                    error) &&
               QuickCheck(error) &&
@@ -97,26 +107,39 @@ struct SqlitePreferenceStore::Impl {
     return ok;
   }
 
+  bool Exec(const char* sql, std::string* error) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+      *error = message ? message : sqlite3_errstr(rc);
+      failure = rc;
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+  }
+
   bool QuickCheck(std::string* error) {
     Statement check;
     if (!Prepare("PRAGMA quick_check", check, error)) return false;
-    if (sqlite3_step(check.stmt) != SQLITE_ROW) {
+    if (int rc = sqlite3_step(check.stmt); rc != SQLITE_ROW) {
       *error = sqlite3_errmsg(db);
+      failure = rc;
       return false;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
     if (!text || std::string(text) != "ok") {
       *error = std::string("integrity check: ") + (text ? text : "no answer");
+      failure = SQLITE_CORRUPT;
       return false;
     }
     return true;
   }
 
   bool Prepare(const char* sql, Statement& into, std::string* error) {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &into.stmt, nullptr) ==
-        SQLITE_OK)
-      return true;
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &into.stmt, nullptr);
+    if (rc == SQLITE_OK) return true;
     *error = sqlite3_errmsg(db);
+    failure = rc;
     return false;
   }
 
@@ -180,12 +203,15 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log)
   _impl->log = log;
   std::string error;
   if (_impl->Open(path, &error)) return;
-  const std::optional<std::string> aside = _impl->MoveAside();
-  _impl->Write("Preference store " + path + " could not be opened (" + error + ")" +
-               (aside ? "; moved to " + *aside + " and started a new one" : ""));
-  if (_impl->Open(path, &error)) return;
-  // The folder itself is unusable: keep the run going on a store that lives in memory.
-  _impl->Write("Preference store " + path + " could not be created (" + error +
+  if (IsUnusableFile(_impl->failure)) {
+    const std::optional<std::string> aside = _impl->MoveAside();
+    _impl->Write("Preference store " + path + " could not be opened (" + error + ")" +
+                 (aside ? "; moved to " + *aside + " and started a new one" : ""));
+    if (_impl->Open(path, &error)) return;
+  }
+  // The store is held by another program, or the folder itself is unusable: keep the run going
+  // on a store that lives in memory and leave the file as it is, so the next start reads it.
+  _impl->Write("Preference store " + path + " could not be used (" + error +
                "); preferences are kept in memory for this run");
   if (!_impl->Open(":memory:", &error))
     _impl->Write("Preference store: no store available (" + error + ")");

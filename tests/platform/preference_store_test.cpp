@@ -1,6 +1,7 @@
 // Preference store behaviour shared by the in-memory store and the SQLite file store, and what
 // only the file store promises: values survive a restart and a broken file never stops a start.
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,6 +171,31 @@ TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndANewStoreStarts) {
   SqlitePreferenceStore reopened(path, &second);
   EXPECT_TRUE(second.Lines().empty());
   EXPECT_EQ(reopened.GetInt("fresh"), 1);
+}
+
+TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsLeftInPlaceAndReadAgainLater) {
+  { SqlitePreferenceStore(path).SetString("PlayerList", "{\"array\":[\"Ana\"]}"); }
+  // Another program holds the store locked for longer than a start waits.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  Log log;
+  {
+    SqlitePreferenceStore store(path, &log);
+    EXPECT_TRUE(log.Contains("kept in memory")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    store.SetInt("thisRun", 1);
+    EXPECT_EQ(store.GetInt("thisRun"), 1);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos)
+        << "a healthy store was moved aside: " << entry.path();
+  SqlitePreferenceStore later(path);
+  EXPECT_EQ(later.GetString("PlayerList"), "{\"array\":[\"Ana\"]}");
 }
 
 TEST_F(SqliteStoreTest, AnUnusableFolderStillGivesAWorkingStoreForTheRun) {
