@@ -92,6 +92,10 @@ struct SqlitePreferenceStore::Impl {
     // A file that is not a database only shows it on the first read, so check it here.
     bool ok = Exec("PRAGMA journal_mode=WAL", error) &&
               Exec("PRAGMA synchronous=NORMAL", error) &&
+              // The system SQLite zeroes every freed page by default, so replacing a large value
+              // (a pack's seen list runs to ~50 KB) wrote its old overflow pages a second time.
+              // FAST still zeroes freed space inside table pages, where it costs no extra I/O.
+              Exec("PRAGMA secure_delete=FAST", error) &&
               Exec("CREATE TABLE IF NOT EXISTS prefs ("
                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                    error) &&
