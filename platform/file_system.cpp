@@ -1,9 +1,11 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,6 +72,28 @@ void SyncFolderOf(const std::string& path) {
     ::close(dfd);
   }
 }
+
+// A writer killed between creating its temporary file and the rename leaves that file behind.
+// Each write of a file removes the temporary files of that file ("<name>.tmp<pid>") whose
+// writer no longer runs; one whose writer still runs (another instance) is left alone.
+void RemoveStaleTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    pid_t pid = 0;
+    const char* digits = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    auto [stop, parsed] = std::from_chars(digits, last, pid);
+    if (parsed != std::errc() || stop != last || pid <= 0) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
 }  // namespace
 
 bool FileSystem::WriteAtomic(const std::string& path, const void* data, size_t size) {
@@ -83,6 +107,7 @@ bool FileSystem::WriteAtomic(const std::string& path, const void* data, size_t s
     ::unlink(temp.c_str());
     return false;
   }
+  RemoveStaleTemporaries(path);
   SyncFolderOf(path);
   return true;
 }

@@ -2,7 +2,8 @@
 // Files in the app's data folder. Paths are full paths as text (callers build them from
 // DataFolder() + "/" + name, as the app always has). Every write is atomic: the bytes go to a
 // temporary file beside the target, are flushed to disk, and the temporary file is renamed over
-// the target, so a crash leaves either the old file or the new one, never a torn one.
+// the target, so a crash leaves either the old file or the new one, never a torn one. A
+// temporary file that a crash left behind goes with the next write of the same file.
 
 #include <cstdint>
 #include <optional>

@@ -112,14 +112,11 @@ TEST(CrashDurability, AnAtomicFileRewriteKilledMidwayLeavesOneWholeVersion) {
     ASSERT_EQ(*text, content(version)) << "round " << round << ": torn file";
 
     // A temporary file left by the killed writer is never taken for the file, and the next
-    // write replaces the file cleanly.
+    // write replaces the file cleanly and clears what the killed writer left.
     ASSERT_TRUE(files.WriteText(path, "next"));
     EXPECT_EQ(files.ReadText(path), "next");
-    for (const auto& entry : fs::directory_iterator(folder.Path())) {
-      if (entry.path() == path) continue;
-      EXPECT_NE(entry.path().filename().string().find(".tmp"), std::string::npos)
-          << "unexpected file " << entry.path();
-    }
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+      EXPECT_EQ(entry.path(), path) << "left behind: " << entry.path();
   }
 }
 

@@ -1,5 +1,8 @@
 // Built-in resources, the data folder's files, and the desktop device's handling of addresses.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,28 @@ TEST(FileSystem, ReadsWritesAndDeletesFilesInTheDataFolder) {
   EXPECT_FALSE(files.Delete(icons + "/a.png"));
   // Nothing but the written file was ever left in the folder.
   EXPECT_TRUE(fs::is_empty(icons));
+}
+
+TEST(FileSystem, AWriteRemovesTheTemporaryFilesOfItsTargetLeftByWritersThatDied) {
+  TempFolder folder;
+  FileSystem files(folder.Path());
+  const std::string path = files.DataFolder() + "/Content.json";
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string deadTemp = path + ".tmp" + std::to_string(dead);
+  Put(deadTemp, "half written");
+  // Kept: a writer that still runs (pid 1 always does), another file's temporary file, and
+  // names that are not temporary files of this writer at all.
+  const std::vector<std::string> kept{path + ".tmp1",
+                                      files.DataFolder() + "/Other.json.tmp" + std::to_string(dead),
+                                      path + ".tmpnotes", path + ".tmp-5"};
+  for (const auto& name : kept) Put(name, "x");
+
+  ASSERT_TRUE(files.WriteText(path, "whole"));
+  EXPECT_EQ(files.ReadText(path), "whole");
+  EXPECT_FALSE(fs::exists(deadTemp));
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 class DesktopDeviceTest : public testing::ContextTest {};
