@@ -46,6 +46,20 @@ TEST(Random, IntegerDrawsStayInTheHalfOpenRangeAndReachEveryValue) {
   }
 }
 
+TEST(Random, WideIntegerRangesFavourNoPart) {
+  // A span of three quarters of 2^32: a draw by remainder would give the lowest third of the
+  // range half of all draws instead of a third.
+  const int64_t span = int64_t{3} << 30;
+  const int a = INT_MIN;
+  const int b = static_cast<int>(a + span);
+  Random r(11);
+  int lowThird = 0;
+  const int draws = 30000;
+  for (int i = 0; i < draws; ++i)
+    if (r.Range(a, b) < a + span / 3) ++lowThird;
+  EXPECT_NEAR(lowThird / static_cast<double>(draws), 1.0 / 3, 0.02);
+}
+
 TEST(Random, AnEmptyIntegerRangeGivesItsStart) {
   Random r(1);
   EXPECT_EQ(r.Range(3, 3), 3);

@@ -88,6 +88,12 @@ TEST_F(GameDataTest, AppStartsAccumulateAcrossRuns) {
             (std::vector<std::string>{"2024-03-01 09:05:07", "2024-03-02 23:59:00"}));
   EXPECT_EQ(GameData::StartDays(), (std::vector<std::string>{"2024-03-01", "2024-03-02"}));
   EXPECT_TRUE(log().Has("Session : 2"));
+
+  // Another start in the same run appends every day again: the start days only grow.
+  GameData::NewSessionStarting();
+  EXPECT_EQ(GameData::StartDays(),
+            (std::vector<std::string>{"2024-03-01", "2024-03-02", "2024-03-01", "2024-03-02",
+                                      "2024-03-02"}));
 }
 
 TEST_F(GameDataTest, UnreadableStoredStartsAreReplacedByTodaysStart) {

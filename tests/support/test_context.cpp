@@ -40,7 +40,7 @@ Context& InstallTestContext(const std::string& dataDir, const TestContextOptions
 
 void ContextTest::SetUp() {
   _folder = std::make_unique<TempFolder>();
-  InstallTestContext(_folder->Path(), Options());
+  InstallTestContext(dataDir(), Options());
 }
 
 void ContextTest::TearDown() {
@@ -48,6 +48,11 @@ void ContextTest::TearDown() {
   _folder.reset();
 }
 
-Context& ContextTest::Restart() { return InstallTestContext(_folder->Path(), Options()); }
+Context& ContextTest::Restart() { return InstallTestContext(dataDir(), Options()); }
+
+std::string ContextTest::dataDir() const {
+  std::string reused = Options().dataDir;
+  return reused.empty() ? _folder->Path() : reused;
+}
 
 }  // namespace quillora::testing

@@ -50,7 +50,8 @@ class ContextTest : public ::testing::Test {
   Context& ctx() { return Context::Current(); }
   Log& log() { return ctx().Logger(); }
   DesktopDevice& device() { return static_cast<DesktopDevice&>(ctx().Device()); }
-  const std::string& dataDir() const { return _folder->Path(); }
+  // The data folder: the one the options name, else the fixture's own temporary one.
+  std::string dataDir() const;
   // Replaces the context with a new one over the same data folder, as an app restart does.
   Context& Restart();
 
