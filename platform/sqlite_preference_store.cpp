@@ -38,15 +38,18 @@ class Use {
   sqlite3_stmt* _stmt;
 };
 
-// Result codes that say the file itself cannot serve as the store (not a database, damaged, a
-// table of another shape). Anything else (locked by another program, disk full, no access)
-// says nothing against the file, which must then be left as it is.
-bool IsUnusableFile(int code) {
+// Result codes of a moment's condition that says nothing against the file: another program
+// holds it locked, the disk is full or failing, memory ran out. Such a file must be left as it
+// is; any other failure (not a database, damaged, a table of another shape, no access) means
+// the file cannot serve as the store.
+bool IsPassingCondition(int code) {
   switch (code & 0xFF) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT:
       return true;
     default:
       return false;
@@ -207,7 +210,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log)
   _impl->log = log;
   std::string error;
   if (_impl->Open(path, &error)) return;
-  if (IsUnusableFile(_impl->failure)) {
+  if (!IsPassingCondition(_impl->failure)) {
     const std::optional<std::string> aside = _impl->MoveAside();
     _impl->Write("Preference store " + path + " could not be opened (" + error + ")" +
                  (aside ? "; moved to " + *aside + " and started a new one" : ""));
