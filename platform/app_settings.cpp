@@ -1,6 +1,7 @@
 #include "platform/app_settings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +33,9 @@ bool ParseScale(std::string_view text, double& out) {
   std::string s(text);
   char* end = nullptr;
   double value = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !(value > 0)) return false;
+  // "inf" and "1e999" read too; an endless time-out is no scale.
+  if (s.empty() || end != s.c_str() + s.size() || !(value > 0) || !std::isfinite(value))
+    return false;
   out = value;
   return true;
 }
@@ -181,7 +184,7 @@ bool AppSettings::ApplyJson(const std::string& json) {
             Take(doc, "headless", s.headless, &Json::is_boolean) &&
             Take(doc, "echoLog", s.echoLog, &Json::is_boolean);
   if (!ok || (s.environment != "production" && s.environment != "staging") ||
-      !(s.timeoutScale > 0) || s.headlessFrames < 0)
+      !(s.timeoutScale > 0) || !std::isfinite(s.timeoutScale) || s.headlessFrames < 0)
     return false;
   if (auto seed = doc.find("seed"); seed != doc.end()) {
     if (seed->is_null())

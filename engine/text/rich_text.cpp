@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "engine/text/utf8.h"
@@ -36,7 +37,8 @@ std::optional<float> ParseFloat(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   float value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  // from_chars also reads "inf" and "nan", which are no size a text can be drawn at.
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -1,0 +1,56 @@
+// The build and run settings from any settings-file text and any command line. A settings
+// text that is refused changes nothing; whatever is accepted leaves settings the app can run
+// with (a known environment, a positive finite time-out scale, no negative frame count).
+// Input: the settings-file text, then after NULs up to seven command-line arguments.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/fuzz_support.h"
+#include "platform/app_settings.h"
+
+namespace {
+using namespace quillora;
+
+std::string Describe(const AppSettings& s) {
+  std::string text;
+  for (const std::string* field :
+       {&s.contentDir, &s.dataDir, &s.contentRoot, &s.iconRoot, &s.storePage, &s.supportPage,
+        &s.methodOverrideHeader, &s.environment, &s.analyticsCollector, &s.appVersion, &s.language})
+    text += *field + "|";
+  text += std::to_string(s.buildNumber) + "|" + std::to_string(s.timeoutScale) + "|" +
+          std::to_string(s.headlessFrames) + "|" + (s.seed ? std::to_string(*s.seed) : "-") + "|" +
+          (s.headless ? "h" : "") + (s.echoLog ? "e" : "");
+  return text;
+}
+
+void CheckUsable(const AppSettings& s) {
+  FUZZ_CHECK(s.environment == "production" || s.environment == "staging", Describe(s));
+  FUZZ_CHECK(s.timeoutScale > 0 && std::isfinite(s.timeoutScale), Describe(s));
+  FUZZ_CHECK(s.headlessFrames >= 0, Describe(s));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto pieces = fuzz::Pieces(fuzz::AsText(data, size), 8);
+
+  AppSettings settings;
+  const std::string before = Describe(settings);
+  if (settings.ApplyJson(std::string(pieces[0])))
+    CheckUsable(settings);
+  else
+    FUZZ_CHECK(Describe(settings) == before, Describe(settings));
+
+  std::vector<std::string> args{"quillora"};
+  for (size_t i = 1; i < pieces.size() && !pieces[i].empty(); ++i) args.emplace_back(pieces[i]);
+  std::vector<const char*> argv;
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  std::vector<std::string> unknown;
+  const AppSettings loaded =
+      AppSettings::Load(static_cast<int>(argv.size()), argv.data(), &unknown);
+  CheckUsable(loaded);
+  FUZZ_CHECK(unknown.size() < args.size(), Describe(loaded));
+  return 0;
+}
