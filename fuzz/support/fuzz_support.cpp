@@ -13,19 +13,21 @@ namespace quillora::fuzz {
 namespace {
 namespace fs = std::filesystem;
 
-// The data folder of this process; the shipped code writes files there (logs, caches).
+// This process's data folder (the app's code writes files there) and an empty content folder.
 class DataFolder {
  public:
   DataFolder() {
     _path = fs::temp_directory_path() / ("quillora-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(_path);
+    fs::create_directories(_path / "data");
+    fs::create_directories(_path / "content");
   }
   ~DataFolder() {
     Context::Uninstall();  // the context may still hold files of the folder
     std::error_code ec;
     fs::remove_all(_path, ec);
   }
-  std::string Path() const { return _path.string(); }
+  std::string Data() const { return (_path / "data").string(); }
+  std::string Content() const { return (_path / "content").string(); }
 
  private:
   fs::path _path;
@@ -40,7 +42,10 @@ const DataFolder& Folder() {
 
 Context& FreshContext() {
   Context::Parts parts;
-  parts.settings.dataDir = Folder().Path();
+  parts.settings.dataDir = Folder().Data();
+  // An empty content folder: reading the shipped localisation table would cost most of each
+  // run, and the targets that need terms load a table of their own.
+  parts.settings.contentDir = Folder().Content();
   parts.settings.seed = 1;
   parts.prefs = std::make_unique<MemoryPreferenceStore>();
   Context::Install(nullptr);

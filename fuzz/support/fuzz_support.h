@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace quillora::fuzz {
 
 // Installs a fresh context (in-memory preferences, a temporary data folder that is removed at
-// exit, a fixed seed, the shipped localisation table) and returns it. Targets whose code keeps
+// exit, a fixed seed, no localisation table) and returns it. Targets whose code keeps
 // state between calls install one per input, so every input runs from the same start.
 Context& FreshContext();
 // The installed context, made on first use; for targets whose code keeps no state.

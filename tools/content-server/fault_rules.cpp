@@ -151,12 +151,13 @@ bool PathMatches(std::string_view pattern, std::string_view path) {
   std::size_t p = 0, s = 0;
   std::size_t star = std::string_view::npos, resume = 0;
   while (s < path.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == path[s])) {
-      ++p;
-      ++s;
-    } else if (p < pattern.size() && pattern[p] == '*') {
+    // "*" first: a path may hold a "*" itself, which must not use up the pattern's wildcard.
+    if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = s;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == path[s])) {
+      ++p;
+      ++s;
     } else if (star != std::string_view::npos) {
       p = star + 1;
       s = ++resume;
