@@ -1,10 +1,11 @@
-// The records that arrive from outside (the catalogue, the gameplay and other remote
-// configuration values, the user's own challenges) read from any text in both reading modes.
+// The records that arrive from outside (the catalogue, a pack's challenges, the gameplay and other
+// remote configuration values, the user's own challenges) read from any text in both reading modes.
 // Reading never throws; a text that reads, once written, reads back to the same written text.
 
 #include <string>
 
 #include "config/wheel_color_data.h"
+#include "content/load_level_data.h"
 #include "fuzz/support/fuzz_support.h"
 #include "models/models.h"
 
@@ -58,6 +59,7 @@ void Check(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::AsText(data, size);
   Check<Models::ServerResponse>(input);
+  Check<ChallengeResponse>(input);
   Check<Models::GameSettings>(input);
   Check<Models::CustomChallenge>(input);
   Check<Models::OnboardingConfig>(input);

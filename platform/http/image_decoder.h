@@ -1,5 +1,5 @@
 #pragma once
-// Decodes picture bytes (PNG, JPEG, GIF first frame, BMP, TGA, PSD, HDR, PIC, PNM) into RGBA.
+// Decodes picture bytes (PNG, JPEG, GIF first frame) into RGBA; other formats are refused.
 
 #include <cstdint>
 #include <memory>
