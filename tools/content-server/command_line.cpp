@@ -39,7 +39,7 @@ options:
                       (default X-HTTP-Method-Override)
   --max-body BYTES    largest request body accepted; larger ones get 413 (default 1048576)
   --merge-reviews     add stored review counts to liked/disliked of served challenges
-  --fault SPEC        misbehave on matching paths; may be given more than once
+  --fault RULE        misbehave on matching paths; may be given more than once
   --quiet             no request log on stderr
   --help              show this text
 
@@ -52,12 +52,12 @@ routes (paths relative to the server):
        method-override header with "POST" and "Accept: application/json"
   POST analytics/batch    {"events":[{"id":"...","name":"...",...}]}, de-duplicated by id
   GET  analytics/events   stored events (optional ?name=EVENT)
-  GET|POST|DELETE admin/faults   list, add (one SPEC per line) or clear fault rules
+  GET|POST|DELETE admin/faults   list, add (one RULE per line) or clear fault rules
                                  (DELETE ?pattern=P removes one)
   GET|DELETE admin/requests      list or forget the requests received so far
   (admin paths answer loopback clients only and are never faulted)
 
-fault SPEC: PATTERN=ACTION[,ACTION...]
+fault RULE: PATTERN=ACTION[,ACTION...]
   PATTERN is a path without the leading "/"; * matches anything (also "/"), ? one character
   status:CODE   reply CODE (200-599) with an error body
   delay:MS      wait MS milliseconds first
