@@ -1,12 +1,13 @@
 // The colour-text conversions over any text (colour texts come from the catalogue and the
-// remote configuration) and any float. A colour text that reads is written back as the same
-// digits, in upper case.
+// remote configuration), the catalogue's colour codes, and any float. A colour text that
+// reads is written back as the same digits, in upper case.
 
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "content/content_loader.h"
 #include "fuzz/support/fuzz_support.h"
 #include "storage/special.h"
 
@@ -32,6 +33,18 @@ void CheckColorText(std::string_view text) {
   const bool withAlpha = text.size() >= 8;
   const std::string back = Special::GetStringFromColor(*color, withAlpha);
   FUZZ_CHECK(back == Upper(text.substr(0, withAlpha ? 8 : 6)), std::string(text) + " -> " + back);
+}
+
+// The catalogue's HTML colour codes ("#" and 3, 4, 6 or 8 digits) agree with the colour texts.
+void CheckHtmlColor(std::string_view code) {
+  const auto color = ContentLoader::ParseHtmlColor(code);
+  if (!color) return;
+  for (float channel : {color->r, color->g, color->b, color->a})
+    FUZZ_CHECK(channel >= 0 && channel <= 1, std::string(code));
+  if (code.size() == 7 || code.size() == 9) {
+    const auto same = Special::GetColorFromString(code.substr(1));
+    FUZZ_CHECK(same && *same == *color, std::string(code));
+  }
 }
 
 void CheckChannel(std::string_view hex) {
@@ -62,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::AsText(data, size);
   CheckColorText(input);
   CheckChannel(input);
+  CheckHtmlColor(input);
   for (size_t at = 0; at + sizeof(float) <= size; at += sizeof(float)) {
     float value = 0;
     std::memcpy(&value, data + at, sizeof value);
