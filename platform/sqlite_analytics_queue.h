@@ -2,7 +2,7 @@
 // The analytics service the app ships with: every recorded event is one committed row of an
 // SQLite queue in the data folder (WAL journal, synchronous=NORMAL), so it survives a crash or
 // a restart until a flush has handed it to the transport. Rows leave the queue only after the
-// transport reports that the receiver holds them.
+// transport reports that the receiver holds them. Two instances of the app may share the file.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,10 @@ namespace quillora {
 
 class Log;
 
+namespace analytics_queue {
+class Store;  // where the rows live: the file, or memory for this run
+}
+
 class SqliteAnalyticsQueue final : public AnalyticsService {
  public:
   // The file name the app uses inside its data folder.
@@ -26,11 +30,16 @@ class SqliteAnalyticsQueue final : public AnalyticsService {
   // Most events kept while nothing can be delivered; beyond it the oldest are dropped, so a
   // phone that stays offline for months does not fill its storage with analytics.
   static constexpr int64_t kDefaultMaxEvents = 20000;
+  // How long a statement waits for another instance of the app holding the file.
+  static constexpr int kDefaultBusyTimeoutMs = 2000;
 
-  // Opens (or creates) the queue at `path`. A file that is not a usable database is moved
-  // aside (logged) and a new queue is created.
+  // Opens (or creates) the queue at `path`. A file that is not a database (or fails its quick
+  // check) is moved aside to "<path>.broken" (logged) and a new queue is created. A file that
+  // cannot be opened for any other reason, such as another process holding it locked, is left
+  // as it is: this run keeps its events in memory (logged), and they last for this run only.
   SqliteAnalyticsQueue(const std::string& path, std::unique_ptr<AnalyticsTransport> transport,
-                       Log* log = nullptr, int64_t maxEvents = kDefaultMaxEvents);
+                       Log* log = nullptr, int64_t maxEvents = kDefaultMaxEvents,
+                       int busyTimeoutMs = kDefaultBusyTimeoutMs);
   ~SqliteAnalyticsQueue() override;
   SqliteAnalyticsQueue(const SqliteAnalyticsQueue&) = delete;
   SqliteAnalyticsQueue& operator=(const SqliteAnalyticsQueue&) = delete;
@@ -42,16 +51,18 @@ class SqliteAnalyticsQueue final : public AnalyticsService {
   // Queued events, oldest first (at most `limit`).
   std::vector<QueuedEvent> Peek(int limit) const;
   bool IsDelivering() const { return _delivering; }
+  // False when this run keeps its events in memory because the file could not be opened.
+  bool IsDurable() const { return _durable; }
 
  private:
-  struct Db;
   void StartRound();
   void DeliverNext();
   void OnDelivered(int64_t first, int64_t last, bool delivered);
   void FinishRound(bool delivered);
   void DropOldest();
 
-  std::unique_ptr<Db> _db;
+  std::unique_ptr<analytics_queue::Store> _store;
+  bool _durable = false;
   std::unique_ptr<AnalyticsTransport> _transport;
   Log* _log;
   int64_t _maxEvents;
