@@ -81,9 +81,11 @@ void BM_FirstDeliveryOfARunInto1_5MB(benchmark::State& state) {
   quillora::FileSystem files(folder.path.string());
   const std::string path = (folder.path / LocalAnalyticsTransport::kFileName).string();
   int64_t next = FillDeliveredFile(path, kExistingBytes);
+  std::unique_ptr<LocalAnalyticsTransport> transport;
   for (auto _ : state) {
     state.PauseTiming();
-    auto transport = std::make_unique<LocalAnalyticsTransport>(files, path);
+    transport.reset();  // outside the timed part, as are the file writes
+    transport = std::make_unique<LocalAnalyticsTransport>(files, path);
     state.ResumeTiming();
     if (!DeliverOne(*transport, next++)) state.SkipWithError("delivery failed");
   }
@@ -97,11 +99,13 @@ void BM_DeliveryThatRotatesAFullFile(benchmark::State& state) {
   quillora::FileSystem files(folder.path.string());
   const std::string path = (folder.path / LocalAnalyticsTransport::kFileName).string();
   int64_t next = 1;
+  std::unique_ptr<LocalAnalyticsTransport> transport;
   for (auto _ : state) {
     state.PauseTiming();
+    transport.reset();
     fs::remove(path);
     next = FillDeliveredFile(path, LocalAnalyticsTransport::kRotateBytes - 4096, next);
-    auto transport = std::make_unique<LocalAnalyticsTransport>(files, path);
+    transport = std::make_unique<LocalAnalyticsTransport>(files, path);
     while (fs::file_size(path) < LocalAnalyticsTransport::kRotateBytes)
       DeliverOne(*transport, next++);
     state.ResumeTiming();

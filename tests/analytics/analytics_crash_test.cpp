@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "engine/engine.h"
 #include "platform/local_analytics_transport.h"
 #include "platform/sqlite_analytics_queue.h"
+#include "tests/analytics/delivered_file.h"
 #include "tests/support/test_context.h"
 
 namespace quillora {
@@ -96,16 +96,10 @@ TEST(AnalyticsCrash, EventsRecordedBeforeAKillAreDeliveredExactlyOnceAfterTheRes
 
   const std::string path =
       Context::Current().Files().DataFolder() + "/" + LocalAnalyticsTransport::kFileName;
-  const std::string text = Context::Current().Files().ReadText(path).value_or("");
-  std::map<std::string, int> times;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    ASSERT_NE(end, std::string::npos) << "a torn last line";
-    const auto line = nlohmann::json::parse(text.substr(start, end - start));
-    ++times[line["id"].get<std::string>()];
-    start = end + 1;
-  }
+  // A kill in the middle of a write can leave a torn line: it holds no event, and the lines
+  // after it must still be whole ones.
+  const std::map<std::string, int> times =
+      testing::DeliveredIdCounts(Context::Current().Files().ReadText(path).value_or(""));
   for (const auto& [id, count] : times) EXPECT_EQ(count, 1) << id;
   for (const auto& id : reported) EXPECT_EQ(times.count(id), 1u) << id;
   // Each reported event is an event of its own: no two share an id, or the second would be

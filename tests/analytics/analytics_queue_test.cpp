@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/file_system.h"
 #include "platform/local_analytics_transport.h"
 #include "platform/log.h"
 #include "platform/sqlite_analytics_queue.h"
+#include "tests/analytics/delivered_file.h"
 #include "tests/support/test_context.h"
 
 namespace quillora {
@@ -47,6 +52,13 @@ std::vector<nlohmann::json> Lines(const std::string& path) {
     start = end + 1;
   }
   return out;
+}
+
+// Flushes and tells whether everything queued was delivered.
+bool Flushed(AnalyticsService& service) {
+  bool delivered = false;
+  service.Flush([&](bool ok) { delivered = ok; });
+  return delivered;
 }
 
 class AnalyticsQueueTest : public ::testing::Test {
@@ -148,14 +160,100 @@ TEST_F(AnalyticsQueueTest, EventsSurviveReopeningAndARepeatedBatchIsTakenOnce) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i]["parameters"]["n"], i);
 }
 
-TEST_F(AnalyticsQueueTest, UnreadableFileIsMovedAsideAndANewQueueWorks) {
-  ASSERT_TRUE(files.WriteText(QueuePath(), std::string(4096, 'x')));
-  auto queue = LocalQueue();
-  EXPECT_TRUE(log.Contains("Analytics queue could not be opened"));
-  EXPECT_TRUE(files.Exists(QueuePath() + ".broken"));
-  ASSERT_TRUE(queue->RecordEvent(Event("A", 1)).has_value());
-  queue->Flush();
-  EXPECT_EQ(Lines(DeliveredPath()).size(), 1u);
+// Only bytes that are not a database are moved aside: a file of something else, or a queue
+// whose pages were overwritten.
+TEST_F(AnalyticsQueueTest, AFileThatIsNotADatabaseIsMovedAsideAndANewQueueWorks) {
+  auto damagedQueue = [&] {
+    {
+      auto queue = LocalQueue();
+      for (int i = 0; i < 200; ++i) queue->RecordEvent(Event("A", i));
+    }
+    std::string bytes = files.ReadText(QueuePath()).value_or("");
+    EXPECT_GT(bytes.size(), 4u * 4096);
+    bytes.replace(2 * 4096, 2 * 4096, std::string(2 * 4096, '\x5a'));  // past the header page
+    return bytes;
+  };
+  const std::pair<const char*, std::function<std::string()>> cases[] = {
+      {"not a database", [] { return std::string(4096, 'x'); }},
+      {"damaged pages", damagedQueue},
+  };
+  for (const auto& [name, contents] : cases) {
+    SCOPED_TRACE(name);
+    const std::string bytes = contents();
+    std::filesystem::remove(QueuePath() + "-wal");
+    ASSERT_TRUE(files.WriteText(QueuePath(), bytes));
+    log.Clear();
+    auto queue = LocalQueue();
+    EXPECT_TRUE(log.Contains("Analytics queue could not be opened; moved aside"));
+    EXPECT_EQ(files.ReadText(QueuePath() + ".broken"), bytes);
+    EXPECT_TRUE(queue->IsDurable());
+    EXPECT_EQ(queue->PendingCount(), 0);
+    ASSERT_TRUE(queue->RecordEvent(Event("B", 1)).has_value());
+    EXPECT_TRUE(Flushed(*queue));
+    queue.reset();
+    std::filesystem::remove(QueuePath() + ".broken");
+    std::filesystem::remove(DeliveredPath());
+  }
+}
+
+// Two windows of the app on one data folder: both queues work on the one file, each sees the
+// other's events, and together they deliver every event once.
+TEST_F(AnalyticsQueueTest, TwoQueuesOnOneFileKeepAndDeliverEveryEventOnce) {
+  auto first = LocalQueue();
+  for (int i = 0; i < 3; ++i) first->RecordEvent(Event("A", i));
+  auto second = LocalQueue();
+  EXPECT_TRUE(second->IsDurable());
+  EXPECT_EQ(second->PendingCount(), 3);
+  for (int i = 3; i < 5; ++i) second->RecordEvent(Event("B", i));
+
+  EXPECT_TRUE(Flushed(*first));
+  EXPECT_EQ(first->PendingCount(), 0);  // the other queue's events went too
+  EXPECT_TRUE(Flushed(*second));
+  EXPECT_EQ(second->PendingCount(), 0);
+  EXPECT_EQ(testing::DeliveredIdCounts(files.ReadText(DeliveredPath()).value_or("")).size(), 5u);
+  EXPECT_FALSE(files.Exists(QueuePath() + ".broken"));
+  EXPECT_FALSE(log.Contains("Analytics queue could not be opened"));
+}
+
+// Another process holding the file with an exclusive lock: the queue waits for it as long as
+// it is told to, then keeps this run's events in memory and leaves the file and its events
+// for the next start.
+TEST_F(AnalyticsQueueTest, AFileHeldExclusivelyIsLeftAloneAndThisRunKeepsEventsInMemory) {
+  std::vector<HeldTransport::Call> calls;
+  {
+    SqliteAnalyticsQueue queue(QueuePath(), std::make_unique<HeldTransport>(calls), &log);
+    for (int i = 0; i < 2; ++i) queue.RecordEvent(Event("Before", i));
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(QueuePath().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                         " DELETE FROM events WHERE seq < 0;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  auto held = std::make_unique<SqliteAnalyticsQueue>(
+      QueuePath(), std::make_unique<LocalAnalyticsTransport>(files, DeliveredPath(), &log), &log,
+      SqliteAnalyticsQueue::kDefaultMaxEvents, 50);
+  EXPECT_FALSE(held->IsDurable());
+  EXPECT_TRUE(log.Contains("events are kept in memory for this run"));
+  EXPECT_FALSE(log.Contains("moved aside"));
+  EXPECT_FALSE(files.Exists(QueuePath() + ".broken"));
+  std::vector<RecordedEvent> recorded;
+  for (int i = 0; i < 3; ++i) recorded.push_back(*held->RecordEvent(Event("During", i)));
+  EXPECT_EQ(held->PendingCount(), 3);
+  EXPECT_TRUE(Flushed(*held));
+  EXPECT_EQ(held->PendingCount(), 0);
+  const auto counts = testing::DeliveredIdCounts(files.ReadText(DeliveredPath()).value_or(""));
+  ASSERT_EQ(counts.size(), 3u);
+  for (const auto& event : recorded) EXPECT_EQ(counts.count(event.id), 1u);
+
+  sqlite3_close(holder);
+  held.reset();
+  SqliteAnalyticsQueue next(QueuePath(), std::make_unique<HeldTransport>(calls), &log);
+  EXPECT_TRUE(next.IsDurable());
+  ASSERT_EQ(next.PendingCount(), 2);
+  EXPECT_EQ(nlohmann::json::parse(next.Peek(1)[0].json)["name"], "Before");
 }
 
 TEST_F(AnalyticsQueueTest, FullQueueDropsTheOldestEvents) {
