@@ -1,12 +1,14 @@
 #include "platform/app_settings.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -158,6 +160,13 @@ bool Take(const Json& doc, const char* key, T& out, bool (Json::*isKind)() const
   auto it = doc.find(key);
   if (it == doc.end()) return true;
   if (!((*it).*isKind)()) return false;
+  if constexpr (std::is_same_v<T, int>) {
+    // A number beyond the int range is a mistake in the file, not a value to cut down.
+    const bool fits = it->is_number_unsigned()
+                          ? it->get<uint64_t>() <= uint64_t(INT32_MAX)
+                          : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+    if (!fits) return false;
+  }
   out = it->get<T>();
   return true;
 }

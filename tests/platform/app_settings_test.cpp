@@ -118,7 +118,9 @@ TEST(AppSettings, ASettingsObjectWithOneBadValueChangesNothing) {
   EXPECT_EQ(s.buildNumber, 7);
   for (const char* bad : {"{", "[1]", R"({"language": 3, "storePage": "x"})",
                           R"({"storePage": "x", "seed": "5"})",
-                          R"({"storePage": "x", "environment": "test"})"}) {
+                          R"({"storePage": "x", "environment": "test"})",
+                          R"({"storePage": "x", "buildNumber": 4294967396})",
+                          R"({"storePage": "x", "headlessFrames": -4294967296})"}) {
     EXPECT_FALSE(s.ApplyJson(bad)) << bad;
   }
   EXPECT_EQ(s.storePage, "");
