@@ -23,15 +23,17 @@ constexpr std::string_view kHead = "{\"id\":\"";
 bool IsWholeObject(std::string_view line) {
   if (line.empty() || line.front() != '{') return false;
   int depth = 0;
-  bool inText = false, escaped = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (inText) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inText = false;
-    } else if (c == '"') {
-      inText = true;
+    if (c == '"') {
+      // Jump to the quote that closes the text: one not escaped by an odd run of backslashes.
+      do {
+        i = line.find('"', i + 1);
+        if (i == std::string_view::npos) return false;
+        size_t backslashes = 0;
+        while (line[i - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) break;
+      } while (true);
     } else if (c == '{' || c == '[') {
       ++depth;
     } else if ((c == '}' || c == ']') && --depth == 0) {

@@ -62,7 +62,7 @@ class LocalTransportTest : public ::testing::Test {
 // next flush sends it again.
 TEST_F(LocalTransportTest, ATornLastLineIsNoEventAndTheNextAppendStartsOnAFreshLine) {
   const std::string x = Delivered("x").json;
-  const std::string braces = Delivered("x", "a}}").json;
+  const std::string braces = Delivered("x", "a\"}}").json;
   struct Case {
     const char* name;
     std::string tail;
@@ -70,8 +70,9 @@ TEST_F(LocalTransportTest, ATornLastLineIsNoEventAndTheNextAppendStartsOnAFreshL
   const Case cases[] = {
       // Cut after the id: a reader that trusted the line's start would take "x" as delivered.
       {"cut inside the event", x.substr(0, x.size() / 2)},
-      // Cut right after closing braces inside a text: the line ends as a whole event would.
-      {"cut after braces inside a text", braces.substr(0, braces.find("a}}") + 3)},
+      // Cut right after an escaped quote and closing braces inside a text: the line ends as a
+      // whole event would.
+      {"cut after braces inside a text", braces.substr(0, braces.find("a\\\"}}") + 5)},
       // Written in full, the newline lost: the event is delivered and must not come twice.
       {"whole event without its newline", x},
   };
