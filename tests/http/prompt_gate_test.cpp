@@ -114,15 +114,24 @@ TEST_F(PromptGateTest, MandatoryFailuresGoThroughTheGate) {
     if (c.answer) prompt().QueueAnswer(*c.answer);
     const size_t shown = prompt().Shown().size();
     const int64_t start = frame();
-    HttpResponse<nlohmann::json> response =
-        Await(GetAsync<nlohmann::json>(ServerUrl(kPath), {}, c.mandatory, c.cancellable));
-    EXPECT_EQ(response.Success, c.success);
-    EXPECT_EQ(response.ResponseCode, c.code);
+    // The gate is open from its first wait to its answer; sampling it every frame shows
+    // whether a request went through it, however long the exchange itself took.
+    std::optional<HttpResponse<nlohmann::json>> response;
+    bool gateOpened = false;
+    engine::StepOwner owner;
+    owner.Start([&]() -> engine::Task {
+      response = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, c.mandatory,
+                                                   c.cancellable);
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+      gateOpened = gateOpened || ConnectionPromptGate().Flags()._isConnectionPopupOpen;
+      return response.has_value();
+    }));
+    EXPECT_EQ(response->Success, c.success);
+    EXPECT_EQ(response->ResponseCode, c.code);
     EXPECT_EQ(prompt().Shown().size() - shown, c.prompts);
     EXPECT_GE(frame() - start, c.minFrames);
-    if (!c.mandatory) {
-      EXPECT_LT(frame() - start, 30) << "an optional request never waits at the gate";
-    }
+    EXPECT_EQ(gateOpened, c.mandatory) << "only mandatory failures go through the gate";
   }
 }
 
