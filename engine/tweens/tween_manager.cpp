@@ -331,12 +331,13 @@ void TweenManager::FlushReleased() {
 
 // --- killing --------------------------------------------------------------------------------
 
-int TweenManager::Kill(TweenTarget target, bool complete) {
+template <class Match>
+int TweenManager::KillMatching(Match matches, bool complete) {
   int count = 0;
   ++_busy;
   for (size_t i = 0; i < _records.size(); ++i) {
     TweenRecord& r = *_records[i];
-    if (!r.alive || r.target != target) continue;
+    if (!r.alive || !matches(r)) continue;
     ++count;
     if (complete)
       Finish(r, true);
@@ -348,21 +349,13 @@ int TweenManager::Kill(TweenTarget target, bool complete) {
   return count;
 }
 
+int TweenManager::Kill(TweenTarget target, bool complete) {
+  return KillMatching([target](const TweenRecord& r) { return r.target == target; }, complete);
+}
+
 int TweenManager::KillAll(bool complete) {
-  int count = 0;
-  ++_busy;
-  for (size_t i = 0; i < _records.size(); ++i) {
-    TweenRecord& r = *_records[i];
-    if (!r.alive || r.nested) continue;
-    ++count;
-    if (complete)
-      Finish(r, true);
-    else
-      KillRecord(r);
-  }
-  --_busy;
-  if (_busy == 0) FlushReleased();
-  return count;
+  // Tweens held by a sequence go with their sequence.
+  return KillMatching([](const TweenRecord& r) { return !r.nested; }, complete);
 }
 
 bool TweenManager::IsTweening(TweenTarget target) const {

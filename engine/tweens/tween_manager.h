@@ -104,6 +104,9 @@ class TweenManager {
   // Ends a tween: optionally at its end state, then OnComplete, then it is killed.
   void Finish(TweenRecord& record, bool jumpToEnd);
   void KillRecord(TweenRecord& record);
+  // Kills (or completes) every live record that `matches`; returns how many.
+  template <class Match>
+  int KillMatching(Match matches, bool complete);
   void Call(TweenRecord& record, std::function<void()>& callback, const char* what);
   void FlushReleased();
 
