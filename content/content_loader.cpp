@@ -7,6 +7,7 @@
 #include "content/http/web_request.h"
 #include "content/icon_cache.h"
 #include "engine/engine.h"
+#include "engine/scene/color.h"
 #include "models/json_record.h"
 #include "platform/context.h"
 #include "platform/http/image_decoder.h"
@@ -122,13 +123,6 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   ctx.Logger().Write("Load icon " + Printable(image) + " successful");
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 Models::Color ColorOrWhite(const std::string& text, const Category& pack) {
   if (text.empty()) return Models::Color::White();
   if (auto color = ContentLoader::ParseHtmlColor("#" + text)) return *color;
@@ -205,27 +199,10 @@ void ContentLoader::ApplyColor(std::vector<Category>& categories) {
 }
 
 std::optional<Models::Color> ContentLoader::ParseHtmlColor(std::string_view code) {
-  if (code.empty() || code.front() != '#') return std::nullopt;
-  std::string_view digits = code.substr(1);
-  const size_t n = digits.size();
-  if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
-  const bool shortForm = n <= 4;
-  float channels[4] = {1, 1, 1, 1};
-  const size_t count = shortForm ? n : n / 2;
-  for (size_t i = 0; i < count; ++i) {
-    int value = 0;
-    if (shortForm) {
-      const int d = HexDigit(digits[i]);
-      if (d < 0) return std::nullopt;
-      value = d * 17;  // "F" stands for "FF"
-    } else {
-      const int hi = HexDigit(digits[2 * i]), lo = HexDigit(digits[2 * i + 1]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      value = hi * 16 + lo;
-    }
-    channels[i] = static_cast<float>(value) / 255.0f;
-  }
-  return Models::Color{channels[0], channels[1], channels[2], channels[3]};
+  // The same "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" rule the scene uses for colour texts.
+  const std::optional<engine::Color> color = engine::ColorFromHex(code);
+  if (!color) return std::nullopt;
+  return Models::Color{color->r, color->g, color->b, color->a};
 }
 
 }  // namespace quillora

@@ -4,16 +4,10 @@
 #include <cstdio>
 
 #include "platform/context.h"
+#include "platform/hex_digit.h"
 
 namespace quillora::Special {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Rounds to the nearest integer, halves to the even neighbour, whatever the FPU mode says.
 int RoundHalfToEven(float v) {

@@ -1,14 +1,8 @@
 #include "engine/scene/color.h"
 
+#include "platform/hex_digit.h"
+
 namespace quillora::engine {
-namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
 
 std::optional<Color> ColorFromHex(std::string_view text) {
   if (text.empty() || text[0] != '#') return std::nullopt;
