@@ -1,6 +1,6 @@
 #include "analytics/http_analytics_transport.h"
 
-#include "content/http/http_host.h"
+#include "net/http_host.h"
 #include "platform/context.h"
 #include "platform/sqlite_analytics_queue.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "content/startup/headless_run.h"
+#include "startup/headless_run.h"
 #include "platform/context.h"
 
 int main(int argc, char** argv) {

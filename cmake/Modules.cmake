@@ -19,7 +19,7 @@ endif()
 target_include_directories(quillora_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(quillora_options INTERFACE
   QUILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  QUILLORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+  QUILLORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/data"
   QUILLORA_BUILD_NUMBER=${QUILLORA_BUILD_NUMBER})
 
 # quillora_library(<name> DIRS <folder>... LINKS <target>...)

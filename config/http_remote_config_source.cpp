@@ -1,7 +1,7 @@
 #include "config/http_remote_config_source.h"
 
-#include "content/endpoints.h"
-#include "content/http/web_request.h"
+#include "net/endpoints.h"
+#include "net/web_request.h"
 #include "engine/tasks/task.h"
 #include "platform/analytics_service.h"
 #include "platform/context.h"

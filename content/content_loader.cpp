@@ -3,8 +3,8 @@
 #include <exception>
 #include <span>
 
-#include "content/endpoints.h"
-#include "content/http/web_request.h"
+#include "net/endpoints.h"
+#include "net/web_request.h"
 #include "content/icon_cache.h"
 #include "engine/engine.h"
 #include "engine/scene/color.h"

@@ -1,7 +1,7 @@
 #include "content/load_level_data.h"
 
-#include "content/endpoints.h"
-#include "content/http/http_utility.h"
+#include "net/endpoints.h"
+#include "net/http_utility.h"
 #include "platform/context.h"
 #include "storage/game_data.h"
 #include "storage/text_lookup.h"

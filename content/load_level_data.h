@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "content/http/http_response.h"
+#include "net/http_response.h"
 #include "engine/tasks/task.h"
 #include "models/category.h"
 #include "models/challenge.h"

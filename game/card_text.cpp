@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "platform/context.h"
 
 namespace quillora {

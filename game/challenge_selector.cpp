@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/tasks/awaiters.h"
-#include "game/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "platform/context.h"
 #include "storage/game_data.h"
 #include "storage/json_helper.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace quillora::PluralRules {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/plural_rules.h"
-#include "game/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "platform/context.h"
 #include "storage/game_data.h"
 

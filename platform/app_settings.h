@@ -2,7 +2,7 @@
 // Build and run settings: where the content server and the icon host are, the store and
 // support pages, the build number, staging or production, and the per-run choices of a
 // desktop or headless start (data folder, seed, language). They come from one settings file
-// (content/settings.json by default) and are overridden by environment variables
+// (data/settings.json by default) and are overridden by environment variables
 // (QUILLORA_<NAME>, upper case) and then by command-line flags (--data-dir, --content-root,
 // --language, --seed, ...).
 

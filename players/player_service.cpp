@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "platform/context.h"
 #include "storage/game_data.h"
 

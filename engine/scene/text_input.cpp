@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/node.h"
-#include "engine/text/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/context.h"
 
 namespace quillora::engine {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/text/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace quillora::engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "content/endpoints.h"
+#include "net/endpoints.h"
 #include "content/icon_cache.h"
 #include "fuzz/support/fuzz_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "content/http/http_utility.h"
+#include "net/http_utility.h"
 #include "content/load_level_data.h"
 #include "fuzz/support/fuzz_support.h"
 

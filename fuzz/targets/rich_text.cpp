@@ -10,7 +10,7 @@
 
 #include "engine/text/rich_text.h"
 #include "engine/text/text_layout.h"
-#include "engine/text/utf8.h"
+#include "platform/text/utf8.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "content/http/http_host.h"
+#include "net/http_host.h"
 #include "tests/support/test_context.h"
 
 namespace quillora::testing {

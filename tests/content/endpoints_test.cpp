@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/endpoints.h"
+#include "net/endpoints.h"
 #include "tests/support/test_context.h"
 
 namespace quillora::testing {

@@ -8,8 +8,8 @@
 
 #include "config/later_frame.h"
 #include "config/remote_services_manager.h"
-#include "content/startup/headless_run.h"
-#include "content/startup/startup_sequence.h"
+#include "startup/headless_run.h"
+#include "startup/startup_sequence.h"
 #include "platform/memory_remote_config_source.h"
 #include "storage/game_data.h"
 #include "tests/content/content_fixture.h"

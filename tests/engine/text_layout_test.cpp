@@ -8,7 +8,7 @@
 #include "engine/text/font_face.h"
 #include "engine/text/font_library.h"
 #include "engine/text/text_layout.h"
-#include "engine/text/utf8.h"
+#include "platform/text/utf8.h"
 #include "tests/support/test_context.h"
 
 namespace quillora::testing {

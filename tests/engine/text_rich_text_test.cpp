@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/text/rich_text.h"
-#include "engine/text/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace quillora::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

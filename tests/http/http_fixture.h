@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "content/http/http_host.h"
+#include "net/http_host.h"
 #include "engine/engine.h"
 #include "tests/support/test_context.h"
 #include "tools/content-server/content_server.h"

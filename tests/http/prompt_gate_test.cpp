@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/http/http_utility.h"
+#include "net/http_utility.h"
 #include "tests/http/http_fixture.h"
 
 namespace quillora::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/http/http_utility.h"
+#include "net/http_utility.h"
 #include "models/challenge.h"
 #include "tests/http/http_fixture.h"
 

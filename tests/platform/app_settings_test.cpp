@@ -132,7 +132,7 @@ TEST(AppSettings, ASettingsObjectWithOneBadValueChangesNothing) {
 TEST(AppSettings, TheShippedSettingsFileReads) {
   AppSettings defaults;
   std::ifstream in(defaults.contentDir + "/settings.json");
-  ASSERT_TRUE(in) << "content/settings.json is missing";
+  ASSERT_TRUE(in) << "data/settings.json is missing";
   std::string text(std::istreambuf_iterator<char>(in), {});
   ASSERT_TRUE(defaults.ApplyJson(text));
   EXPECT_EQ(defaults.storePage.rfind("https://", 0), 0u);

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the authored content folder (content/catalogue.json, content/packs/*.json, the pack
+// Turns the authored content folder (data/catalogue.json, data/packs/*.json, the pack
 // icons and the remote configuration files) into the tree the content server serves: one
 // catalogue per language and platform, one challenge file per pack and language, the icons and
 // the configuration, at the exact paths the app requests.
@@ -10,7 +10,7 @@
 namespace quillora::contenttools {
 
 struct AssembleOptions {
-  std::filesystem::path sourceDir;  // the authored content/ folder
+  std::filesystem::path sourceDir;  // the authored data/ folder
   std::filesystem::path outDir;     // the served tree
   int buildNumber = 0;              // the build number in the catalogue path
 };

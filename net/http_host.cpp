@@ -1,4 +1,4 @@
-#include "content/http/http_host.h"
+#include "net/http_host.h"
 
 #include "engine/engine.h"
 #include "platform/context.h"

@@ -1,4 +1,4 @@
-#include "content/http/cancellation.h"
+#include "net/cancellation.h"
 
 namespace quillora {
 

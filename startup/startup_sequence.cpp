@@ -1,4 +1,4 @@
-#include "content/startup/startup_sequence.h"
+#include "startup/startup_sequence.h"
 
 #include <exception>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "engine/text/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace quillora::engine {
 

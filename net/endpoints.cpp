@@ -1,4 +1,4 @@
-#include "content/endpoints.h"
+#include "net/endpoints.h"
 
 #include "platform/context.h"
 

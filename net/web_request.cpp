@@ -1,8 +1,8 @@
-#include "content/http/web_request.h"
+#include "net/web_request.h"
 
 #include <utility>
 
-#include "content/http/http_host.h"
+#include "net/http_host.h"
 
 namespace quillora {
 

@@ -1,4 +1,4 @@
-#include "content/http/connection_prompt.h"
+#include "net/connection_prompt.h"
 
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"

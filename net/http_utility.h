@@ -20,11 +20,11 @@
 #include <string>
 #include <string_view>
 
-#include "content/http/cancellation.h"
-#include "content/http/connection_prompt.h"
-#include "content/http/http_response.h"
-#include "content/http/payload_reader.h"
-#include "content/http/web_request.h"
+#include "net/cancellation.h"
+#include "net/connection_prompt.h"
+#include "net/http_response.h"
+#include "net/payload_reader.h"
+#include "net/web_request.h"
 #include "engine/tasks/task.h"
 
 namespace quillora::HttpUtility {

@@ -1,4 +1,4 @@
-#include "content/startup/headless_run.h"
+#include "startup/headless_run.h"
 
 #include <chrono>
 #include <thread>
@@ -10,8 +10,8 @@
 #include "config/http_remote_config_source.h"
 #include "config/later_frame.h"
 #include "config/remote_services_manager.h"
-#include "content/http/http_host.h"
-#include "content/startup/startup_sequence.h"
+#include "net/http_host.h"
+#include "startup/startup_sequence.h"
 #include "engine/engine.h"
 #include "platform/context.h"
 #include "storage/game_data.h"

@@ -1,8 +1,8 @@
-#include "content/http/http_utility.h"
+#include "net/http_utility.h"
 
 #include <cctype>
 
-#include "content/http/http_host.h"
+#include "net/http_host.h"
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
 #include "platform/http/image_decoder.h"
