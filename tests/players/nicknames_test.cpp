@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "players/auto_name_count.h"
+#include "storage/auto_name_count.h"
 #include "players/nickname_pool.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"

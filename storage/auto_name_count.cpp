@@ -1,4 +1,4 @@
-#include "players/auto_name_count.h"
+#include "storage/auto_name_count.h"
 
 #include <algorithm>
 
