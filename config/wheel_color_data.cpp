@@ -129,12 +129,12 @@ std::optional<WheelColorLocal> WheelColorData::Convert(const WheelColorFromRemot
   WheelColorLocal set;
   set.main_category = remote.main_category;
   set.category_name = remote.category_name;
-  const std::pair<const std::string*, Models::Color*> colors[] = {
+  const std::pair<const std::string*, Color*> colors[] = {
       {&remote.color1, &set.color1},       {&remote.color2, &set.color2},
       {&remote.color3, &set.color3},       {&remote.colorDark, &set.colorDark},
       {&remote.colorRing, &set.colorRing}};
   for (const auto& [text, color] : colors) {
-    std::optional<Models::Color> parsed = Special::GetColorFromString(*text);
+    std::optional<Color> parsed = Special::GetColorFromString(*text);
     if (!parsed) return std::nullopt;
     *color = *parsed;
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "models/category.h"
-#include "models/color.h"
+#include "platform/color.h"
 #include "models/json_record.h"
 
 namespace quillora {
@@ -21,11 +21,11 @@ namespace quillora {
 struct WheelColorLocal {
   int main_category = 50;
   std::string category_name = "PARTY Classic";
-  Models::Color color1{92 / 255.f, 141 / 255.f, 40 / 255.f, 1};     // 5C8D28
-  Models::Color color2{255 / 255.f, 222 / 255.f, 50 / 255.f, 1};    // FFDE32
-  Models::Color color3{141 / 255.f, 217 / 255.f, 61 / 255.f, 1};    // 8DD93D
-  Models::Color colorDark{28 / 255.f, 43 / 255.f, 12 / 255.f, 1};   // 1C2B0C
-  Models::Color colorRing{92 / 255.f, 141 / 255.f, 40 / 255.f, 1};  // 5C8D28
+  Color color1{92 / 255.f, 141 / 255.f, 40 / 255.f, 1};     // 5C8D28
+  Color color2{255 / 255.f, 222 / 255.f, 50 / 255.f, 1};    // FFDE32
+  Color color3{141 / 255.f, 217 / 255.f, 61 / 255.f, 1};    // 8DD93D
+  Color colorDark{28 / 255.f, 43 / 255.f, 12 / 255.f, 1};   // 1C2B0C
+  Color colorRing{92 / 255.f, 141 / 255.f, 40 / 255.f, 1};  // 5C8D28
 };
 
 // One element of "WheelColorSetting": colours as six or eight hexadecimal digits, no "#".

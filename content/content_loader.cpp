@@ -7,7 +7,7 @@
 #include "net/web_request.h"
 #include "content/icon_cache.h"
 #include "engine/engine.h"
-#include "engine/scene/color.h"
+#include "platform/color.h"
 #include "models/json_record.h"
 #include "platform/context.h"
 #include "platform/http/image_decoder.h"
@@ -29,19 +29,9 @@ bool Succeeded(const HttpResult& result) {
   return !result.networkError && !result.httpError && result.status < 300;
 }
 
-Models::SpriteRef ToSprite(const HttpImage& image) {
-  auto sprite = std::make_shared<Models::Sprite>();
-  sprite->width = image.width;
-  sprite->height = image.height;
-  sprite->rgba = image.rgba;
-  sprite->pivotX = 0;  // bottom-left
-  sprite->pivotY = 0;
-  return sprite;
-}
-
-Models::SpriteRef DecodeSprite(std::span<const uint8_t> bytes, std::string* error) {
-  std::shared_ptr<const HttpImage> image = DecodeImage(bytes, error);
-  return image ? ToSprite(*image) : nullptr;
+// Pack icons are placed by their bottom-left corner, the decoder's default pivot.
+PictureRef DecodeSprite(std::span<const uint8_t> bytes, std::string* error) {
+  return DecodeImage(bytes, error);
 }
 
 std::string CachePath() {
@@ -97,7 +87,7 @@ std::optional<ServerResponse> FromCache(const HttpResult& result) {
   return Finish(std::move(*catalogue));
 }
 
-void DeliverIcon(const std::string& image, const Models::SpriteRef& sprite) {
+void DeliverIcon(const std::string& image, const PictureRef& sprite) {
   for (auto* packs : {&GameData::Levels(), &GameData::SelectedCategories()})
     for (Category& pack : *packs)
       if (pack.image == image) pack.sprite = sprite;
@@ -119,16 +109,16 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   }
   if (!ctx.Files().WriteBytes(cachePath, result.body))
     ctx.Logger().Write("Could not cache icon " + Printable(image));
-  DeliverIcon(image, ToSprite(*result.image));
+  DeliverIcon(image, result.image);  // the downloaded picture itself, shared
   ctx.Logger().Write("Load icon " + Printable(image) + " successful");
 }
 
-Models::Color ColorOrWhite(const std::string& text, const Category& pack) {
-  if (text.empty()) return Models::Color::White();
+Color ColorOrWhite(const std::string& text, const Category& pack) {
+  if (text.empty()) return kWhite;
   if (auto color = ContentLoader::ParseHtmlColor("#" + text)) return *color;
   Context::Current().Logger().Write("Colour '" + Printable(text) + "' of pack " +
                                     Printable(pack.name) + " is not a colour code; using white");
-  return Models::Color::White();
+  return kWhite;
 }
 
 }  // namespace
@@ -156,7 +146,7 @@ void ContentLoader::LoadIcons(std::vector<Category>& categories) {
     if (IconCache::IsSafeFileName(pack.name)) {
       if (auto bytes = resources.Icon(pack.name)) {
         std::string error;
-        if (Models::SpriteRef sprite = DecodeSprite(*bytes, &error)) {
+        if (PictureRef sprite = DecodeSprite(*bytes, &error)) {
           pack.sprite = std::move(sprite);
           continue;
         }
@@ -179,7 +169,7 @@ void ContentLoader::LoadIconFromServer(Category& cat) {
   if (ctx.Files().Exists(*path)) {
     std::string error = "the file cannot be read";
     if (auto bytes = ctx.Files().ReadBytes(*path)) {
-      if (Models::SpriteRef sprite = DecodeSprite(*bytes, &error)) {
+      if (PictureRef sprite = DecodeSprite(*bytes, &error)) {
         cat.sprite = std::move(sprite);
         return;
       }
@@ -198,11 +188,11 @@ void ContentLoader::ApplyColor(std::vector<Category>& categories) {
   }
 }
 
-std::optional<Models::Color> ContentLoader::ParseHtmlColor(std::string_view code) {
+std::optional<Color> ContentLoader::ParseHtmlColor(std::string_view code) {
   // The same "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" rule the scene uses for colour texts.
-  const std::optional<engine::Color> color = engine::ColorFromHex(code);
+  const std::optional<Color> color = ColorFromHex(code);
   if (!color) return std::nullopt;
-  return Models::Color{color->r, color->g, color->b, color->a};
+  return Color{color->r, color->g, color->b, color->a};
 }
 
 }  // namespace quillora

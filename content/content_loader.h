@@ -11,8 +11,8 @@
 
 #include "engine/tasks/task.h"
 #include "models/category.h"
-#include "models/color.h"
 #include "models/server_response.h"
+#include "platform/color.h"
 
 namespace quillora {
 
@@ -39,7 +39,7 @@ class ContentLoader {
   // Fills `_color` from `color` and `colorMain` from `color_main`.
   static void ApplyColor(std::vector<Models::Category>& categories);
   // An HTML colour code: "#" then RGB, RGBA, RRGGBB or RRGGBBAA hexadecimal digits.
-  static std::optional<Models::Color> ParseHtmlColor(std::string_view code);
+  static std::optional<Color> ParseHtmlColor(std::string_view code);
 };
 
 }  // namespace quillora

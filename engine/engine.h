@@ -17,8 +17,8 @@
 //
 // Timing rule. A wait of t seconds, or a tween of duration t, begun when the clock reads s
 // resumes (ends) on the first frame whose clock reads at least s + t, compared within
-// Scheduler::kTimeEpsilon; a wait never resumes in the frame it began. Headless runs step the
-// clock by GameClock::kHeadlessStep, so a 0.6 s wait takes exactly 36 frames.
+// kTimeEpsilon (engine/core/time.h); a wait never resumes in the frame it began. Headless runs step
+// the clock by GameClock::kHeadlessStep, so a 0.6 s wait takes exactly 36 frames.
 //
 // Errors. No exception leaves a frame: an error escaping a step ends that step, an error in a
 // per-frame update removes that update, an error in a tween callback kills that tween; each is

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "models/challenge.h"
-#include "models/color.h"
+#include "models/color_record.h"
 #include "models/json_record.h"
-#include "models/sprite.h"
+#include "platform/picture.h"
 
 namespace quillora::Models {
 
@@ -35,10 +35,10 @@ struct Category {
   std::vector<Challenge> challenges;
 
   // Run time only, never part of the JSON.
-  SpriteRef sprite;
-  SpriteRef spriteInGame;
-  Color _color;
-  Color colorMain;
+  PictureRef sprite;
+  PictureRef spriteInGame;
+  Color _color{0, 0, 0, 0};
+  Color colorMain{0, 0, 0, 0};
 };
 
 template <>

@@ -57,13 +57,13 @@ std::string FloatNormalizedToHex(float value) {
   return DecToHex(RoundHalfToEven(scaled));
 }
 
-std::optional<Models::Color> GetColorFromString(std::string_view hexString) {
+std::optional<Color> GetColorFromString(std::string_view hexString) {
   if (hexString.size() < 6) return std::nullopt;
   auto channel = [&](size_t at) { return HexToFloatNormalized(hexString.substr(at, 2)); };
   std::optional<float> r = channel(0), g = channel(2), b = channel(4);
   std::optional<float> a = hexString.size() >= 8 ? channel(6) : std::optional<float>(1.0f);
   if (!r || !g || !b || !a) return std::nullopt;
-  return Models::Color{*r, *g, *b, *a};
+  return Color{*r, *g, *b, *a};
 }
 
 std::string GetStringFromColor(float r, float g, float b, float a, bool useAlpha) {
@@ -72,7 +72,7 @@ std::string GetStringFromColor(float r, float g, float b, float a, bool useAlpha
   return text;
 }
 
-std::string GetStringFromColor(const Models::Color& color, bool useAlpha) {
+std::string GetStringFromColor(const Color& color, bool useAlpha) {
   return GetStringFromColor(color.r, color.g, color.b, color.a, useAlpha);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "models/color.h"
+#include "platform/color.h"
 
 namespace quillora::Special {
 
@@ -17,12 +17,12 @@ std::string FolderPath(std::string_view folderName);
 // Red, green and blue from characters 1-6 as hexadecimal pairs, alpha from characters 7-8 when
 // the text has at least 8 characters, else 1. Nullopt for a text shorter than six characters
 // or a pair that is not hexadecimal.
-std::optional<Models::Color> GetColorFromString(std::string_view hexString);
+std::optional<Color> GetColorFromString(std::string_view hexString);
 
 // Each channel x 255 rounded to the nearest integer, halves to even, as two upper-case digits;
 // the alpha pair only when `useAlpha`. Channels outside 0..1 are clamped into it.
 std::string GetStringFromColor(float r, float g, float b, float a, bool useAlpha);
-std::string GetStringFromColor(const Models::Color& color, bool useAlpha);
+std::string GetStringFromColor(const Color& color, bool useAlpha);
 
 // One channel: base-16 text to its value (nullopt when it is not hexadecimal or too long).
 std::optional<int> HexToDec(std::string_view hex);

@@ -28,7 +28,8 @@ class CloneMap {
 class Component {
  public:
   Component() = default;
-  virtual ~Component() = default;
+  // A component that goes takes the tweens that animate it along (RemoveComponent included).
+  virtual ~Component();
 
   Node& GetNode() const { return *_node; }
 

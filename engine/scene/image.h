@@ -1,12 +1,16 @@
 #pragma once
-// An image: a sprite by name, tinted by a colour, optionally filled radially (the countdown
-// rings of the banners).
+// An image: a picture (downloaded, a cached pack icon, or built in), tinted by a colour,
+// optionally filled radially (the countdown rings of the banners). A built-in picture can also
+// be named (Image("play")): the renderer finds it in the picture library
+// (engine/scene/picture_library.h) when no picture is set. With neither, the image draws a plain
+// rectangle in its colour.
 
 #include <algorithm>
 #include <string>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
+#include "platform/picture.h"
 
 namespace quillora::engine {
 
@@ -15,8 +19,12 @@ enum class ImageFill { Simple, Radial360 };
 class Image : public CopyableComponent<Image> {
  public:
   Image() = default;
-  explicit Image(std::string spriteName) : sprite(std::move(spriteName)) {}
+  explicit Image(PictureRef shown) : picture(std::move(shown)) {}
+  explicit Image(std::string builtInName) : sprite(std::move(builtInName)) {}
 
+  // What is drawn; shared with whoever else shows it (a pack's icon in the list and the card).
+  PictureRef picture;
+  // The name of a built-in picture, used when `picture` is empty.
   std::string sprite;
   Color color{1, 1, 1, 1};
   ImageFill fill = ImageFill::Simple;

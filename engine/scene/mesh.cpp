@@ -18,4 +18,29 @@ glm::vec3 Mesh::BoundsMax() const {
   return high;
 }
 
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  _material = std::move(material);
+  _owned = false;
+}
+
+Material& MeshRenderer::OwnMaterial() {
+  if (!_owned) {
+    _material = _material ? std::make_shared<Material>(*_material) : std::make_shared<Material>();
+    _owned = true;
+  }
+  return *_material;
+}
+
+void MeshRenderer::SetOwnMaterial(Material material) {
+  _material = std::make_shared<Material>(std::move(material));
+  _owned = true;
+}
+
+std::unique_ptr<Component> MeshRenderer::Clone() const {
+  auto copy = std::make_unique<MeshRenderer>(mesh, _material);
+  copy->enabled = enabled;
+  if (_owned) copy->SetOwnMaterial(*_material);
+  return copy;
+}
+
 }  // namespace quillora::engine

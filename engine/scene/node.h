@@ -4,12 +4,12 @@
 // are trees of nodes; templates are subtrees that are cloned. A node owns its children and its
 // components through unique_ptr; NodeRef is the non-owning handle that notices destruction.
 
+#include <array>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/rect.h"
 #include "engine/scene/component.h"
-#include "engine/scene/rect.h"
 
 namespace quillora::engine {
 
@@ -48,7 +48,9 @@ class Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
-  static std::unique_ptr<Node> New(std::string name) { return std::make_unique<Node>(std::move(name)); }
+  static std::unique_ptr<Node> New(std::string name) {
+    return std::make_unique<Node>(std::move(name));
+  }
   // A node with a UI rectangle (centre anchors and pivot, 100 x 100).
   static std::unique_ptr<Node> NewUi(std::string name);
 

@@ -29,11 +29,19 @@ void BuryNode(std::unique_ptr<Node> node) {
 }
 
 void NodeGone(const Node& node) {
+  AnimatedGone(&node);
+}
+
+void AnimatedGone(const void* object) {
   // While a context is being torn down it is no longer current, and its tweens go with it.
   if (!Context::HasCurrent() || !Context::Current().HasState<Engine>()) return;
-  Context::Current().State<Engine>().Tweens().Kill(&node);
+  Context::Current().State<Engine>().Tweens().Kill(object);
 }
 }  // namespace detail
+
+Component::~Component() {
+  detail::AnimatedGone(this);
+}
 
 void FlushDestroyedNodes() {
   if (!Context::HasCurrent() || !Context::Current().HasState<NodeGraveyard>()) return;

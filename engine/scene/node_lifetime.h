@@ -12,6 +12,8 @@ namespace detail {
 void BuryNode(std::unique_ptr<Node> node);
 // Called from ~Node: stops the tweens that target the node.
 void NodeGone(const Node& node);
+// Called as any animated object goes (a component, a step owner): stops the tweens keyed on it.
+void AnimatedGone(const void* object);
 }  // namespace detail
 
 }  // namespace quillora::engine

@@ -12,21 +12,28 @@
 namespace quillora::engine::node_tweens {
 namespace {
 
-TweenManager& Tweens() { return Current().Tweens(); }
+TweenManager& Tweens() {
+  return Current().Tweens();
+}
 
-Tween On(Node& node, Tween tween) {
+// Every tween here is killed with its node; one that animates a component (`part`) is also
+// killed with that component, so removing the component stops it.
+Tween On(Node& node, Tween tween, const Component* part = nullptr) {
   tween.SetTarget(&node);
+  if (part) tween.SetLifetime(part);
   return tween;
 }
 
 template <class T>
-Tween ValueTo(Node& node, Getter<T> get, Setter<T> set, T to, double duration) {
-  return On(node, Tweens().To<T>(std::move(get), std::move(set), to, duration));
+Tween ValueTo(Node& node, Getter<T> get, Setter<T> set, T to, double duration,
+              const Component* part = nullptr) {
+  return On(node, Tweens().To<T>(std::move(get), std::move(set), to, duration), part);
 }
 
 template <class T>
-Tween ValueFromTo(Node& node, Setter<T> set, T from, T to, double duration) {
-  return On(node, Tweens().FromTo<T>(std::move(set), from, to, duration));
+Tween ValueFromTo(Node& node, Setter<T> set, T from, T to, double duration,
+                  const Component* part = nullptr) {
+  return On(node, Tweens().FromTo<T>(std::move(set), from, to, duration), part);
 }
 
 glm::vec3 WithAxis(glm::vec3 v, int axis, float value) {
@@ -40,35 +47,44 @@ glm::vec3 WithAxis(glm::vec3 v, int axis, float value) {
 
 Tween MoveAnchored(Node& node, glm::vec2 to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::vec2>(node, [n] { return n->AnchoredPosition(); },
-                            [n](glm::vec2 v) { n->SetAnchoredPosition(v); }, to, duration);
+  return ValueTo<glm::vec2>(
+      node, [n] { return n->AnchoredPosition(); }, [n](glm::vec2 v) { n->SetAnchoredPosition(v); },
+      to, duration);
 }
 
 Tween MoveAnchoredX(Node& node, float to, double duration) {
   Node* n = &node;
-  return ValueTo<float>(node, [n] { return n->AnchoredPosition().x; },
-                        [n](float x) { n->SetAnchoredPosition({x, n->AnchoredPosition().y}); }, to,
-                        duration);
+  return ValueTo<float>(
+      node, [n] { return n->AnchoredPosition().x; },
+      [n](float x) {
+        n->SetAnchoredPosition({x, n->AnchoredPosition().y});
+      },
+      to, duration);
 }
 
 Tween MoveAnchoredY(Node& node, float to, double duration) {
   Node* n = &node;
-  return ValueTo<float>(node, [n] { return n->AnchoredPosition().y; },
-                        [n](float y) { n->SetAnchoredPosition({n->AnchoredPosition().x, y}); }, to,
-                        duration);
+  return ValueTo<float>(
+      node, [n] { return n->AnchoredPosition().y; },
+      [n](float y) {
+        n->SetAnchoredPosition({n->AnchoredPosition().x, y});
+      },
+      to, duration);
 }
 
 Tween MoveLocal(Node& node, glm::vec3 to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::vec3>(node, [n] { return n->LocalPosition(); },
-                            [n](glm::vec3 v) { n->SetLocalPosition(v); }, to, duration);
+  return ValueTo<glm::vec3>(
+      node, [n] { return n->LocalPosition(); }, [n](glm::vec3 v) { n->SetLocalPosition(v); }, to,
+      duration);
 }
 
 Tween MoveLocalAxis(Node& node, int axis, float to, double duration) {
   Node* n = &node;
-  return ValueTo<float>(node, [n, axis] { return n->LocalPosition()[axis]; },
-                        [n, axis](float v) { n->SetLocalPosition(WithAxis(n->LocalPosition(), axis, v)); },
-                        to, duration);
+  return ValueTo<float>(
+      node, [n, axis] { return n->LocalPosition()[axis]; },
+      [n, axis](float v) { n->SetLocalPosition(WithAxis(n->LocalPosition(), axis, v)); }, to,
+      duration);
 }
 
 Tween MoveLocalAxisFromTo(Node& node, int axis, float from, float to, double duration) {
@@ -80,15 +96,16 @@ Tween MoveLocalAxisFromTo(Node& node, int axis, float from, float to, double dur
 
 Tween MoveWorld(Node& node, glm::vec3 to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::vec3>(node, [n] { return n->WorldPosition(); },
-                            [n](glm::vec3 v) { n->SetWorldPosition(v); }, to, duration);
+  return ValueTo<glm::vec3>(
+      node, [n] { return n->WorldPosition(); }, [n](glm::vec3 v) { n->SetWorldPosition(v); }, to,
+      duration);
 }
 
 Tween MoveLocalBy(Node& node, glm::vec3 delta, double duration) {
   Node* n = &node;
   return On(node, Tweens().BlendBy<glm::vec3>([n] { return n->LocalPosition(); },
-                                             [n](glm::vec3 v) { n->SetLocalPosition(v); }, delta,
-                                             duration));
+                                              [n](glm::vec3 v) { n->SetLocalPosition(v); }, delta,
+                                              duration));
 }
 
 Tween PathLocal(Node& node, std::vector<glm::vec3> points, double duration, bool closed,
@@ -102,21 +119,22 @@ Tween PathLocal(Node& node, std::vector<glm::vec3> points, double duration, bool
 
 Tween Rotate(Node& node, const glm::quat& to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::quat>(node, [n] { return n->LocalRotation(); },
-                            [n](glm::quat q) { n->SetLocalRotation(q); }, to, duration);
+  return ValueTo<glm::quat>(
+      node, [n] { return n->LocalRotation(); }, [n](glm::quat q) { n->SetLocalRotation(q); }, to,
+      duration);
 }
 
 Tween RotateEuler(Node& node, glm::vec3 toDegrees, double duration) {
   Node* n = &node;
-  return On(node, Tweens().EulerTo([n] { return n->LocalEulerAngles(); },
-                                   [n](glm::vec3 e) { n->SetLocalEulerAngles(e); }, toDegrees,
-                                   duration));
+  return On(node,
+            Tweens().EulerTo([n] { return n->LocalEulerAngles(); },
+                             [n](glm::vec3 e) { n->SetLocalEulerAngles(e); }, toDegrees, duration));
 }
 
 Tween RotateEulerFromTo(Node& node, glm::vec3 fromDegrees, glm::vec3 toDegrees, double duration) {
   Node* n = &node;
-  return ValueFromTo<glm::vec3>(node, [n](glm::vec3 e) { n->SetLocalEulerAngles(e); }, fromDegrees,
-                                toDegrees, duration);
+  return ValueFromTo<glm::vec3>(
+      node, [n](glm::vec3 e) { n->SetLocalEulerAngles(e); }, fromDegrees, toDegrees, duration);
 }
 
 Tween Turn(Node& node, glm::vec3 axis, float degrees, double duration) {
@@ -138,28 +156,33 @@ Tween Turn(Node& node, glm::vec3 axis, float degrees, double duration) {
 
 Tween WorldRotate(Node& node, const glm::quat& to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::quat>(node, [n] { return n->WorldRotation(); },
-                            [n](glm::quat q) { n->SetWorldRotation(q); }, to, duration);
+  return ValueTo<glm::quat>(
+      node, [n] { return n->WorldRotation(); }, [n](glm::quat q) { n->SetWorldRotation(q); }, to,
+      duration);
 }
 
 Tween Scale(Node& node, glm::vec3 to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::vec3>(node, [n] { return n->LocalScale(); },
-                            [n](glm::vec3 s) { n->SetLocalScale(s); }, to, duration);
+  return ValueTo<glm::vec3>(
+      node, [n] { return n->LocalScale(); }, [n](glm::vec3 s) { n->SetLocalScale(s); }, to,
+      duration);
 }
 
-Tween Scale(Node& node, float to, double duration) { return Scale(node, glm::vec3(to), duration); }
+Tween Scale(Node& node, float to, double duration) {
+  return Scale(node, glm::vec3(to), duration);
+}
 
 Tween ScaleFromTo(Node& node, glm::vec3 from, glm::vec3 to, double duration) {
   Node* n = &node;
-  return ValueFromTo<glm::vec3>(node, [n](glm::vec3 s) { n->SetLocalScale(s); }, from, to, duration);
+  return ValueFromTo<glm::vec3>(
+      node, [n](glm::vec3 s) { n->SetLocalScale(s); }, from, to, duration);
 }
 
 Tween ScaleAxis(Node& node, int axis, float to, double duration) {
   Node* n = &node;
-  return ValueTo<float>(node, [n, axis] { return n->LocalScale()[axis]; },
-                        [n, axis](float v) { n->SetLocalScale(WithAxis(n->LocalScale(), axis, v)); },
-                        to, duration);
+  return ValueTo<float>(
+      node, [n, axis] { return n->LocalScale()[axis]; },
+      [n, axis](float v) { n->SetLocalScale(WithAxis(n->LocalScale(), axis, v)); }, to, duration);
 }
 
 // ---- shakes and punches ------------------------------------------------------------------
@@ -205,89 +228,99 @@ Tween PunchPosition(Node& node, glm::vec3 punch, double duration, int vibrato, f
 
 Tween Fade(Node& node, float to, double duration) {
   auto* group = &node.GetOrAddComponent<OpacityGroup>();
-  return ValueTo<float>(node, [group] { return group->alpha; }, [group](float a) { group->alpha = a; },
-                        to, duration);
+  return ValueTo<float>(
+      node, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to, duration,
+      group);
 }
 
 Tween FadeFromTo(Node& node, float from, float to, double duration) {
   auto* group = &node.GetOrAddComponent<OpacityGroup>();
-  return ValueFromTo<float>(node, [group](float a) { group->alpha = a; }, from, to, duration);
+  return ValueFromTo<float>(
+      node, [group](float a) { group->alpha = a; }, from, to, duration, group);
 }
 
 Tween TextColor(Node& node, const Color& to, double duration) {
   auto* text = node.GetComponent<Text>();
   if (!text) return {};
-  return ValueTo<glm::vec4>(node, [text] { return text->GetColor(); },
-                            [text](glm::vec4 c) { text->SetColor(c); }, to, duration);
+  return ValueTo<glm::vec4>(
+      node, [text] { return text->GetColor(); }, [text](glm::vec4 c) { text->SetColor(c); }, to,
+      duration, text);
 }
 
 Tween TextAlpha(Node& node, float to, double duration) {
   auto* text = node.GetComponent<Text>();
   if (!text) return {};
-  return ValueTo<float>(node, [text] { return text->Alpha(); }, [text](float a) { text->SetAlpha(a); },
-                        to, duration);
+  return ValueTo<float>(
+      node, [text] { return text->Alpha(); }, [text](float a) { text->SetAlpha(a); }, to, duration,
+      text);
 }
 
 Tween ImageColor(Node& node, const Color& to, double duration) {
   auto* image = node.GetComponent<Image>();
   if (!image) return {};
-  return ValueTo<glm::vec4>(node, [image] { return image->color; },
-                            [image](glm::vec4 c) { image->color = c; }, to, duration);
+  return ValueTo<glm::vec4>(
+      node, [image] { return image->color; }, [image](glm::vec4 c) { image->color = c; }, to,
+      duration, image);
 }
 
 Tween ImageAlpha(Node& node, float to, double duration) {
   auto* image = node.GetComponent<Image>();
   if (!image) return {};
-  return ValueTo<float>(node, [image] { return image->color.a; },
-                        [image](float a) { image->color.a = a; }, to, duration);
+  return ValueTo<float>(
+      node, [image] { return image->color.a; }, [image](float a) { image->color.a = a; }, to,
+      duration, image);
 }
 
 Tween MaterialColor(Node& node, const Color& to, double duration) {
   auto* renderer = node.GetComponent<MeshRenderer>();
-  if (!renderer || !renderer->material) return {};
-  // The material is shared; the tween holds it as long as it runs.
-  std::shared_ptr<Material> material = renderer->material;
-  return ValueTo<glm::vec4>(node, [material] { return material->color; },
-                            [material](glm::vec4 c) { material->color = c; }, to, duration);
+  if (!renderer || !renderer->GetMaterial()) return {};
+  // The material the renderer draws now (shared or its own); the tween holds it as it runs.
+  std::shared_ptr<Material> material = renderer->MaterialRef();
+  return ValueTo<glm::vec4>(
+      node, [material] { return material->color; },
+      [material](glm::vec4 c) { material->color = c; }, to, duration, renderer);
 }
 
 Tween ImageFill(Node& node, float to, double duration) {
   auto* image = node.GetComponent<Image>();
   if (!image) return {};
-  return ValueTo<float>(node, [image] { return image->FillAmount(); },
-                        [image](float f) { image->SetFillAmount(f); }, to, duration);
+  return ValueTo<float>(
+      node, [image] { return image->FillAmount(); }, [image](float f) { image->SetFillAmount(f); },
+      to, duration, image);
 }
 
 // ---- sizes and scrolling -----------------------------------------------------------------
 
 Tween Size(Node& node, glm::vec2 to, double duration) {
   Node* n = &node;
-  return ValueTo<glm::vec2>(node, [n] { return n->Size(); }, [n](glm::vec2 s) { n->SetSize(s); }, to,
-                            duration);
+  return ValueTo<glm::vec2>(
+      node, [n] { return n->Size(); }, [n](glm::vec2 s) { n->SetSize(s); }, to, duration);
 }
 
 Tween Width(Node& node, float to, double duration) {
   Node* n = &node;
-  return ValueTo<float>(node, [n] { return n->Size().x; }, [n](float w) { n->SetWidth(w); }, to,
-                        duration);
+  return ValueTo<float>(
+      node, [n] { return n->Size().x; }, [n](float w) { n->SetWidth(w); }, to, duration);
 }
 
 Tween Height(Node& node, float to, double duration) {
   Node* n = &node;
-  return ValueTo<float>(node, [n] { return n->Size().y; }, [n](float h) { n->SetHeight(h); }, to,
-                        duration);
+  return ValueTo<float>(
+      node, [n] { return n->Size().y; }, [n](float h) { n->SetHeight(h); }, to, duration);
 }
 
 Tween HeightFromTo(Node& node, float from, float to, double duration) {
   Node* n = &node;
-  return ValueFromTo<float>(node, [n](float h) { n->SetHeight(h); }, from, to, duration);
+  return ValueFromTo<float>(
+      node, [n](float h) { n->SetHeight(h); }, from, to, duration);
 }
 
 Tween ScrollVertical(Node& node, float to, double duration) {
   auto* scroll = node.GetComponent<ScrollView>();
   if (!scroll) return {};
-  return ValueTo<float>(node, [scroll] { return scroll->VerticalPosition(); },
-                        [scroll](float v) { scroll->SetVerticalPosition(v); }, to, duration);
+  return ValueTo<float>(
+      node, [scroll] { return scroll->VerticalPosition(); },
+      [scroll](float v) { scroll->SetVerticalPosition(v); }, to, duration, scroll);
 }
 
 Tween ScrollInsetsTo(Node& node, const ScrollInsets& to, double duration) {
@@ -296,7 +329,10 @@ Tween ScrollInsetsTo(Node& node, const ScrollInsets& to, double duration) {
   auto pack = [](const ScrollInsets& i) { return glm::vec4(i.top, i.bottom, i.left, i.right); };
   return ValueTo<glm::vec4>(
       node, [scroll, pack] { return pack(scroll->Insets()); },
-      [scroll](glm::vec4 v) { scroll->SetInsets({v.x, v.y, v.z, v.w}); }, pack(to), duration);
+      [scroll](glm::vec4 v) {
+        scroll->SetInsets({v.x, v.y, v.z, v.w});
+      },
+      pack(to), duration, scroll);
 }
 
 // ---- letters -----------------------------------------------------------------------------
@@ -304,19 +340,22 @@ Tween ScrollInsetsTo(Node& node, const ScrollInsets& to, double duration) {
 Tween CharacterOffset(Node& node, int visibleIndex, glm::vec3 to, double duration) {
   auto* text = node.GetComponent<Text>();
   if (!text) return {};
-  return ValueTo<glm::vec3>(node, [text, visibleIndex] { return text->CharacterOffset(visibleIndex); },
-                            [text, visibleIndex](glm::vec3 o) { text->SetCharacterOffset(visibleIndex, o); },
-                            to, duration);
+  return ValueTo<glm::vec3>(
+      node, [text, visibleIndex] { return text->CharacterOffset(visibleIndex); },
+      [text, visibleIndex](glm::vec3 o) { text->SetCharacterOffset(visibleIndex, o); }, to,
+      duration, text);
 }
 
 Tween PunchCharacter(Node& node, int visibleIndex, glm::vec3 punch, double duration, int vibrato,
                      float elasticity) {
   auto* text = node.GetComponent<Text>();
   if (!text) return {};
-  return On(node, Tweens().Punch(
-                      [text, visibleIndex] { return text->CharacterOffset(visibleIndex); },
-                      [text, visibleIndex](glm::vec3 o) { text->SetCharacterOffset(visibleIndex, o); },
-                      punch, duration, vibrato, elasticity));
+  return On(node,
+            Tweens().Punch(
+                [text, visibleIndex] { return text->CharacterOffset(visibleIndex); },
+                [text, visibleIndex](glm::vec3 o) { text->SetCharacterOffset(visibleIndex, o); },
+                punch, duration, vibrato, elasticity),
+            text);
 }
 
 }  // namespace quillora::engine::node_tweens

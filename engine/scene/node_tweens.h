@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/tweens/tween.h"
 

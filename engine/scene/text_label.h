@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
 #include "engine/text/text_layout.h"
 

@@ -17,7 +17,9 @@ ScreenManager::~ScreenManager() {
   _persistent.reset();
 }
 
-ScreenManager& ScreenManager::Current() { return Context::Current().State<ScreenManager>(); }
+ScreenManager& ScreenManager::Current() {
+  return Context::Current().State<ScreenManager>();
+}
 
 void ScreenManager::Register(std::string name, Factory factory) {
   _factories[std::move(name)] = std::move(factory);
@@ -38,7 +40,9 @@ bool ScreenManager::LoadScreen(std::string_view name) {
   return true;
 }
 
-std::string ScreenManager::ActiveScreenName() const { return _current ? _current->Name() : ""; }
+std::string ScreenManager::ActiveScreenName() const {
+  return _current ? _current->Name() : "";
+}
 
 void ScreenManager::ApplyPendingLoad() {
   if (_pending.empty()) return;
@@ -67,6 +71,50 @@ bool ScreenManager::RemoveOverlay(Node& overlay) {
   return _current && _current->RemoveOverlay(overlay);
 }
 
+void ScreenManager::RegisterOverlay(std::string name, OverlayFactory factory) {
+  _overlayFactories[std::move(name)] = std::move(factory);
+}
+
+bool ScreenManager::IsOverlayRegistered(std::string_view name) const {
+  return _overlayFactories.find(name) != _overlayFactories.end();
+}
+
+Node* ScreenManager::OpenOverlay(std::string_view name) {
+  auto it = _overlayFactories.find(name);
+  if (it == _overlayFactories.end()) {
+    _context.Logger().Write("Overlay not found: " + std::string(name));
+    return nullptr;
+  }
+  if (!_current) {
+    _context.Logger().Write("Overlay " + std::string(name) + " needs a screen to open over");
+    return nullptr;
+  }
+  if (Node* open = FindOverlay(name)) {
+    open->SetAsLastSibling();
+    return open;
+  }
+  std::unique_ptr<Node> overlay = it->second();
+  if (!overlay) {
+    _context.Logger().Write("Overlay could not be made: " + std::string(name));
+    return nullptr;
+  }
+  overlay->SetName(std::string(name));
+  return &_current->OverlayLayer().AddChild(std::move(overlay));
+}
+
+Node* ScreenManager::FindOverlay(std::string_view name) const {
+  if (!_current) return nullptr;
+  const auto& overlays = _current->OverlayLayer().Children();
+  for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+    if ((*it)->Name() == name && !(*it)->IsDestroyed()) return it->get();
+  return nullptr;
+}
+
+bool ScreenManager::CloseOverlay(std::string_view name) {
+  Node* overlay = FindOverlay(name);
+  return overlay && RemoveOverlay(*overlay);
+}
+
 std::vector<Node*> ScreenManager::Roots() const {
   std::vector<Node*> roots;
   if (_current) roots = _current->Layers();
@@ -74,6 +122,8 @@ std::vector<Node*> ScreenManager::Roots() const {
   return roots;
 }
 
-void ScreenManager::EveryFrame() { _triggers.Update(Roots()); }
+void ScreenManager::EveryFrame() {
+  _triggers.Update(Roots());
+}
 
 }  // namespace quillora::engine

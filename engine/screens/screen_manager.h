@@ -1,8 +1,10 @@
 #pragma once
 // The screens of the app: factories registered by name, the current screen, and the switch
-// to another one at the end of the frame. It also runs the scene's per-frame work: trigger
-// checks in the update phase, freeing destroyed nodes at the end of the frame. One manager
-// lives in the process context (ScreenManager::Current()).
+// to another one at the end of the frame. Overlays (the settings panel, the custom-challenge
+// panel, the game-over panels) are registered by name too, so a screen opens one without
+// knowing the feature that builds it; startup/ registers every factory. It also runs the scene's
+// per-frame work: trigger checks in the update phase, freeing destroyed nodes at the end of the
+// frame. One manager lives in the process context (ScreenManager::Current()).
 
 #include <functional>
 #include <map>
@@ -25,6 +27,8 @@ class Engine;
 class ScreenManager {
  public:
   using Factory = std::function<std::unique_ptr<Screen>()>;
+  // Builds an overlay's node tree (its behaviour components included).
+  using OverlayFactory = std::function<std::unique_ptr<Node>()>;
 
   explicit ScreenManager(Context& context);
   ~ScreenManager();
@@ -52,6 +56,20 @@ class ScreenManager {
   Node* AddOverlay(const Node& templ);
   bool RemoveOverlay(Node& overlay);
 
+  // Registers (or replaces) the factory of an overlay name.
+  void RegisterOverlay(std::string name, OverlayFactory factory);
+  bool IsOverlayRegistered(std::string_view name) const;
+  // Opens the overlay called `name` on top of the current screen's overlays and returns its
+  // root (renamed to `name`). A name is open at most once: opening it again brings the open one
+  // to the top and returns it. An unknown name, no current screen or a factory that makes
+  // nothing logs one line and returns null. The overlay goes with its screen.
+  Node* OpenOverlay(std::string_view name);
+  // The newest open overlay called `name`, or null.
+  Node* FindOverlay(std::string_view name) const;
+  // Closes the open overlay called `name` (as RemoveOverlay does); false when none is open.
+  bool CloseOverlay(std::string_view name);
+  bool CloseOverlay(Node& overlay) { return RemoveOverlay(overlay); }
+
   // Nodes that stay across screen changes, drawn over everything.
   Node& PersistentRoot() { return *_persistent; }
 
@@ -66,6 +84,7 @@ class ScreenManager {
   Context& _context;
   Engine& _engine;
   std::map<std::string, Factory, std::less<>> _factories;
+  std::map<std::string, OverlayFactory, std::less<>> _overlayFactories;
   std::unique_ptr<Screen> _current;
   std::unique_ptr<Node> _persistent;
   std::string _pending;

@@ -10,7 +10,8 @@
 //   co_await WaitForTween(tween);   until the tween has ended (completed or killed); a tween
 //                                   ending in frame F resumes the step in frame F + 1
 // A wait of t seconds begun when the clock reads s resumes on the first later frame whose
-// clock reads at least s + t (within Scheduler::kTimeEpsilon): never in the frame it began.
+// clock reads at least s + t (within kTimeEpsilon (engine/core/time.h)): never in the frame it
+// began.
 
 #include <coroutine>
 #include <functional>

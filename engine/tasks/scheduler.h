@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "platform/clock.h"
 
 namespace quillora {
@@ -58,8 +59,7 @@ class WaitNode {
 // the running step has suspended again.
 class Scheduler {
  public:
-  // Time within which two clock readings count as equal: 36 frames of 1/60 s are 0.6 s.
-  static constexpr double kTimeEpsilon = 1e-9;
+  static constexpr double kTimeEpsilon = engine::kTimeEpsilon;
 
   Scheduler(const GameClock& clock, Log& log);
   ~Scheduler();

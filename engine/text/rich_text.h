@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 
 namespace quillora::engine {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/color.h"
-#include "engine/scene/rect.h"
+#include "engine/core/color.h"
+#include "engine/core/rect.h"
 
 namespace quillora::engine {
 
@@ -71,9 +71,9 @@ struct LaidLine {
 };
 
 struct TextLayout {
-  float fontSize = 0;        // the base size used (the chosen one with automatic sizing)
-  bool fits = true;          // inside the rectangle with no word cut
-  glm::vec2 size{0, 0};      // widest line and total height
+  float fontSize = 0;    // the base size used (the chosen one with automatic sizing)
+  bool fits = true;      // inside the rectangle with no word cut
+  glm::vec2 size{0, 0};  // widest line and total height
   std::vector<LaidLine> lines;
   std::vector<LaidCharacter> characters;
   std::vector<LaidGlyph> glyphs;

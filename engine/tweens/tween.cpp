@@ -53,7 +53,12 @@ Tween& Tween::SetTimeBase(TimeBase base) {
 }
 
 Tween& Tween::SetTarget(TweenTarget target) {
-  if (auto* r = TweenManager::Find(*this)) r->target = target;
+  if (auto* r = TweenManager::Find(*this)) _manager->Rekey(*r, r->target, target);
+  return *this;
+}
+
+Tween& Tween::SetLifetime(TweenTarget owner) {
+  if (auto* r = TweenManager::Find(*this)) _manager->Rekey(*r, r->lifetime, owner);
   return *this;
 }
 

@@ -43,6 +43,9 @@ class Tween {
   Tween& SetTimeBase(TimeBase base);
   Tween& SetRealtime() { return SetTimeBase(TimeBase::Real); }
   Tween& SetTarget(TweenTarget target);
+  // The tween also dies with `owner`: Kill(owner) kills it, as Kill(target) does. The tweens of
+  // node_tweens.h that animate a component are bound to it, so removing the component stops them.
+  Tween& SetLifetime(TweenTarget owner);
 
   Tween& OnStart(std::function<void()> callback);     // when the delay is over
   Tween& OnUpdate(std::function<void()> callback);    // after every applied frame

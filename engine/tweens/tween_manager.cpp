@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
-#include "engine/tasks/scheduler.h"
+#include "engine/core/time.h"
 #include "engine/tweens/tween_record.h"
 #include "engine/tweens/tween_tracks.h"
 #include "platform/log.h"
@@ -13,7 +14,7 @@
 namespace quillora::engine {
 
 namespace {
-constexpr double kEps = Scheduler::kTimeEpsilon;
+constexpr double kEps = kTimeEpsilon;
 }  // namespace
 
 TweenManager::TweenManager(GameClock& clock, Random& rng, Log& log)
@@ -50,7 +51,7 @@ Tween TweenManager::Make(std::unique_ptr<TweenTrack> track, double duration) {
   r.loopType = LoopType::Restart;
   r.ease = Ease::OutQuad;
   r.overshoot = kDefaultOvershoot;
-  r.target = nullptr;
+  r.target = r.lifetime = nullptr;
   r.track = std::move(track);
   r.items.clear();
   r.lastPlaced = 0;
@@ -286,6 +287,8 @@ void TweenManager::Finish(TweenRecord& r, bool jumpToEnd) {
 void TweenManager::KillRecord(TweenRecord& r) {
   if (!r.alive) return;
   r.alive = false;
+  Unkey(std::exchange(r.target, nullptr));
+  Unkey(std::exchange(r.lifetime, nullptr));
   ++r.generation;
   ++_busy;
   for (auto& item : r.items)
@@ -350,7 +353,23 @@ int TweenManager::KillMatching(Match matches, bool complete) {
 }
 
 int TweenManager::Kill(TweenTarget target, bool complete) {
-  return KillMatching([target](const TweenRecord& r) { return r.target == target; }, complete);
+  if (!target || !_keyed.contains(target)) return 0;
+  return KillMatching(
+      [target](const TweenRecord& r) { return r.target == target || r.lifetime == target; },
+      complete);
+}
+
+void TweenManager::Rekey(TweenRecord& record, TweenTarget& slot, TweenTarget key) {
+  if (!record.alive || slot == key) return;
+  Unkey(slot);
+  slot = key;
+  if (key) ++_keyed[key];
+}
+
+void TweenManager::Unkey(TweenTarget key) {
+  if (!key) return;
+  auto it = _keyed.find(key);
+  if (it != _keyed.end() && --it->second == 0) _keyed.erase(it);
 }
 
 int TweenManager::KillAll(bool complete) {
@@ -359,8 +378,7 @@ int TweenManager::KillAll(bool complete) {
 }
 
 bool TweenManager::IsTweening(TweenTarget target) const {
-  return std::any_of(_records.begin(), _records.end(),
-                     [&](const auto& r) { return r->alive && r->target == target; });
+  return target && _keyed.contains(target);
 }
 
 size_t TweenManager::ActiveCount() const {

@@ -2,7 +2,7 @@
 // TweenManager: makes and plays every tween of the app. The frame loop plays game-time tweens
 // then real-time tweens in its tween phase (engine/engine.h). A tween begun when its clock reads
 // s, with delay d, duration t and n loops, is at its end value on the first frame whose clock
-// reads at least s + d + n t (within Scheduler::kTimeEpsilon), and is removed then.
+// reads at least s + d + n t (within kTimeEpsilon (engine/core/time.h)), and is removed then.
 //
 // Values are animated through getter/setter pairs; the getter is read once, when the tween
 // starts (after its delay), to take the start value. Supported value types: float, glm::vec2,
@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/tweens/tween.h"
@@ -71,8 +72,9 @@ class TweenManager {
   // An empty timeline to fill with Append/Insert/Join.
   Sequence MakeSequence();
 
-  // Kills the tweens made with SetTarget(target) (optionally completing them) and returns how
-  // many; tweens of that target inside a sequence leave the sequence.
+  // Kills the tweens made with SetTarget(target) or SetLifetime(target) (optionally completing
+  // them) and returns how many; tweens of that target inside a sequence leave the sequence.
+  // Cheap when nothing is keyed on `target`: every node and component calls it as it goes.
   int Kill(TweenTarget target, bool complete = false);
   // Kills every tween of the app.
   int KillAll(bool complete = false);
@@ -109,6 +111,9 @@ class TweenManager {
   int KillMatching(Match matches, bool complete);
   void Call(TweenRecord& record, std::function<void()>& callback, const char* what);
   void FlushReleased();
+  // Moves a live record's key (`slot` is its target or lifetime) to `key`.
+  void Rekey(TweenRecord& record, TweenTarget& slot, TweenTarget key);
+  void Unkey(TweenTarget key);
 
   GameClock& _clock;
   Random& _rng;
@@ -118,6 +123,9 @@ class TweenManager {
   std::vector<Active> _active;      // top-level tweens in creation order
   std::vector<uint32_t> _released;  // ended; their slots are reused once nothing is running
   int _busy = 0;                    // > 0 while tweens are played or callbacks run
+  // How many live records carry each target or lifetime key, so killing by a key nobody
+  // uses costs one lookup.
+  std::unordered_map<TweenTarget, uint32_t> _keyed;
 };
 
 }  // namespace quillora::engine

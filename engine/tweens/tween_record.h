@@ -34,6 +34,7 @@ struct TweenRecord {
   Ease ease = Ease::OutQuad;
   float overshoot = kDefaultOvershoot;
   TweenTarget target = nullptr;
+  TweenTarget lifetime = nullptr;  // a second key the tween dies with (the component it animates)
   std::unique_ptr<TweenTrack> track;
   // Sequences: items ordered by start, the start of the item placed last, the playhead.
   std::vector<Item> items;

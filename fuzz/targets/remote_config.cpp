@@ -18,7 +18,7 @@
 namespace {
 using namespace quillora;
 
-bool IsColor(const Models::Color& c) {
+bool IsColor(const Color& c) {
   for (float channel : {c.r, c.g, c.b, c.a})
     if (!(channel >= 0 && channel <= 1)) return false;
   return true;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/picture.h"
+
 namespace quillora {
 
 // Orders header names ignoring ASCII letter case, so lookups match however a server spells them.
@@ -18,12 +20,8 @@ struct HeaderNameLess {
 };
 using HttpHeaderMap = std::map<std::string, std::string, HeaderNameLess>;
 
-// A decoded picture: RGBA, 8 bits per channel, rows from the top.
-struct HttpImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
+// A decoded picture is the app's one picture type.
+using HttpImage = Picture;
 
 struct HttpResult {
   // The URL of the request as it was sent.

@@ -12,7 +12,7 @@ namespace quillora {
 namespace {
 
 using nlohmann::json;
-using Models::Color;
+using quillora::Color;
 
 Color Rgb(int r, int g, int b, int a = 255) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
 

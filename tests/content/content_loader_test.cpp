@@ -75,7 +75,7 @@ TEST_F(CatalogueTest, FailedDownloadGivesTheCachedCatalogue) {
     ASSERT_TRUE(catalogue);
     ASSERT_EQ(catalogue->categories.size(), 1u);
     EXPECT_EQ(catalogue->categories[0].name, "Cached");
-    EXPECT_EQ(catalogue->categories[0]._color, (Models::Color{1, 0, 0, 1}));
+    EXPECT_EQ(catalogue->categories[0]._color, (Color{1, 0, 0, 1}));
     EXPECT_EQ(ReadFile(CacheFile()), cached);
   }
 }
@@ -266,9 +266,9 @@ TEST(IconFileNameTest, OnlyPlainFileNamesAreSafe) {
 TEST(PackColourTest, ColourTextsBecomeColoursAndEmptyOrMalformedOnesWhite) {
   struct Case {
     std::string text;
-    Models::Color expected;
+    Color expected;
   };
-  const Models::Color white = Models::Color::White();
+  const Color white = kWhite;
   const std::vector<Case> cases = {
       {"", white},
       {"FF0000", {1, 0, 0, 1}},

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <memory>
+#include <vector>
 
+#include "engine/scene/image.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/node.h"
 #include "engine/scene/node_tweens.h"
+#include "engine/scene/opacity_group.h"
 #include "engine/scene/text_label.h"
 #include "tests/engine/loop_fixture.h"
 
@@ -86,6 +90,86 @@ TEST_F(NodeTweensTest, ANodeMayDestroyItselfWhenItsTweenCompletes) {
   EXPECT_EQ(overlay.ChildCount(), 0u);
   EXPECT_EQ(tweens().ActiveCount(), 0u) << "the fade went with the card";
   eng().RunFor(2);
+}
+
+TEST_F(NodeTweensTest, ATweenOfARemovedComponentStopsWithIt) {
+  // Each tween animates one component of the node; removing the component stops exactly its
+  // tweens, and the node's own tweens keep running.
+  struct Case {
+    const char* name;
+    std::function<Tween(Node&)> start;
+    std::function<bool(Node&)> remove;
+  };
+  const Case cases[] = {
+      {"text colour",
+       [](Node& n) {
+         return nt::TextColor(n, {1, 0, 0, 1}, 1);
+       },
+       [](Node& n) { return n.RemoveComponent<Text>(); }},
+      {"letter punch",
+       [](Node& n) {
+         return nt::PunchCharacter(n, 0, {0, 5, 0}, 1);
+       },
+       [](Node& n) { return n.RemoveComponent<Text>(); }},
+      {"image fill", [](Node& n) { return nt::ImageFill(n, 0, 1); },
+       [](Node& n) { return n.RemoveComponent<Image>(); }},
+      {"fade", [](Node& n) { return nt::Fade(n, 0, 1); },
+       [](Node& n) { return n.RemoveComponent<OpacityGroup>(); }},
+      {"material",
+       [](Node& n) {
+         return nt::MaterialColor(n, {0, 1, 0, 1}, 1);
+       },
+       [](Node& n) { return n.RemoveComponent<MeshRenderer>(); }},
+  };
+  for (const Case& c : cases) {
+    Node node("Card");
+    node.SetSize({400, 100});
+    node.AddComponent<Text>("Go");
+    node.AddComponent<Image>();
+    node.AddComponent<MeshRenderer>(nullptr, std::make_shared<Material>());
+    Tween component = c.start(node);
+    Tween move = nt::MoveAnchoredX(node, 100, 1);
+    ASSERT_TRUE(component.IsActive()) << c.name;
+    eng().RunFor(0.25);
+    ASSERT_TRUE(c.remove(node)) << c.name;
+    EXPECT_FALSE(component.IsActive()) << c.name;
+    EXPECT_TRUE(move.IsActive()) << c.name << ": the node's own tween keeps running";
+    eng().RunFor(1);  // under ASan, a tween left running would write into the freed component
+    EXPECT_FLOAT_EQ(node.AnchoredPosition().x, 100) << c.name;
+  }
+}
+
+TEST_F(NodeTweensTest, ASharedMaterialRecoloursEverySliceAndAnOwnedOneOnlyItsSlice) {
+  auto shared = std::make_shared<Material>();
+  Node wheel("Wheel");
+  std::vector<MeshRenderer*> slices;
+  for (const char* name : {"A", "B", "C"})
+    slices.push_back(&wheel.AddChild(name).AddComponent<MeshRenderer>(nullptr, shared));
+
+  Material& own = slices[2]->OwnMaterial();
+  EXPECT_TRUE(slices[2]->OwnsMaterial());
+  EXPECT_EQ(&slices[2]->OwnMaterial(), &own) << "asking again gives the same material";
+  nt::MaterialColor(*wheel.Find("A"), {1, 0, 0, 1}, 0.2);
+  nt::MaterialColor(*wheel.Find("C"), {0, 0, 1, 1}, 0.2);
+  eng().RunFor(0.3);
+  EXPECT_EQ(slices[0]->GetMaterial()->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(slices[1]->GetMaterial(), shared.get()) << "B draws the shared material";
+  EXPECT_EQ(slices[1]->GetMaterial()->color, Color(1, 0, 0, 1)) << "a shared recolour reaches B";
+  EXPECT_EQ(slices[2]->GetMaterial()->color, Color(0, 0, 1, 1));
+  EXPECT_EQ(shared->color, Color(1, 0, 0, 1)) << "the owned recolour left the shared one alone";
+
+  // Cloning a template shares its shared material and copies an owned one.
+  std::unique_ptr<Node> copy = wheel.Clone();
+  auto* copyB = copy->Find("B")->GetComponent<MeshRenderer>();
+  auto* copyC = copy->Find("C")->GetComponent<MeshRenderer>();
+  EXPECT_EQ(copyB->GetMaterial(), shared.get());
+  ASSERT_TRUE(copyC->OwnsMaterial());
+  EXPECT_NE(copyC->GetMaterial(), slices[2]->GetMaterial());
+  EXPECT_EQ(copyC->GetMaterial()->color, Color(0, 0, 1, 1));
+
+  slices[2]->SetSharedMaterial(shared);
+  EXPECT_FALSE(slices[2]->OwnsMaterial());
+  EXPECT_EQ(slices[2]->GetMaterial(), shared.get());
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ class ScreensTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     for (const char* name : {"Player", "Level", "Game"})
-      screens().Register(name, [this, name] { return std::make_unique<JournalScreen>(name, journal); });
+      screens().Register(name,
+                         [this, name] { return std::make_unique<JournalScreen>(name, journal); });
   }
   ScreenManager& screens() { return ScreenManager::Current(); }
   Journal journal;
@@ -69,7 +70,8 @@ TEST_F(ScreensTest, LoadScreenReplacesTheCurrentScreenAtTheEndOfTheFrame) {
     seen.push_back("resumed");
   });
   eng().AddUpdate([&] {
-    if (!screens().PendingScreen().empty()) seen.push_back("update sees " + screens().ActiveScreenName());
+    if (!screens().PendingScreen().empty())
+      seen.push_back("update sees " + screens().ActiveScreenName());
   });
   eng().RunFrames(1);
   EXPECT_EQ(seen, (std::vector<std::string>{"Player", "update sees Player"}));
@@ -185,6 +187,54 @@ TEST_F(ScreensTest, TriggersOfTheScreenAreCheckedEveryFrame) {
   node_tweens::Turn(holder, {0, 0, 1}, 360, 1.0);
   eng().RunFor(1.1);
   EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(ScreensTest, OverlaysOpenAndCloseByNameOverTheCurrentScreen) {
+  int made = 0;
+  screens().RegisterOverlay("Settings", [&made] {
+    ++made;
+    auto panel = Node::NewUi("Panel");
+    panel->AddUiChild("Close").AddComponent<Button>();
+    return panel;
+  });
+  screens().RegisterOverlay("GameOver", [] { return Node::NewUi("Results"); });
+  screens().RegisterOverlay("Broken", [] { return std::unique_ptr<Node>(); });
+
+  EXPECT_EQ(screens().OpenOverlay("Settings"), nullptr) << "no screen to open over yet";
+  screens().LoadScreen("Game");
+  eng().RunFrames(1);
+  Screen& game = *screens().CurrentScreen();
+
+  Node* settings = screens().OpenOverlay("Settings");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->Name(), "Settings");
+  Node* over = screens().OpenOverlay("GameOver");
+  EXPECT_EQ(game.Overlays(), (std::vector<Node*>{settings, over}));
+  EXPECT_EQ(screens().OpenOverlay("Settings"), settings) << "a name is open at most once";
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(game.Overlays(), (std::vector<Node*>{over, settings})) << "brought to the top";
+  EXPECT_EQ(screens().FindOverlay("GameOver"), over);
+
+  EXPECT_EQ(screens().OpenOverlay("Credits"), nullptr);
+  EXPECT_EQ(screens().OpenOverlay("Broken"), nullptr);
+  EXPECT_TRUE(log().Has("Overlay not found: Credits"));
+  EXPECT_TRUE(log().Has("Overlay could not be made: Broken"));
+
+  // The panel closes itself by name from its own button.
+  settings->FindComponent<Button>("Close")->AddListener(
+      [&] { screens().CloseOverlay("Settings"); });
+  NodeRef settingsRef = settings->Ref(), overRef = over->Ref();
+  settings->FindComponent<Button>("Close")->Click();
+  EXPECT_FALSE(settingsRef);
+  EXPECT_EQ(screens().FindOverlay("Settings"), nullptr);
+  EXPECT_FALSE(screens().CloseOverlay("Settings")) << "already closed";
+  EXPECT_NE(screens().OpenOverlay("Settings"), nullptr) << "and it opens again";
+  EXPECT_EQ(made, 2);
+
+  screens().LoadScreen("Level");
+  eng().RunFrames(1);
+  EXPECT_FALSE(overRef) << "overlays go with their screen";
+  EXPECT_EQ(screens().FindOverlay("GameOver"), nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace quillora {
 namespace {
 
-using Models::Color;
+using quillora::Color;
 
 TEST(ColorFromString, ChannelsAndAlpha) {
   struct Case {
@@ -20,8 +20,7 @@ TEST(ColorFromString, ChannelsAndAlpha) {
   };
   for (const Case& c : {Case{"FFFF0088", {1, 1, 0, 136 / 255.0f}},
                         Case{"5C8D28", {0x5C / 255.0f, 0x8D / 255.0f, 0x28 / 255.0f, 1}},
-                        Case{"ff000a", {1, 0, 10 / 255.0f, 1}},
-                        Case{"0000007", {0, 0, 0, 1}}}) {
+                        Case{"ff000a", {1, 0, 10 / 255.0f, 1}}, Case{"0000007", {0, 0, 0, 1}}}) {
     std::optional<Color> color = Special::GetColorFromString(c.text);
     ASSERT_TRUE(color) << c.text;
     EXPECT_EQ(*color, c.color) << c.text;

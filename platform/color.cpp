@@ -1,8 +1,8 @@
-#include "engine/scene/color.h"
+#include "platform/color.h"
 
 #include "platform/hex_digit.h"
 
-namespace quillora::engine {
+namespace quillora {
 
 std::optional<Color> ColorFromHex(std::string_view text) {
   if (text.empty() || text[0] != '#') return std::nullopt;
@@ -22,4 +22,4 @@ std::optional<Color> ColorFromHex(std::string_view text) {
   return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
-}  // namespace quillora::engine
+}  // namespace quillora

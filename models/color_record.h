@@ -1,17 +1,12 @@
 #pragma once
-// A colour as the app keeps it: red, green, blue and alpha, each from 0 to 1.
+// The JSON form of the app's colour type: {"r":..,"g":..,"b":..,"a":..}.
 
 #include <tuple>
 
 #include "models/json_record.h"
+#include "platform/color.h"
 
 namespace quillora::Models {
-
-struct Color {
-  float r = 0, g = 0, b = 0, a = 0;
-  static constexpr Color White() { return {1, 1, 1, 1}; }
-  bool operator==(const Color&) const = default;
-};
 
 template <>
 struct RecordFields<Color> {

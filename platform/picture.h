@@ -1,0 +1,61 @@
+#pragma once
+// The app's one picture type: RGBA pixels (8 bits per channel, rows from the top), a size and a
+// pivot, shared as PictureRef and never copied. Downloaded pictures, cached pack icons and
+// built-in pictures are all decoded into it (platform/http/image_decoder.h), records hold it
+// (a pack's icon), and the scene draws it (engine::Image, engine::Material).
+//
+// The renderer keeps its texture in the picture's slot: an opaque handle plus the version it
+// uploaded. A picture whose pixels change calls Changed(), and the renderer uploads again when
+// the versions differ; when the picture goes, the release hook hands the handle back.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quillora {
+
+class Picture {
+ public:
+  Picture();
+  Picture(int width, int height, std::vector<uint8_t> rgba);
+  ~Picture();
+  Picture(const Picture& other);  // a copy is a new picture, with no texture yet
+  Picture& operator=(const Picture&) = delete;
+
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width x height x 4 bytes
+  // The point the picture is placed by, as a fraction of its size (0,0 = bottom-left, the
+  // default, as pack icons are placed).
+  float pivotX = 0;
+  float pivotY = 0;
+
+  bool Empty() const { return width <= 0 || height <= 0; }
+  // Unique for the process run and never reused, so a texture cache keyed by it cannot go stale.
+  uint64_t Id() const { return _id; }
+  // Goes up whenever the pixels change; the renderer compares it with what it uploaded.
+  uint32_t Version() const { return _version; }
+  void Changed() { ++_version; }
+
+  // The renderer's slot. `handle` 0 means nothing uploaded yet.
+  struct RendererSlot {
+    uint64_t handle = 0;
+    uint32_t uploadedVersion = 0;
+  };
+  RendererSlot& Slot() const { return _slot; }
+  bool NeedsUpload() const { return _slot.handle == 0 || _slot.uploadedVersion != _version; }
+
+  // Called with the handle of every picture that goes while it holds one (the renderer frees
+  // its texture); one hook per process, null when no renderer runs.
+  using ReleaseHook = void (*)(uint64_t handle);
+  static void SetReleaseHook(ReleaseHook hook);
+
+ private:
+  uint64_t _id;
+  uint32_t _version = 1;
+  mutable RendererSlot _slot;
+};
+
+using PictureRef = std::shared_ptr<const Picture>;
+
+}  // namespace quillora
