@@ -10,10 +10,12 @@
 #include "config/http_remote_config_source.h"
 #include "config/later_frame.h"
 #include "config/remote_services_manager.h"
-#include "net/http_host.h"
-#include "startup/startup_sequence.h"
 #include "engine/engine.h"
+#include "engine/screens/screen_manager.h"
+#include "net/http_host.h"
 #include "platform/context.h"
+#include "startup/loading_manager.h"
+#include "startup/screen_registry.h"
 #include "storage/game_data.h"
 
 namespace quillora {
@@ -36,8 +38,8 @@ void Frame(engine::Engine& engine, Clock::time_point& last) {
 std::string LoadedContentReport() {
   const auto& packs = GameData::Levels();
   std::string text = fmt::format("Catalogue ({}): {} packs, {} backup challenges\n",
-                                 Context::Current().Localization().CurrentLanguage(),
-                                 packs.size(), GameData::BackupChallenges().size());
+                                 Context::Current().Localization().CurrentLanguage(), packs.size(),
+                                 GameData::BackupChallenges().size());
   int freePacks = 0, freeLoaded = 0;
   for (const Models::Category& pack : packs) {
     std::string state = "challenges on demand";
@@ -61,8 +63,9 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
   RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
   UAManager::SetService(MakeAppAnalyticsService(context));
 
-  StartupSequence startup;
-  startup.Start();
+  engine::ScreenManager& screens = context.State<engine::ScreenManager>();
+  RegisterScreens(screens);
+  screens.LoadScreen("Loader");
   auto last = Clock::now();
   int frames = 0;
   auto outOfFrames = [&] { return options.maxFrames > 0 && frames >= options.maxFrames; };
@@ -72,10 +75,21 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
       ++frames;
     }
   };
-
-  run([&] { return startup.State() != StartupSequence::Outcome::Running; });
-  if (startup.State() == StartupSequence::Outcome::Loaded) {
-    run([&] { return startup.PreloadDone(); });
+  using Stage = LoadingManager::Stage;
+  auto loader = [&] { return dynamic_cast<LoadingManager*>(screens.CurrentScreen()); };
+  // The last stage the loading screen reached, and its preloading flag (the screen goes
+  // away once it hands over to the next screen).
+  Stage stage = Stage::Running;
+  std::shared_ptr<const bool> preloaded;
+  run([&] {
+    if (LoadingManager* current = loader()) {
+      stage = current->State();
+      preloaded = current->PreloadFlag();
+    }
+    return stage != Stage::Running;
+  });
+  if (stage == Stage::Onboarding || stage == Stage::Finished) {
+    run([&] { return *preloaded; });
     const double graceEnd = context.Clock().Time() + options.iconGraceSeconds;
     // Late icons and the last analytics flushes get a short grace before the program ends;
     // whatever is still queued then goes out on the next start.
@@ -85,18 +99,22 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
     });
   }
 
-  switch (startup.State()) {
-    case StartupSequence::Outcome::NoCatalogue:
+  switch (stage) {
+    case Stage::FatalError:
       std::fputs("No catalogue could be had from the content server or the cache.\n", out);
       return kHeadlessNoCatalogue;
-    case StartupSequence::Outcome::Running:
+    case Stage::ForcedUpdate:
+      std::fputs("This version is too old: the update is required.\n", out);
+      return kHeadlessForcedUpdate;
+    case Stage::Running:
       std::fprintf(out, "The startup did not finish within %d frames.\n", options.maxFrames);
       return kHeadlessOutOfFrames;
-    case StartupSequence::Outcome::Loaded:
+    case Stage::Onboarding:
+    case Stage::Finished:
       break;
   }
   std::fputs(LoadedContentReport().c_str(), out);
-  if (!startup.PreloadDone()) {
+  if (!*preloaded) {
     std::fprintf(out, "The free packs were still loading after %d frames.\n", options.maxFrames);
     return kHeadlessOutOfFrames;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The headless program's start: the startup sequence on the engine's frame loop, then a report
+// The headless program's start: the loading screen on the engine's frame loop, then a report
 // of what was loaded (the packs, and the challenges of the free packs) on `out`. The clock
 // moves 1/60 s per frame; while a request is in flight each frame also lasts at least 1/60 s
 // of real time, so the game-time waits (the bounded wait for the remote configuration) keep
@@ -23,9 +23,12 @@ struct HeadlessRunOptions {
 inline constexpr int kHeadlessLoaded = 0;
 inline constexpr int kHeadlessNoCatalogue = 1;
 inline constexpr int kHeadlessOutOfFrames = 2;
+inline constexpr int kHeadlessForcedUpdate = 3;
 
-// Installs the HTTP remote configuration and the analytics service of the settings, runs the
-// startup and reports. kHeadlessNoCatalogue when no catalogue can be had.
+// Installs the HTTP remote configuration and the analytics service of the settings, registers
+// the screens, opens "Loader" and reports once the catalogue is stored (the onboarding, when
+// due, waits for players who are not there). kHeadlessNoCatalogue when no catalogue can be
+// had, kHeadlessForcedUpdate when the installed version is too old.
 int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options = {});
 
 // What GameData holds after the startup, as the report prints it.

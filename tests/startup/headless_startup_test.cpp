@@ -8,9 +8,11 @@
 
 #include "config/later_frame.h"
 #include "config/remote_services_manager.h"
-#include "startup/headless_run.h"
-#include "startup/startup_sequence.h"
+#include "engine/screens/screen_manager.h"
 #include "platform/memory_remote_config_source.h"
+#include "startup/headless_run.h"
+#include "startup/loading_manager.h"
+#include "startup/screen_registry.h"
 #include "storage/game_data.h"
 #include "tests/content/content_fixture.h"
 
@@ -87,20 +89,26 @@ TEST_F(HeadlessStartupTest, CatalogueIsRequestedWhenTheConfigIsReadyOrAfterTenSe
     InstallContext();
     auto source = std::make_unique<MemoryRemoteConfigSource>(PostToNextFrame());
     source->silent = silent;
-    source->lastReply = MemoryRemoteConfigSource::Reply({{"Soft", false}});
+    source->lastReply = MemoryRemoteConfigSource::Reply(
+        {{"Soft", false}, {"MinimumVersionForForceUpdateAndroid", "1.0"}});
     RemoteServicesManager::SetSource(std::move(source));
-    StartupSequence startup;
+    auto& screens = ctx().State<engine::ScreenManager>();
+    RegisterScreens(screens);
+    screens.LoadScreen("Loader");
     const double began = ctx().Clock().Time();
+    auto loader = [&] { return dynamic_cast<LoadingManager*>(screens.CurrentScreen()); };
+    std::optional<double> askedAt;
+    ASSERT_TRUE(RunUntil([&] {
+      if (!loader()) return false;
+      askedAt = loader()->CatalogueRequestedAt();
+      return loader()->State() == LoadingManager::Stage::Finished;
+    }));
 
-    startup.Start();
-    ASSERT_TRUE(RunUntil([&] { return startup.State() != StartupSequence::Outcome::Running; }));
-
-    EXPECT_EQ(startup.State(), StartupSequence::Outcome::Loaded);
-    ASSERT_TRUE(startup.CatalogueRequestedAt());
-    const double waited = *startup.CatalogueRequestedAt() - began;
+    ASSERT_TRUE(askedAt);
+    const double waited = *askedAt - began;
     if (silent) {
       EXPECT_GE(waited, 10.0);
-      EXPECT_LT(waited, 10.0 + StartupSequence::kRemoteConfigPollSeconds + 0.02);
+      EXPECT_LT(waited, 10.0 + LoadingManager::kRemoteConfigPollSeconds + 0.02);
     } else {
       EXPECT_LT(waited, 1.0);
     }

@@ -1,0 +1,257 @@
+#include "startup/loading_manager.h"
+
+#include <charconv>
+#include <exception>
+
+#include "analytics/ua_manager.h"
+#include "config/remote_config_container.h"
+#include "config/remote_config_keys.h"
+#include "config/remote_services_manager.h"
+#include "content/content_loader.h"
+#include "content/load_level_data.h"
+#include "engine/engine.h"
+#include "engine/scene/node_tweens.h"
+#include "engine/screens/screen_manager.h"
+#include "engine/tasks/awaiters.h"
+#include "models/onboarding_config.h"
+#include "onboarding/onboarding_interface.h"
+#include "platform/context.h"
+#include "players/auto_name_count.h"
+#include "players/roster_storage.h"
+#include "startup/onboarding_templates.h"
+#include "storage/game_data.h"
+
+namespace quillora {
+namespace {
+
+// The pack with this number in GameData::Levels() now, if it is still there.
+Models::Category* LevelWithNumber(int mainCategory) {
+  for (Models::Category& pack : GameData::Levels())
+    if (pack.main_category == mainCategory) return &pack;
+  return nullptr;
+}
+
+// The onboarding switches of the applied configuration; while none has arrived (the fetch
+// did not complete within the bounded wait) the default, onboarding off.
+Models::OnboardingConfig ReadOnboardingConfig() {
+  return RemoteConfigContainer::OnboardingConfig().value_or(Models::OnboardingConfig{});
+}
+
+}  // namespace
+
+LoadingManager::LoadingManager() {
+  _views = BuildLoaderLayout(Root());
+  onboardingClassicTemplate = ClassicOnboardingTemplate();
+  onboardingSegmentTemplate = SegmentOnboardingTemplate();
+  contactPage = [] {
+    Context& ctx = Context::Current();
+    ctx.Device().OpenUrl(ctx.Settings().supportPage + "/contactus?app=1");
+  };
+  _views.btnRetry->AddListener([this] { Retry(); });
+  _views.btnContactUs->AddListener([this] { ContactUs(); });
+  _views.btnUpdate->AddListener([this] { OnClickUpdate(); });
+}
+
+LoadingManager::~LoadingManager() {
+  _progressTween.Kill();
+}
+
+void LoadingManager::Open() {
+  Context& ctx = Context::Current();
+  ctx.Device().SetTargetFrameRate(60);
+  GameData::LoadPreviousPlayerList();
+  GameData::NewSessionStarting();
+  isTesting = ctx.Settings().environment == "staging";
+  ctx.Logger().SetConsoleShown(isTesting);
+  GameData::TestEnvironment() = isTesting;
+  Start(Run());
+}
+
+engine::Task LoadingManager::Run() {
+  Context& ctx = Context::Current();
+  co_await RemoteServicesManager::Initialize(isTesting);
+  UAManager::SendActionEvent("Loading", "Welcome");
+  AnimateProgress(0.15f);
+
+  RemoteServicesManager::GetRemoteConfig();
+  const double limit = ctx.Clock().Time() + kRemoteConfigWaitSeconds;
+  while (!RemoteServicesManager::IsRemoteConfigReady() && ctx.Clock().Time() < limit)
+    co_await engine::Wait(kRemoteConfigPollSeconds);
+
+  if (IsNeedToUpdate()) {
+    _views.objLoading->SetActive(false);
+    _views.fatalErrorToHide->SetActive(false);
+    _views.objForceUpdate->SetActive(true);
+    engine::node_tweens::FadeFromTo(*_views.objForceUpdate, 0, 1, 0.3);
+    _stage = Stage::ForcedUpdate;
+    co_return;
+  }
+  AnimateProgress(0.6f);
+  if (ctx.Prefs().HasKey(kChangingLanguageKey)) ctx.Prefs().DeleteKey(kChangingLanguageKey);
+  UAManager::SendActionEvent("Loading", "Open");
+  Special::SetupAutoNameList();
+  _canShowOnboarding = CanShowOnboarding();
+
+  _views.objLoading->SetActive(true);
+  _catalogueAt = ctx.Clock().Time();
+  std::optional<Models::ServerResponse> catalogue = co_await ContentLoader::LoadContent();
+  if (!catalogue) {
+    ctx.Logger().Write("Loader", "No catalogue from the server or the cache");
+    _views.objLoading->SetActive(false);
+    _views.fatalErrorToHide->SetActive(false);
+    _views.fatalError->SetActive(true);
+    engine::node_tweens::FadeFromTo(*_views.fatalError, 0, 1, 0.3);
+    _stage = Stage::FatalError;
+    co_return;
+  }
+  GameData::Levels() = std::move(catalogue->categories);
+  GameData::BackupChallenges() = std::move(catalogue->top_challenges);
+  // The preloading belongs to the app, not to this screen: it goes on after the switch.
+  engine::Current().Start([done = _preloadDone]() -> engine::Task {
+    co_await LoadFreeCategories();
+    *done = true;
+  });
+
+  if (_canShowOnboarding) {
+    _views.objLoading->SetActive(false);
+    _stage = Stage::Onboarding;
+    co_await ShowOnBoarding();
+  }
+  AnimateProgress(1);
+  co_await engine::WaitMilliseconds(250);
+
+  _stage = Stage::Finished;
+  const bool toLevel = _canShowOnboarding;
+  UAManager::SendActionEvent("Loading", "LoadingOK");
+  UAManager::SendActionEvent("Loading", "End");
+  co_await engine::NextFrame();
+  engine::ScreenManager::Current().LoadScreen(toLevel ? "Level" : "Player");
+}
+
+void LoadingManager::AnimateProgress(float target) {
+  _progressTarget = target;
+  _progressTween.Kill();
+  _progressTween = engine::node_tweens::Width(*_views.progressFill, target * _views.progressWidth,
+                                              kProgressSeconds);
+}
+
+float LoadingManager::Progress() const {
+  return _views.progressWidth > 0 ? _views.progressFill->Size().x / _views.progressWidth : 0;
+}
+
+void LoadingManager::Retry() {
+  UAManager::SendActionEvent("Loading", "Retry");
+  engine::ScreenManager::Current().LoadScreen("Loader");
+}
+
+void LoadingManager::ContactUs() {
+  UAManager::SendActionEvent("Loading", "ContactUs");
+  if (contactPage) contactPage();
+}
+
+void LoadingManager::OnClickUpdate() {
+  Context::Current().Device().OpenUrl(GameData::GetAppUrl());
+}
+
+std::optional<std::vector<int>> LoadingManager::ParseVersion(std::string_view text) {
+  std::vector<int> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = text.find('.', start);
+    const std::string_view part =
+        text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0)
+      return std::nullopt;
+    parts.push_back(value);
+    if (parts.size() > 4) return std::nullopt;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (parts.size() < 2) return std::nullopt;
+  return parts;
+}
+
+int LoadingManager::CompareVersions(std::string_view first, std::string_view second) {
+  const auto a = ParseVersion(first), b = ParseVersion(second);
+  if (!a || !b) return 0;
+  for (size_t i = 0; i < std::max(a->size(), b->size()); ++i) {
+    // A missing part counts as lower than any present one.
+    const int x = i < a->size() ? (*a)[i] : -1;
+    const int y = i < b->size() ? (*b)[i] : -1;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+bool LoadingManager::IsNeedToUpdate() {
+  Context& ctx = Context::Current();
+  const bool ios = ctx.Device().Platform() == PlatformKind::IPhone;
+  const std::string minimum =
+      ios ? RemoteServicesManager::GetRemoteString(
+                RemoteConfigKeys::MinimumVersionForForceUpdateIOS, "1.0")
+          : RemoteServicesManager::GetRemoteString(
+                RemoteConfigKeys::MinimumVersionForForceUpdateAndroid, "3.0");
+  const std::string installed = ctx.Device().AppVersion();
+  ctx.Logger().Write("Current version : " + installed + ", Remote version number : " + minimum);
+  if (!ParseVersion(minimum)) {
+    ctx.Logger().Write("Loader", "Minimum version '" + minimum +
+                                     "' is not a version of 2 to 4 numbers; no forced update");
+    return false;
+  }
+  if (!ParseVersion(installed)) {
+    ctx.Logger().Write("Loader", "Installed version '" + installed +
+                                     "' is not a version of 2 to 4 numbers; no forced update");
+    return false;
+  }
+  return CompareVersions(installed, minimum) < 0;
+}
+
+bool LoadingManager::CanShowOnboarding() {
+  if (Context::Current().Prefs().HasKey(kFinishedOnboardingKey)) return false;
+  return ReadOnboardingConfig().OnboardingEnable;
+}
+
+engine::Task LoadingManager::ShowOnBoarding() {
+  Context& ctx = Context::Current();
+  const OnboardingTemplate& templ =
+      ReadOnboardingConfig().EnableSegment ? onboardingSegmentTemplate : onboardingClassicTemplate;
+  engine::Node* view = templ.build ? &templ.build(*_views.onboardingParent) : nullptr;
+  _onboarding = view ? view->Ref() : engine::NodeRef();
+  IOnboarding* onboarding = view ? view->GetComponentInChildren<IOnboarding>(true) : nullptr;
+  if (onboarding) {
+    auto completed = [ref = _onboarding, onboarding] { return !ref || onboarding->IsCompleted(); };
+    co_await engine::WaitUntil(completed);
+  } else {
+    ctx.Logger().Write("[Loader] '" + templ.name +
+                       "' has no IOnboarding component, skipping onboarding.");
+  }
+  ctx.Prefs().SetInt(kFinishedOnboardingKey, 1);
+  if (engine::Node* still = _onboarding.Get()) still->Destroy();
+}
+
+engine::Task LoadingManager::LoadFreeCategories() {
+  Log& log = Context::Current().Logger();
+  try {
+    // The free packs as they stand now; each is found again after every wait, so a screen
+    // that reorders GameData::Levels() meanwhile cannot send a list to the wrong pack.
+    std::vector<int> numbers;
+    for (const Models::Category& pack : GameData::Levels())
+      if (pack.free) numbers.push_back(pack.main_category);
+    for (int number : numbers) {
+      const Models::Category* pack = LevelWithNumber(number);
+      if (!pack) continue;
+      const std::string name = pack->name;
+      log.Write("Loading free category: " + name);
+      // Made before the co_await: g++ 12 can destroy a lambda written in its operand twice.
+      std::function<Models::Category*()> locate = [number] { return LevelWithNumber(number); };
+      co_await LoadLevelData::LoadChallenges(number, std::move(locate));
+      log.Write("Loaded challenges for category: " + name);
+    }
+  } catch (const std::exception& e) {
+    log.Write("Loader", std::string("Failed to load free categories: ") + e.what());
+  }
+}
+
+}  // namespace quillora

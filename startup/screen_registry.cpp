@@ -1,0 +1,17 @@
+#include "startup/screen_registry.h"
+
+#include <memory>
+
+#include "engine/screens/screen_manager.h"
+#include "startup/loading_manager.h"
+
+namespace quillora {
+
+void RegisterScreens(engine::ScreenManager& screens) {
+  // Screens, one line each.
+  screens.Register("Loader", [] { return std::make_unique<LoadingManager>(); });
+
+  // Overlays, one line each: screens.RegisterOverlay("Settings", [] { return ...; });
+}
+
+}  // namespace quillora
