@@ -5,6 +5,7 @@
 #include "engine/tasks/task.h"
 #include "platform/analytics_service.h"
 #include "platform/context.h"
+#include "platform/json_depth.h"
 
 namespace quillora {
 namespace {
@@ -16,7 +17,12 @@ RemoteConfigResponse ToResponse(const HttpResult& result, std::string& why) {
     why = result.error.empty() ? "HTTP " + std::to_string(result.status) : result.error;
     return response;
   }
-  nlohmann::json config = nlohmann::json::parse(result.Text(), nullptr, /*allow_exceptions=*/false);
+  const std::string text = result.Text();
+  if (!JsonNestingWithin(text)) {
+    why = JsonTooDeepMessage();
+    return response;
+  }
+  nlohmann::json config = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!config.is_object()) {
     why = "the reply is not a JSON object";
     return response;

@@ -4,9 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/json_depth.h"
+
 namespace quillora::Models {
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+  if (!JsonNestingWithin(text)) {
+    if (error) *error = JsonTooDeepMessage();
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
@@ -16,6 +22,9 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
 }
 
 std::string DumpCompact(const Json& json) {
+  // Writing recurses; every value read from outside was bounded on the way in, so only a value
+  // built past the bound by mistake lands here.
+  if (!JsonValueNestingWithin(json)) return "null";
   // A player may type any bytes; a broken UTF-8 sequence must not cost the whole value.
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "models/json_record.h"
+#include "platform/json_depth.h"
 
 namespace quillora::HttpUtility {
 
@@ -48,6 +49,10 @@ PayloadReader<T> DefaultReader() {
     return RecordReader<T>(Models::ReadMode::Exact);
   } else if constexpr (JsonDocument<T> || FromJsonHook<T>) {
     return [](std::string_view text, std::optional<T>& out, std::string& error) {
+      if (!JsonNestingWithin(text)) {
+        error = JsonTooDeepMessage();
+        return false;
+      }
       try {
         if constexpr (JsonDocument<T>) {
           out = T::parse(text);

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_depth.h"
+
 namespace quillora {
 namespace {
 using Json = nlohmann::json;
@@ -173,6 +175,7 @@ bool Take(const Json& doc, const char* key, T& out, bool (Json::*isKind)() const
 }  // namespace
 
 bool AppSettings::ApplyJson(const std::string& json) {
+  if (!JsonNestingWithin(json)) return false;
   Json doc = Json::parse(json, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (!doc.is_object()) return false;
   // All or nothing: a file with one mistyped value changes no setting.

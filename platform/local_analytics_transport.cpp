@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_depth.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
 
@@ -60,6 +61,7 @@ void AddIdsIn(std::string_view text, std::unordered_set<std::string>& ids) {
         continue;
       }
     }
+    if (!JsonNestingWithin(line)) continue;
     auto json = nlohmann::json::parse(line, nullptr, false);
     if (json.is_object() && json.contains("id") && json["id"].is_string())
       ids.insert(json["id"].get<std::string>());

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_depth.h"
 #include "platform/preference_store.h"
 
 namespace quillora {
 
 bool LocalizationTable::Load(std::string_view json, std::string_view fallback) {
+  if (!JsonNestingWithin(json)) return false;
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return false;
   auto languages = doc.find("languages");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 #include "tests/content_server/server_fixture.h"
@@ -88,7 +89,58 @@ TEST(ContentServerProgram, BadArgumentsExitTwoWithTheReason) {
   }
 }
 
+TEST(ContentServerProgram, VersionPrintsTheNameAndVersion) {
+  Child child = Child::Spawn({"--version"}, false);
+  std::string text = child.Rest();
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_TRUE(
+      std::regex_match(text, std::regex("quillora-content-server [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << text;
+}
+
 class ContentServerProgramRun : public ServerTest {};
+
+TEST_F(ContentServerProgramRun, AFailedListenSaysWhy) {
+  // A port this process already holds.
+  ServerOptions held = options;
+  ContentServer first(held);
+  ASSERT_TRUE(first.Start());
+  Child child = Child::Spawn({"--root", Root(), "--port", std::to_string(first.Port()), "--db",
+                              folder->Path() + "/p.db", "--quiet"},
+                             true);
+  std::string text = child.Rest();
+  EXPECT_EQ(child.Wait(), 1);
+  EXPECT_NE(text.find("cannot listen on 127.0.0.1:" + std::to_string(first.Port()) +
+                      ": Address already in use"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ContentServerDefaults, TheDatabaseLivesInTheUsersStateFolder) {
+  const char* savedState = std::getenv("XDG_STATE_HOME");
+  const std::string keepState = savedState ? savedState : "";
+  const char* savedHome = std::getenv("HOME");
+  const std::string keepHome = savedHome ? savedHome : "";
+  setenv("XDG_STATE_HOME", "/var/tmp/state-of-user", 1);
+  EXPECT_EQ(DefaultDatabasePath(),
+            "/var/tmp/state-of-user/quillora-content-server/content-server.db");
+  unsetenv("XDG_STATE_HOME");
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(DefaultDatabasePath(),
+            "/home/someone/.local/state/quillora-content-server/content-server.db");
+  // A relative state folder is not one (the base directory rules ignore it).
+  setenv("XDG_STATE_HOME", "relative/state", 1);
+  EXPECT_EQ(DefaultDatabasePath(),
+            "/home/someone/.local/state/quillora-content-server/content-server.db");
+  if (savedState)
+    setenv("XDG_STATE_HOME", keepState.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
+  if (savedHome)
+    setenv("HOME", keepHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
 
 TEST_F(ContentServerProgramRun, ServesWithFaultsFromTheCommandLineAndStopsOnSigterm) {
   WriteContent("config/production.json", "{\"Soft\":true}");

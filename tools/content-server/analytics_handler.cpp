@@ -8,6 +8,7 @@
 //
 // GET "analytics/events" (optionally "?name=X") answers {"events":[...]} in arrival order.
 
+#include "platform/json_depth.h"
 #include "tools/content-server/content_router.h"
 
 namespace quillora::content_server {
@@ -26,6 +27,9 @@ Reply ContentRouter::AnalyticsBatch(const Incoming& request) const {
   if (MediaTypeOf(request.Header("Content-Type")) != "application/json") {
     return ErrorReply(415, "send the batch as application/json");
   }
+  // Stored events are written out again, so their depth is bounded before anything is parsed.
+  if (!JsonNestingWithin(request.body))
+    return ErrorReply(400, "the body is " + JsonTooDeepMessage());
   auto batch = nlohmann::ordered_json::parse(request.body, nullptr, /*allow_exceptions=*/false);
   if (batch.is_discarded()) return ErrorReply(400, "the body is not JSON");
   if (!batch.is_object() || !batch.contains("events") || !batch["events"].is_array()) {

@@ -42,6 +42,7 @@ options:
   --fault RULE        misbehave on matching paths; may be given more than once
   --quiet             no request log on stderr
   --help              show this text
+  --version           show the version
 
 routes (paths relative to the server):
   GET  v2/categories/kv/{language}/16/{android|ios}/{build}   catalogue file
@@ -69,6 +70,10 @@ fault RULE: PATTERN=ACTION[,ACTION...]
 )";
 }
 
+std::string VersionText() {
+  return std::string("quillora-content-server ") + QUILLORA_SERVER_VERSION;
+}
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine out;
   bool haveRoot = false;
@@ -86,6 +91,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::string text;
     if (flag == "--help" || flag == "-h") {
       out.help = true;
+    } else if (flag == "--version") {
+      out.version = true;
     } else if (flag == "--quiet") {
       out.quiet = true;
     } else if (flag == "--merge-reviews") {
@@ -124,7 +131,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return refuse("unknown argument '" + std::string(flag) + "'");
     }
   }
-  if (!out.help && !haveRoot) return refuse("--root is required");
+  if (!out.help && !out.version && !haveRoot) return refuse("--root is required");
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/json_depth.h"
 #include "tools/content-server/content_paths.h"
 
 namespace quillora::content_server {
@@ -37,7 +38,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
 
 Reply ContentRouter::Route(const Incoming& request) const {
   const auto& s = request.segments;
-  const bool get = request.method == "GET";
+  // HEAD reads like GET (the transport sends no body); only the review route wants GET itself.
+  const bool get = request.method == "GET" || request.method == "HEAD";
   if (ClassifyContentPath(s)) return get ? Static(request) : MethodNotAllowed("GET");
   if (StartsWith(s, {"api", "party", "review"})) return Review(request);
   if (s.size() == 2 && s[0] == "analytics" && s[1] == "batch") {
@@ -65,6 +67,7 @@ Reply ContentRouter::Static(const Incoming& request) const {
 }
 
 Reply ContentRouter::MergeReviewCounts(Reply reply) const {
+  if (!JsonNestingWithin(reply.body)) return reply;
   auto doc = nlohmann::ordered_json::parse(reply.body, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object() || !doc.contains("challenges") || !doc["challenges"].is_array()) {
     return reply;

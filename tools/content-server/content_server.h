@@ -18,25 +18,21 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tools/content-server/fault_rules.h"
 #include "tools/content-server/server_options.h"
 
-namespace httplib {
-class ContentReader;
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace quillora::content_server {
 
 class ContentRouter;
+class HttpServer;
 class ServerDatabase;
 struct Incoming;
 struct Reply;
+struct RequestHead;
+struct ServerReply;
+struct ServerRequest;
 
 // One request as the server received it.
 struct SeenRequest {
@@ -59,7 +55,7 @@ class ContentServer {
   // Stops listening, ends waits of delay faults, finishes the requests in flight and closes
   // the database. Start may be called again afterwards.
   void Stop();
-  bool Running() const { return _thread.joinable(); }
+  bool Running() const { return _running; }
   int Port() const { return _port; }
   std::string BaseUrl() const;
 
@@ -77,25 +73,21 @@ class ContentServer {
   static constexpr std::size_t kSeenRequestLimit = 10000;
 
  private:
-  // Reads a request body itself, so the size limit holds for chunked bodies too (the HTTP
-  // library only checks a declared Content-Length).
-  void HandleWithBody(const httplib::Request& req, httplib::Response& res,
-                      const httplib::ContentReader& reader);
-  void Handle(const httplib::Request& req, std::string body, httplib::Response& res);
+  // Runs on the transport's workers, with the whole request read.
+  ServerReply Handle(ServerRequest& req);
   Reply Admin(const Incoming& request);
   Reply AdminFaults(const Incoming& request);
   Reply AdminRequests(const Incoming& request);
-  void Remember(const httplib::Request& req);
+  void Remember(const RequestHead& head);
   // Waits `ms` or until Stop, whichever comes first; true when the wait ran out.
   bool Sleep(int ms);
-  void LogRequest(const httplib::Request& req, const httplib::Response& res);
 
   ServerOptions _options;
   FaultTable _faults;
   std::unique_ptr<ServerDatabase> _db;
   std::unique_ptr<ContentRouter> _router;
-  std::unique_ptr<httplib::Server> _http;
-  std::thread _thread;
+  std::unique_ptr<HttpServer> _http;
+  bool _running = false;
   int _port = 0;
 
   std::mutex _stopMutex;

@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (command.version) {
+    std::cout << VersionText() << "\n";
+    return 0;
+  }
   if (!command.error.empty()) {
     std::cerr << "quillora-content-server: " << command.error << "\n"
               << "run with --help for usage\n";

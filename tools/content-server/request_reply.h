@@ -13,7 +13,7 @@
 namespace quillora::content_server {
 
 struct Incoming {
-  std::string method;                          // "HEAD" is routed as "GET"
+  std::string method;                          // as sent; static routes take HEAD as GET
   std::string path;                            // decoded, without the leading "/"
   std::vector<std::string> segments;           // path split on "/", each checked safe
   std::map<std::string, std::string> headers;  // lower-case names, first value of each

@@ -18,6 +18,8 @@ struct ServerOptions {
   std::string appName = "Quillora";
   std::string methodOverrideHeader = "X-HTTP-Method-Override";
   std::size_t maxBody = 1024 * 1024;  // larger request bodies get 413
+  // A request head must arrive whole this long after its first byte, or it gets 408.
+  int headTimeoutMs = 10000;
   // Fold stored review counts into the liked/disliked fields of served challenge lists.
   // Off by default so that every static reply is the file's bytes exactly.
   bool mergeReviewCounts = false;
@@ -26,7 +28,8 @@ struct ServerOptions {
   std::function<void(std::string_view)> log;
 };
 
-// "<temp folder>/quillora-content-server/content-server.db".
+// "$XDG_STATE_HOME/quillora-content-server/content-server.db", with ~/.local/state when that
+// is not set (or not an absolute path).
 std::string DefaultDatabasePath();
 
 }  // namespace quillora::content_server
