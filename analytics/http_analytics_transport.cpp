@@ -27,17 +27,19 @@ void HttpAnalyticsTransport::Deliver(std::vector<QueuedEvent> batch,
   }
   _client = client;
   std::weak_ptr<int> alive = _alive;
-  _inFlight = client->Send(std::move(request), [this, alive, done = std::move(done)](HttpResult result) {
-    const bool delivered = !result.networkError && !result.httpError && result.status >= 200 &&
-                           result.status < 300;
-    if (!alive.expired()) {
-      _inFlight = 0;
-      if (!delivered)
-        Context::Current().Logger().Write("Analytics batch not delivered to " + _url + ": " +
-                                          result.error);
-    }
-    done(delivered);
-  });
+  _inFlight =
+      client->Send(std::move(request), [this, alive, done = std::move(done)](HttpResult result) {
+        const bool delivered = !result.networkError && !result.httpError && result.status >= 200 &&
+                               result.status < 300;
+        if (!alive.expired()) {
+          _inFlight = 0;
+          if (!delivered)
+            Context::Current().Logger().Write(
+                "Analytics batch not delivered to " + _url + ": " +
+                (result.error.empty() ? "HTTP " + std::to_string(result.status) : result.error));
+        }
+        done(delivered);
+      });
 }
 
 std::unique_ptr<AnalyticsService> MakeAppAnalyticsService(Context& context) {

@@ -1,6 +1,8 @@
 #pragma once
 // Delivers analytics batches to the collector address of the settings: one POST of the batch
-// JSON ({"events":[...]}) per delivery. Only a 2xx reply counts as delivered; anything else
+// JSON ({"events":[...]}) per delivery. Only a 2xx reply of the collector itself counts as
+// delivered (redirects are not followed for a POST, so a captive portal's page answering 200
+// delivers nothing); anything else
 // (no connection, time-out, an error status) leaves the events in the queue for the next
 // flush, so nothing queued is lost while offline.
 

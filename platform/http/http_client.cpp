@@ -23,7 +23,9 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
+CURLM* Multi(void* multi) {
+  return static_cast<CURLM*>(multi);
+}
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -82,6 +84,20 @@ struct HttpClient::Transfer {
   std::unique_ptr<curl_slist, ListDeleter> headerList;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string statusLine;
+  // Times the request was about to go out. A reused connection that turns out dead makes the
+  // transport send the request again on a new one; such a resend is stopped here, so every
+  // request reaches the server at most once and the caller's own rule decides what follows.
+  int sendings = 0;
+  bool resendStopped = false;
+
+  static int OnBeforeSend(void* self, char*, char*, int, int) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    if (++transfer.sendings > 1) {
+      transfer.resendStopped = true;
+      return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+  }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     auto& body = static_cast<Transfer*>(self)->result.body;
@@ -122,7 +138,8 @@ HttpClient::HttpClient(double timeoutScale, Log* log) : _timeoutScale(timeoutSca
 }
 
 HttpClient::~HttpClient() {
-  for (auto& [id, transfer] : _transfers) curl_multi_remove_handle(Multi(_multi), transfer->easy.get());
+  for (auto& [id, transfer] : _transfers)
+    curl_multi_remove_handle(Multi(_multi), transfer->easy.get());
   _transfers.clear();
   if (_multi) curl_multi_cleanup(Multi(_multi));
 }
@@ -134,7 +151,9 @@ long HttpClient::EffectiveTimeoutMs(const HttpRequest& request) const {
   return std::max(1L, static_cast<long>(std::ceil(ms)));
 }
 
-size_t HttpClient::Pending() const { return _transfers.size() + _files.size() + _ready.size(); }
+size_t HttpClient::Pending() const {
+  return _transfers.size() + _files.size() + _ready.size();
+}
 
 HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onDone) {
   const RequestId id = _nextId++;
@@ -177,8 +196,13 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, Htt
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 1L);
+  // A redirect is followed for reads only: a POST or PUT answered with 3xx completes with that
+  // reply, so a body is never taken as delivered by whatever page the redirect points to.
+  const bool follow = req.method == HttpMethod::Get;
+  set(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
   set(CURLOPT_MAXREDIRS, 32L);
+  set(CURLOPT_PREREQFUNCTION, &Transfer::OnBeforeSend);
+  set(CURLOPT_PREREQDATA, static_cast<void*>(transfer.get()));
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_USERAGENT, "Quillora");
   set(CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
@@ -189,7 +213,9 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, Htt
 
   const bool hasBody = req.method == HttpMethod::Post || req.method == HttpMethod::Put;
   switch (req.method) {
-    case HttpMethod::Get: set(CURLOPT_HTTPGET, 1L); break;
+    case HttpMethod::Get:
+      set(CURLOPT_HTTPGET, 1L);
+      break;
     case HttpMethod::Delete:
       set(CURLOPT_HTTPGET, 1L);
       set(CURLOPT_CUSTOMREQUEST, "DELETE");
@@ -198,7 +224,8 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, Htt
     case HttpMethod::Put:
       set(CURLOPT_POST, 1L);
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-      set(CURLOPT_POSTFIELDS, req.body.empty() ? "" : reinterpret_cast<const char*>(req.body.data()));
+      set(CURLOPT_POSTFIELDS,
+          req.body.empty() ? "" : reinterpret_cast<const char*>(req.body.data()));
       if (req.method == HttpMethod::Put) set(CURLOPT_CUSTOMREQUEST, "PUT");
       break;
   }
@@ -212,7 +239,8 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, Htt
   for (const auto& [name, value] : req.headers) {
     std::string_view trimmed = Trimmed(value);
     // "Name;" is how an empty value is sent; "Name:" alone would remove the header.
-    ok = ok && transfer->AddHeader(trimmed.empty() ? name + ";" : name + ": " + std::string(trimmed));
+    ok = ok &&
+         transfer->AddHeader(trimmed.empty() ? name + ";" : name + ": " + std::string(trimmed));
   }
   set(CURLOPT_HTTPHEADER, transfer->headerList.get());
 
@@ -235,8 +263,8 @@ bool HttpClient::Abort(RequestId id) {
   }
   for (auto it = _files.begin(); it != _files.end(); ++it) {
     if (it->id != id) continue;
-    _ready.push_back({std::move(it->onDone),
-                      NetworkFailure(it->request.url, std::string(kRequestAbortedText))});
+    _ready.push_back(
+        {std::move(it->onDone), NetworkFailure(it->request.url, std::string(kRequestAbortedText))});
     _files.erase(it);
     return true;
   }
@@ -274,7 +302,11 @@ void HttpClient::CollectTransfers(std::vector<Finished>& done) {
 
     HttpResult& result = transfer->result;
     result.status = status > 0 ? status : -1;
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && transfer->resendStopped) {
+      result.networkError = true;
+      result.status = -1;
+      result.error = "The connection closed before a reply came; the request was not sent again";
+    } else if (code != CURLE_OK) {
       result.networkError = true;
       result.error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
     } else if (result.status >= 400) {

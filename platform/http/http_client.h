@@ -8,7 +8,9 @@
 // completion. "file://" URLs are read from disk by the client itself during the first Poll()
 // after Send() (libcurl would read them synchronously and ignore the time-out); a missing or
 // unreadable file is a network error with no status, as an unreachable host is. TLS peer and
-// host verification stay on; only HTTP and HTTPS are spoken, redirects included.
+// host verification stay on; only HTTP and HTTPS are spoken, redirects included. Redirects are
+// followed for GET only. Each request is sent at most once: when a kept-alive connection turns
+// out closed, the request fails as a network error instead of going out again.
 
 #include <cstdint>
 #include <functional>

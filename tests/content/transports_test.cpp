@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "analytics/http_analytics_transport.h"
 #include "config/http_remote_config_source.h"
@@ -29,7 +32,9 @@ TEST_F(RemoteConfigOverHttpTest, FetchedValuesComeFromTheEnvironmentsFile) {
     RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
     bool initialised = false;
     engine::StepOwner owner;
-    owner.Start([&]() -> engine::Task { initialised = co_await RemoteServicesManager::Initialize(isTesting); });
+    owner.Start([&]() -> engine::Task {
+      initialised = co_await RemoteServicesManager::Initialize(isTesting);
+    });
     ASSERT_TRUE(RunUntil([&] { return initialised; }));
 
     RemoteServicesManager::GetRemoteConfig();
@@ -125,6 +130,62 @@ TEST_F(CollectorTest, OfflineFlushLosesNothing) {
   EXPECT_EQ(Collected(), ids);
 }
 
+// A collector address that answers batches with a redirect to a page that answers 200, as a
+// captive portal does, or with another status.
+class OddCollectorTest : public CollectorTest {
+ protected:
+  void SetUp() override {
+    _server.Post("/collect", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = status;
+      res.set_header("Location", "/portal");
+      res.set_content("{}", "application/json");
+    });
+    auto portal = [this](const httplib::Request&, httplib::Response& res) {
+      ++portalHits;
+      res.set_content("<html>sign in</html>", "text/html");
+    };
+    _server.Get("/portal", portal);
+    _server.Post("/portal", portal);
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CollectorTest::SetUp();
+  }
+  void TearDown() override {
+    CollectorTest::TearDown();
+    _server.stop();
+    _thread.join();
+  }
+  void Configure(AppSettings& s) override {
+    s.analyticsCollector = "http://127.0.0.1:" + std::to_string(_port) + "/collect";
+  }
+  int status = 200;
+  std::atomic<int> portalHits{0};
+
+ private:
+  httplib::Server _server;
+  std::thread _thread;
+  int _port = 0;
+};
+
+// Only a 2xx from the collector itself delivers: a redirect is not followed for the batch and
+// leaves every event queued.
+TEST_F(OddCollectorTest, OnlyADirectSuccessCountsAsDelivered) {
+  std::unique_ptr<AnalyticsService> service = MakeAppAnalyticsService(ctx());
+  int queued = 0;
+  for (int code : {300, 301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(code);
+    status = code;
+    queued += static_cast<int>(Record(*service, 2).size());
+    EXPECT_EQ(Flush(*service), false);
+    EXPECT_EQ(service->PendingCount(), queued);
+  }
+  EXPECT_EQ(portalHits, 0);
+  status = 204;
+  EXPECT_EQ(Flush(*service), true);
+  EXPECT_EQ(service->PendingCount(), 0);
+}
+
 class NoCollectorTest : public CollectorTest {
  protected:
   NoCollectorTest() { collector = false; }
@@ -136,7 +197,8 @@ TEST_F(NoCollectorTest, FlushWithoutACollectorFillsTheLocalDeliveredEventsFile) 
 
   EXPECT_EQ(Flush(*service), true);
 
-  std::optional<std::string> file = ctx().Files().ReadText(DataFile(LocalAnalyticsTransport::kFileName));
+  std::optional<std::string> file =
+      ctx().Files().ReadText(DataFile(LocalAnalyticsTransport::kFileName));
   ASSERT_TRUE(file);
   const auto held = LocalAnalyticsTransport::IdsIn(*file);
   EXPECT_EQ(held, (std::unordered_set<std::string>(ids.begin(), ids.end())));

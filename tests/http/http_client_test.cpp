@@ -75,12 +75,10 @@ TEST(FileUrlPathTest, NamesTheLocalPath) {
     const char* url;
     std::optional<std::string> path;
   };
-  for (const Case& c : {Case{"file:///a/b%20c.json", "/a/b c.json"},
-                        Case{"FILE://localhost/a/b", "/a/b"},
-                        Case{"file:///a/b c?x=1#top", "/a/b c"},
-                        Case{"file:///a/100%", "/a/100%"},
-                        Case{"file://server/share/a", std::nullopt},
-                        Case{"file://", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"file:///a/b%20c.json", "/a/b c.json"}, Case{"FILE://localhost/a/b", "/a/b"},
+        Case{"file:///a/b c?x=1#top", "/a/b c"}, Case{"file:///a/100%", "/a/100%"},
+        Case{"file://server/share/a", std::nullopt}, Case{"file://", std::nullopt}}) {
     EXPECT_EQ(FileUrlPath(c.url), c.path) << c.url;
   }
 }
@@ -119,6 +117,31 @@ TEST_F(ClientTest, FailedExchangesSetTheRightFlags) {
       EXPECT_NE(result.error.find("503"), std::string::npos) << result.error;
       EXPECT_FALSE(result.body.empty()) << "the error body is kept";
     }
+  }
+}
+
+// A kept-alive connection the server closes instead of answering: the request fails once and
+// is not sent again on a new connection behind the caller's back (a second copy of a review or
+// an analytics batch would count twice).
+TEST_F(ClientTest, ARequestWhoseReusedConnectionDiesIsSentOnce) {
+  WriteContent(kChallengePath, R"({"challenges":[]})");
+  HttpRequest post = Get(ServerUrl("analytics/batch"));
+  post.method = HttpMethod::Post;
+  post.SetHeader("Content-Type", "application/json");
+  const std::string batch = R"({"events":[{"id":"a","name":"X"}]})";
+  post.body.assign(batch.begin(), batch.end());
+  for (const HttpRequest& request : {Get(ServerUrl(kChallengePath)), post}) {
+    SCOPED_TRACE(MethodName(request.method));
+    // One exchange leaves a connection open for the next.
+    ASSERT_EQ(Exchange(Get(ServerUrl(kChallengePath))).status, 200);
+    Server().ForgetRequests();
+    const std::string path = request.url.substr(Server().BaseUrl().size() + 1);
+    AddFault(path + "=drop,count:1");
+    HttpResult result = Exchange(request);
+    EXPECT_TRUE(result.networkError);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(Server().SeenRequests().size(), 1u) << "the request went out more than once";
   }
 }
 
@@ -176,7 +199,8 @@ TEST_F(ClientTest, DestroyingTheClientStopsEverythingWithoutCallingBack) {
   int completions = 0;
   {
     HttpClient own;
-    for (int i = 0; i < 3; ++i) own.Send(Get(ServerUrl(kChallengePath)), [&](HttpResult) { ++completions; });
+    for (int i = 0; i < 3; ++i)
+      own.Send(Get(ServerUrl(kChallengePath)), [&](HttpResult) { ++completions; });
     own.Send(Get("file://" + dataDir() + "/x"), [&](HttpResult) { ++completions; });
     own.Send(Get(""), [&](HttpResult) { ++completions; });
     own.Poll();
@@ -192,10 +216,10 @@ TEST(RequestCheckTest, RefusesWhatHttpCannotCarry) {
     std::string value;
     bool ok;
   };
-  for (const Case& c : {Case{"X-Token", "abc", true}, Case{"X-Empty", "", true},
-                        Case{"", "abc", false}, Case{"  ", "abc", false},
-                        Case{"Bad Name", "abc", false}, Case{"X-Split", "a\r\nInjected: 1", false},
-                        Case{"X-Nul", std::string("a\0b", 3), false}}) {
+  for (const Case& c :
+       {Case{"X-Token", "abc", true}, Case{"X-Empty", "", true}, Case{"", "abc", false},
+        Case{"  ", "abc", false}, Case{"Bad Name", "abc", false},
+        Case{"X-Split", "a\r\nInjected: 1", false}, Case{"X-Nul", std::string("a\0b", 3), false}}) {
     HttpRequest request = Get("http://127.0.0.1/");
     request.headers.emplace_back(c.name, c.value);
     EXPECT_EQ(!CheckRequest(request).has_value(), c.ok) << '"' << c.name << '"';
@@ -216,7 +240,8 @@ TEST_F(ClientTimeoutTest, AReplySlowerThanTheTimeOutFailsAtTheTimeOut) {
   EXPECT_EQ(client().EffectiveTimeoutMs(request), 200);
   const auto start = std::chrono::steady_clock::now();
   HttpResult result = Exchange(request);
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_TRUE(result.networkError);
   EXPECT_NE(result.error.find("timed out"), std::string::npos) << result.error;
   EXPECT_GE(elapsed, 0.19);
