@@ -2,8 +2,10 @@
 
 #include "engine/scene/button.h"
 #include "engine/scene/image.h"
+#include "engine/scene/nine_slice.h"
 #include "engine/scene/node.h"
 #include "engine/scene/opacity_group.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_input.h"
 
 namespace quillora::engine {
@@ -11,13 +13,16 @@ namespace {
 
 bool CatchesTouches(const Node& node) {
   if (auto* image = node.GetComponent<Image>(); image && image->raycastTarget) return true;
+  if (auto* panel = node.GetComponent<Panel>(); panel && panel->raycastTarget) return true;
+  if (auto* frame = node.GetComponent<NineSlice>(); frame && frame->raycastTarget) return true;
   return node.GetComponent<Button>() || node.GetComponent<TextInput>();
 }
 
 // The top-most hit in this subtree: children last-first, then the node itself.
 Node* HitNode(Node& node, glm::vec2 point) {
   if (!node.ActiveSelf()) return nullptr;
-  if (auto* group = node.GetComponent<OpacityGroup>(); group && !group->blocksRaycasts) return nullptr;
+  if (auto* group = node.GetComponent<OpacityGroup>(); group && !group->blocksRaycasts)
+    return nullptr;
   const auto& children = node.Children();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if (Node* hit = HitNode(**it, point)) return hit;

@@ -1,6 +1,6 @@
 #pragma once
 // Touch hit testing over node trees in drawing order: the top-most node under a point that
-// catches touches (an image marked as a touch target, a button or a text input), skipping
+// catches touches (an image, panel or frame marked as a touch target, a button or a text input), skipping
 // inactive nodes and subtrees whose opacity group lets touches through. A full-screen image
 // thus blocks everything drawn below it.
 
