@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/text/utf8_text.h"
 #include "platform/context.h"
+#include "platform/text/utf8_text.h"
 #include "storage/text_lookup.h"
 
 namespace quillora {

@@ -16,9 +16,9 @@
 #include "models/onboarding_config.h"
 #include "onboarding/onboarding_interface.h"
 #include "platform/context.h"
-#include "storage/auto_name_count.h"
 #include "players/roster_storage.h"
 #include "startup/onboarding_templates.h"
+#include "storage/auto_name_count.h"
 #include "storage/game_data.h"
 
 namespace quillora {

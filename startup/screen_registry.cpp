@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/screens/screen_manager.h"
+#include "players/player_manager.h"
 #include "startup/loading_manager.h"
 
 namespace quillora {
@@ -10,6 +11,7 @@ namespace quillora {
 void RegisterScreens(engine::ScreenManager& screens) {
   // Screens, one line each.
   screens.Register("Loader", [] { return std::make_unique<LoadingManager>(); });
+  screens.Register("Player", [] { return std::make_unique<PlayerManager>(); });
 
   // Overlays, one line each: screens.RegisterOverlay("Settings", [] { return ...; });
 }

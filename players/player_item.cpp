@@ -1,0 +1,76 @@
+#include "players/player_item.h"
+
+#include "engine/scene/node_tweens.h"
+#include "players/player_ui.h"
+
+namespace quillora {
+
+PlayerItem::PlayerItem(PlayerUI& list) : _list(list) {}
+
+void PlayerItem::Bind() {
+  if (_bound) return;
+  _bound = true;
+  engine::Node& node = GetNode();
+  tmpName = node.FindComponent<engine::Text>("Name");
+  tmpInputField = node.FindComponent<engine::TextInput>("Input");
+  btnEdit = node.FindComponent<engine::Button>("Edit");
+  btnDelete = node.FindComponent<engine::Button>("Delete");
+  tmpInputField->AddEndEditListener([this](const std::string& text) { Commit(text); });
+  tmpInputField->AddValueChangedListener([this](const std::string& text) {
+    currentText = text;
+    // The typed text shows in the input's own label.
+    if (auto* shown = tmpInputField->GetNode().GetComponent<engine::Text>()) shown->SetText(text);
+  });
+  btnEdit->AddListener([this] { ClickEdit(); });
+  btnDelete->AddListener([this] { ClickDelete(); });
+}
+
+void PlayerItem::Init(std::shared_ptr<Models::Player> player, bool focus) {
+  Bind();
+  _player = std::move(player);
+  currentText = nameBeforeEdit = _player->name;
+  ShowName(_player->name, false);
+  btnEdit->GetNode().SetActive(!_player->name.empty());
+  if (focus) FocusInput();
+}
+
+void PlayerItem::ShowName(const std::string& name, bool animate) {
+  _player->name = name;
+  nameBeforeEdit = name;
+  tmpName->SetText(name);
+  tmpInputField->SetText(name);
+  if (auto* shown = tmpInputField->GetNode().GetComponent<engine::Text>()) shown->SetText(name);
+  GetNode().SetName(name);
+  tmpInputField->GetNode().SetActive(false);
+  tmpName->GetNode().SetActive(true);
+  if (animate) engine::node_tweens::PunchScale(tmpName->GetNode(), {0.5f, 0.5f, 1}, 0.6, 10, 1);
+}
+
+void PlayerItem::FocusInput() {
+  tmpName->GetNode().SetActive(false);
+  tmpInputField->GetNode().SetActive(true);
+  tmpInputField->Focus();
+  _list.ScrollTo(*this);
+}
+
+void PlayerItem::Commit(const std::string& text) {
+  submitted = true;
+  _list.CommitRow(*this, text);
+}
+
+void PlayerItem::ClickEdit() {
+  isEditing = true;
+  nameBeforeEdit = tmpInputField->GetText();
+  btnEdit->GetNode().SetActive(false);
+  FocusInput();
+}
+
+void PlayerItem::ClickDelete() {
+  _list.ClickDelete(*this);
+}
+
+void PlayerItem::ReleaseKeyboard() {
+  if (tmpInputField && tmpInputField->IsFocused()) tmpInputField->EndEdit();
+}
+
+}  // namespace quillora

@@ -1,0 +1,28 @@
+#pragma once
+// The player list's views, in one place: the logo, the scrolling list with its row template,
+// the "not enough" notice, the too-many warning, the add button and the play button. The same
+// list is built for the Player screen and for the onboarding's player page.
+
+#include "engine/scene/node.h"
+
+namespace quillora {
+
+struct PlayerListViews {
+  engine::Node* root = nullptr;    // holds the whole list
+  engine::Node* parent = nullptr;  // the list's content
+  engine::Node* child = nullptr;   // the row template (hidden)
+  engine::Node* objNotEnough = nullptr;
+  engine::Node* WarningTooManyPlayers = nullptr;
+  engine::Node* btnAddPlayer = nullptr;
+  engine::Node* btnPlayCta = nullptr;
+  engine::Node* playerScrollRect = nullptr;  // carries the scroll view
+  engine::Node* objLogoAndroid = nullptr;
+  engine::Node* objLogoIOS = nullptr;
+  float referenceHeight = 1920;  // the layout's reference height
+  float addButtonHeight = 150;
+};
+
+// Builds the list under `parent`. `onboarding` leaves room for the page's own header.
+PlayerListViews BuildPlayerList(engine::Node& parent, bool onboarding);
+
+}  // namespace quillora

@@ -1,0 +1,383 @@
+#include "players/player_ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analytics/ua_manager.h"
+#include "config/remote_config_keys.h"
+#include "config/remote_services_manager.h"
+#include "engine/engine.h"
+#include "engine/scene/node_tweens.h"
+#include "engine/scene/scroll_view.h"
+#include "engine/tasks/awaiters.h"
+#include "platform/context.h"
+#include "players/keyboard_manager.h"
+#include "players/player_item.h"
+#include "players/player_service.h"
+#include "players/roster_storage.h"
+#include "storage/game_data.h"
+
+namespace quillora {
+namespace {
+namespace tw = engine::node_tweens;
+using engine::Ease;
+
+std::string Trim(const std::string& text) {
+  const char* space = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(space);
+  if (first == std::string::npos) return "";
+  const size_t last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+void SendPlayerEvent(std::string_view action) {
+  UAManager::SendCustomEvent("Player", {{"actionName", action}});
+}
+
+}  // namespace
+
+PlayerUI::PlayerUI(const PlayerListViews& views) : _views(views) {}
+
+PlayerUI::~PlayerUI() {
+  StopSteps();
+}
+
+void PlayerUI::Initialise() {
+  if (_initialised) return;
+  _initialised = true;
+  for (engine::Node* node : {_views.objNotEnough, _views.child, _views.objLogoAndroid,
+                             _views.objLogoIOS, _views.btnAddPlayer, _views.btnPlayCta})
+    if (node) node->SetActive(false);
+  // One logo on every platform.
+  if (_views.objLogoAndroid) _views.objLogoAndroid->SetLocalScale(0.0f);
+  _keyboard = _views.root->GetComponentInChildren<KeyboardManager>(true);
+  if (!_keyboard) _keyboard = &_views.root->AddComponent<KeyboardManager>();
+  _keyboard->OnShown([this](float h) {
+    if (_listening) KeyboardShown(h);
+  });
+  _keyboard->OnHidden([this] {
+    if (_listening) KeyboardHidden();
+  });
+  _addButtonY = _views.btnAddPlayer->AnchoredPosition().y;
+}
+
+void PlayerUI::StartBegin(Models::SegmentType segment) {
+  Start([this, segment]() -> engine::Task { co_await Begin(segment); });
+}
+
+engine::Task PlayerUI::Begin(Models::SegmentType segment) {
+  Initialise();
+  _segment = segment;
+  _begun = true;
+  auto initialised = [] { return RemoteServicesManager::IsInitialized(); };
+  co_await engine::WaitUntil(initialised);
+
+  _names.CreateNameList();
+  _type =
+      RemoteServicesManager::GetRemoteString(RemoteConfigKeys::PlayerScreen, "Manual") == "Manual"
+          ? PlayerScreenType::Manual
+          : PlayerScreenType::AutoName;
+  GameData::LoadPreviousPlayerList();
+  _listening = true;
+  RebuildRows();
+  UpdateNotEnough();
+  co_await AnimShowScreen();
+  if (GameData::Players().size() <= 1) TryAddPlayer();
+}
+
+void PlayerUI::RebuildRows() {
+  std::vector<engine::Node*> rows;
+  for (const auto& child : _views.parent->Children())
+    if (child.get() != _views.child) rows.push_back(child.get());
+  for (engine::Node* row : rows) row->Destroy();
+  _players.clear();
+  _activeRow = nullptr;
+  for (const Models::Player& player : GameData::Players()) {
+    auto shared = std::make_shared<Models::Player>(player);
+    PlayerItem& row = CreateRow(player.name);
+    row.Init(shared, false);
+    _players.push_back(shared);
+  }
+  _activeRow = nullptr;
+}
+
+PlayerItem& PlayerUI::CreateRow(const std::string& name) {
+  engine::Node& node = engine::Instantiate(*_views.child, *_views.parent, true);
+  node.SetName(name);
+  node.SetActive(true);
+  node.SetAnchoredPosition({0, 200});
+  node.SetGroupOpacity(0);
+  PlayerItem& row = node.AddComponent<PlayerItem>(*this);
+  row.Bind();
+  _activeRow = &row;
+  ++_rowSerial;
+  Relayout();
+  return row;
+}
+
+void PlayerUI::UpdateNotEnough() {
+  if (_views.objNotEnough)
+    _views.objNotEnough->SetActive(GameData::Players().size() < static_cast<size_t>(kMinPlayers));
+}
+
+engine::Task PlayerUI::AnimShowScreen() {
+  Context::Current().Logger().Write("Play AnimShowScreen");
+  _views.btnAddPlayer->SetActive(true);
+  _views.btnPlayCta->SetActive(true);
+  engine::Node& logo = *_views.objLogoAndroid;
+  logo.SetActive(true);
+  logo.SetGroupOpacity(1);
+  for (engine::Node* node : {_views.btnAddPlayer, _views.playerScrollRect, _views.btnPlayCta})
+    node->SetGroupOpacity(0);
+  tw::MoveAnchoredY(logo, IsOnBoarding ? -350.0f : -250.0f, 0.5);
+  tw::ScaleFromTo(logo, glm::vec3(0), glm::vec3(1), 0.5).SetEase(Ease::OutBack, 1.5f);
+  co_await engine::Wait(1.0);
+  engine::Tween last;
+  for (engine::Node* node : {_views.btnAddPlayer, _views.playerScrollRect, _views.btnPlayCta})
+    last = tw::Fade(*node, 1, 0.5);
+  co_await engine::WaitForTween(last);
+}
+
+void PlayerUI::Relayout() {
+  // One layout per frame, after every change of that frame.
+  if (_relayoutPending) return;
+  _relayoutPending = true;
+  Start([this]() -> engine::Task { co_await RelayoutStep(); });
+}
+
+engine::Task PlayerUI::RelayoutStep() {
+  co_await engine::EndOfFrame();
+  _relayoutPending = false;
+  double delay = 0;
+  int visible = 0;
+  for (const auto& child : _views.parent->Children()) {
+    engine::Node& row = *child;
+    if (!row.ActiveSelf() || row.IsDestroyed()) continue;
+    const float y = kFirstRowY - kRowPitch * static_cast<float>(visible++);
+    const glm::vec2 at = row.AnchoredPosition();
+    if (std::abs(at.x) < 1e-3f && std::abs(at.y - y) < 1e-3f) continue;
+    row.SetAnchoredPosition({0, at.y});
+    tw::MoveAnchoredY(row, y, 0.5).SetEase(Ease::OutBack, 1.5f).SetDelay(delay);
+    tw::Fade(row, 1, 0.5).SetEase(Ease::InQuad).SetDelay(delay + 0.06);
+    delay += 0.06;
+  }
+  _views.parent->SetHeight(kRowPitch * static_cast<float>(visible) + 50);
+  if (auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>()) scroll->Refresh();
+}
+
+void PlayerUI::ScrollTo(PlayerItem& row) {
+  _scroll.StopSteps();
+  engine::Current().Tweens().Kill(_views.playerScrollRect);
+  _scroll.Start([this, ref = row.GetNode().Ref()]() -> engine::Task { co_await ScrollStep(ref); });
+}
+
+engine::Task PlayerUI::ScrollStep(engine::NodeRef row) {
+  co_await engine::WaitMilliseconds(500);
+  engine::Node* node = row.Get();
+  auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>();
+  if (!node || !scroll) co_return;
+  const float viewport = scroll->Viewport().size.y;
+  const float content = _views.parent->Size().y;
+  // A list shorter than its viewport has nothing to scroll: it stays at the top.
+  float target = 1;
+  if (content > viewport)
+    target = 1 - (std::abs(node->AnchoredPosition().y) - viewport / 2) / (content - viewport);
+  tw::ScrollVertical(*_views.playerScrollRect, std::clamp(target, 0.0f, 1.0f), 0.25);
+}
+
+void PlayerUI::TryAddPlayer() {
+  if (_activeRow) {
+    _activeRow->FocusInput();
+    return;
+  }
+  if (_players.size() < static_cast<size_t>(kMaxPlayers)) {
+    std::shared_ptr<Models::Player> player;
+    if (_type == PlayerScreenType::AutoName) {
+      std::optional<Models::Player> made = _names.MakeAutoPlayer(GetPlayerList());
+      if (!made) return;  // logged by the pool
+      player = std::make_shared<Models::Player>(std::move(*made));
+    } else {
+      player = std::make_shared<Models::Player>(PlayerService::CreatePlayer(""));
+    }
+    PlayerItem& row = CreateRow(player->name);
+    row.Init(player, false);
+    row.FocusInput();
+    if (!GameData::Players().empty() && _views.objNotEnough) _views.objNotEnough->SetActive(false);
+    return;
+  }
+  if (_showingTooMany) return;
+  Start([this]() -> engine::Task { co_await WarnTooMany(); });
+}
+
+engine::Task PlayerUI::WarnTooMany() {
+  _showingTooMany = true;
+  _views.WarningTooManyPlayers->SetActive(true);
+  tw::FadeFromTo(*_views.WarningTooManyPlayers, 0, 1, 0.2);
+  co_await engine::WaitMilliseconds(static_cast<int>(kWarningSeconds * 1000));
+  _views.WarningTooManyPlayers->SetActive(false);
+  _showingTooMany = false;
+}
+
+bool PlayerUI::RunNameCommand(const std::string& text) {
+  Context& ctx = Context::Current();
+  const std::string command = Lower(text);
+  if (command == "debugger") {
+    ctx.Logger().SetConsoleShown(true);
+  } else if (command == "debuggeroff") {
+    ctx.Logger().SetConsoleShown(false);
+  } else if (command == "icon0" || command == "icon1" || command == "icon2") {
+    ctx.Logger().Write("Test App Icon : " + text);
+    if (ctx.Device().SupportsAlternateIcons())
+      ctx.Device().SetAlternateIcon(command == "icon0"   ? ""
+                                    : command == "icon1" ? "AppIcon1"
+                                                         : "AppIcon2");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void PlayerUI::CommitRow(PlayerItem& row, const std::string& text) {
+  std::string t = Trim(text);
+  row.currentText = t;
+  if (t.empty()) {
+    Context::Current().Logger().Write("Delete blank field");
+    DeleteRow(row);
+    return;
+  }
+  if (RunNameCommand(t)) {
+    DeleteRow(row);
+    return;
+  }
+  row.btnEdit->GetNode().SetActive(true);
+  if (row.isEditing) {
+    row.isEditing = false;
+    const bool taken =
+        std::any_of(_players.begin(), _players.end(), [&](const auto& p) { return p->name == t; });
+    if (taken) {
+      row.ShowName(row.nameBeforeEdit, false);
+      return;
+    }
+    SendPlayerEvent("EditPlayer");
+    row.ShowName(t, true);
+    SaveList();
+    return;
+  }
+  t = PlayerService::GetUniqueName(t);
+  SendPlayerEvent("AddPlayer");
+  row.ShowName(t, true);
+  _players.push_back(row.GetPlayer());
+  if (_activeRow == &row) _activeRow = nullptr;
+  SaveList();
+}
+
+void PlayerUI::ClickDelete(PlayerItem& row) {
+  if (row.isEditing) return;
+  SendPlayerEvent("DeletePlayer");
+  DeleteRow(row);
+}
+
+void PlayerUI::DeleteRow(PlayerItem& row) {
+  RemovePlayer(row);
+  row.GetNode().Destroy();
+}
+
+void PlayerUI::RemovePlayer(PlayerItem& row) {
+  if (_activeRow == &row) _activeRow = nullptr;
+  const auto& player = row.GetPlayer();
+  auto it = std::find(_players.begin(), _players.end(), player);
+  if (it != _players.end() && (*it)->name == player->name) _players.erase(it);
+  if (_players.size() <= 1 && _views.objNotEnough) _views.objNotEnough->SetActive(true);
+  // The blank entry cannot be dismissed: with nobody left a new one opens at once.
+  if (_players.empty()) TryAddPlayer();
+  Relayout();
+  SaveList();
+}
+
+void PlayerUI::SaveList() {
+  GameData::Players() = GetPlayerList();
+  PlayerService::SavePlayers(GameData::Players());
+}
+
+std::vector<Models::Player> PlayerUI::GetPlayerList() const {
+  std::vector<Models::Player> list;
+  list.reserve(_players.size());
+  for (const auto& p : _players) list.push_back(*p);
+  return list;
+}
+
+std::vector<PlayerItem*> PlayerUI::Rows() const {
+  std::vector<PlayerItem*> rows;
+  for (const auto& child : _views.parent->Children())
+    if (child.get() != _views.child && !child->IsDestroyed())
+      if (auto* row = child->GetComponent<PlayerItem>()) rows.push_back(row);
+  return rows;
+}
+
+void PlayerUI::ReleaseKeyboard() {
+  auto rows = Rows();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) (*it)->ReleaseKeyboard();
+}
+
+void PlayerUI::Resume() {
+  if (!_begun) {
+    Models::SegmentType segment =
+        Models::ParseSegmentType(Context::Current().Prefs().GetString("PLAYERPREFS_SEGMENT_TYPE"))
+            .value_or(Models::SegmentType::None);
+    StartBegin(segment);
+    return;
+  }
+  _listening = true;
+  if (_views.objNotEnough)
+    _views.objNotEnough->SetActive(_players.size() < static_cast<size_t>(kMinPlayers));
+}
+
+void PlayerUI::Suspend() {
+  if (!_initialised) return;
+  ReleaseKeyboard();
+  _listening = false;
+}
+
+void PlayerUI::PlayCTAatOnBoarding() {
+  GameData::Players() = GetPlayerList();
+  if (GameData::Players().size() < static_cast<size_t>(kMinPlayers)) {
+    TryAddPlayer();
+    return;
+  }
+  UAManager::SendCustomEvent(
+      "Player",
+      {{"actionName", "Next"}, {"PlayerCount", static_cast<int32_t>(GameData::Players().size())}});
+  GameData::SavePlayerList();
+}
+
+void PlayerUI::KeyboardShown(float height) {
+  auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>();
+  if (!scroll) return;
+  const float bottom = height / screenHeightPixels * _views.referenceHeight + 250;
+  engine::ScrollInsets insets = scroll->Insets();
+  insets.top = topScrollview;
+  insets.bottom = bottom;
+  tw::ScrollInsetsTo(*_views.playerScrollRect, insets, 0.2);
+  if (bottom > _addButtonY)
+    tw::MoveAnchoredY(*_views.btnAddPlayer, bottom - _views.addButtonHeight, 0.2);
+}
+
+void PlayerUI::KeyboardHidden() {
+  Context::Current().Logger().Write("Keyboard Hide.");
+  auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>();
+  if (!scroll) return;
+  engine::ScrollInsets insets = scroll->Insets();
+  insets.top = topScrollview;
+  insets.bottom = bottomScrollview;
+  tw::ScrollInsetsTo(*_views.playerScrollRect, insets, 0.2);
+  tw::MoveAnchoredY(*_views.btnAddPlayer, _addButtonY, 0.2);
+}
+
+}  // namespace quillora
