@@ -64,8 +64,8 @@ class Engine {
 
   // Starts a step that lives as long as the engine (app-wide work nobody else owns).
   template <class T>
-  void Start(T&& taskOrCallable) {
-    _appSteps->Start(std::forward<T>(taskOrCallable));
+  StepHandle Start(T&& taskOrCallable) {
+    return _appSteps->Start(std::forward<T>(taskOrCallable));
   }
   StepOwner& AppSteps() { return *_appSteps; }
 

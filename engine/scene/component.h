@@ -39,6 +39,9 @@ class Component {
   // Called on the copies once the whole subtree is cloned, so references to nodes inside the
   // template can be pointed at their copies.
   virtual void RemapReferences(const CloneMap&) {}
+  // Called once when its node (or an ancestor) is destroyed, at once, while the node itself is
+  // only freed at the end of the frame: what works for the node stops here (engine::Behaviour).
+  virtual void OnNodeDestroyed() {}
 
  protected:
   Component(const Component&) = default;

@@ -1,9 +1,9 @@
 #include "engine/scene/node.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/matrix.hpp>
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/scene/euler.h"
 #include "engine/scene/node_lifetime.h"
@@ -42,7 +42,9 @@ bool Node::ActiveInHierarchy() const {
 
 // ---- hierarchy -------------------------------------------------------------------------
 
-Node& Node::AddChild(std::unique_ptr<Node> child) { return InsertChild(SIZE_MAX, std::move(child)); }
+Node& Node::AddChild(std::unique_ptr<Node> child) {
+  return InsertChild(SIZE_MAX, std::move(child));
+}
 
 Node& Node::InsertChild(size_t index, std::unique_ptr<Node> child) {
   Node& ref = *child;
@@ -93,16 +95,23 @@ bool Node::IsAncestorOf(const Node& other) const {
   return false;
 }
 
-void Node::MarkDestroyed() {
+void Node::MarkDestroyed(std::vector<Node*>& nodes, std::vector<Component*>& components) {
   _destroyed = true;
   *_alive = nullptr;
-  detail::NodeGone(*this);  // a destroyed node is not animated for the rest of the frame
-  for (auto& child : _children) child->MarkDestroyed();
+  nodes.push_back(this);
+  for (auto& component : _components) components.push_back(component.get());
+  for (auto& child : _children) child->MarkDestroyed(nodes, components);
 }
 
 void Node::Destroy() {
   if (_destroyed) return;
-  MarkDestroyed();
+  // The whole subtree counts as destroyed before anything is told, so what the callbacks below
+  // do (a tween's OnKill, a stopped step's locals) cannot reshape it half-way.
+  std::vector<Node*> nodes;
+  std::vector<Component*> components;
+  MarkDestroyed(nodes, components);
+  for (Node* node : nodes) detail::NodeGone(*node);  // not animated for the rest of the frame
+  for (Component* component : components) component->OnNodeDestroyed();
   if (_parent) {
     detail::BuryNode(Detach());
   } else {
@@ -202,8 +211,12 @@ void Node::SetLocalPosition(glm::vec3 position) {
   _localPosition = position;
 }
 
-glm::vec3 Node::LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-void Node::SetLocalEulerAngles(glm::vec3 degrees) { _localRotation = QuatFromEuler(degrees); }
+glm::vec3 Node::LocalEulerAngles() const {
+  return EulerFromQuat(_localRotation);
+}
+void Node::SetLocalEulerAngles(glm::vec3 degrees) {
+  _localRotation = QuatFromEuler(degrees);
+}
 
 glm::mat4 Node::LocalMatrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1), LocalPosition());
@@ -215,7 +228,9 @@ glm::mat4 Node::WorldMatrix() const {
   return _parent ? _parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::vec3 Node::WorldPosition() const { return glm::vec3(WorldMatrix()[3]); }
+glm::vec3 Node::WorldPosition() const {
+  return glm::vec3(WorldMatrix()[3]);
+}
 
 void Node::SetWorldPosition(glm::vec3 position) {
   if (!_parent) return SetLocalPosition(position);
@@ -267,15 +282,21 @@ void Node::SetSizeDelta(glm::vec2 sizeDelta) {
   _sizeDelta = sizeDelta;
 }
 
-glm::vec2 Node::Size() const { return (_anchorMax - _anchorMin) * ParentRect().size + _sizeDelta; }
+glm::vec2 Node::Size() const {
+  return (_anchorMax - _anchorMin) * ParentRect().size + _sizeDelta;
+}
 
 void Node::SetSize(glm::vec2 size) {
   MakeUi();
   _sizeDelta = size - (_anchorMax - _anchorMin) * ParentRect().size;
 }
 
-void Node::SetWidth(float width) { SetSize({width, Size().y}); }
-void Node::SetHeight(float height) { SetSize({Size().x, height}); }
+void Node::SetWidth(float width) {
+  SetSize({width, Size().y});
+}
+void Node::SetHeight(float height) {
+  SetSize({Size().x, height});
+}
 
 void Node::SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax) {
   MakeUi();
@@ -305,7 +326,8 @@ bool Node::ContainsWorldPoint(glm::vec2 point) const {
   glm::vec3 origin = glm::vec3(inverse * glm::vec4(point, 0, 1));
   glm::vec3 direction = glm::vec3(inverse * glm::vec4(0, 0, 1, 0));
   glm::vec2 local(origin);
-  if (std::abs(direction.z) > 1e-12f) local = glm::vec2(origin - direction * (origin.z / direction.z));
+  if (std::abs(direction.z) > 1e-12f)
+    local = glm::vec2(origin - direction * (origin.z / direction.z));
   return LocalRect().Contains(local);
 }
 
@@ -330,6 +352,8 @@ bool Node::InteractableInHierarchy() const {
   return true;
 }
 
-void Node::SetGroupOpacity(float alpha) { GetOrAddComponent<OpacityGroup>().alpha = alpha; }
+void Node::SetGroupOpacity(float alpha) {
+  GetOrAddComponent<OpacityGroup>().alpha = alpha;
+}
 
 }  // namespace quillora::engine

@@ -216,7 +216,7 @@ class Node {
 
  private:
   void Attach(std::unique_ptr<Component> component);
-  void MarkDestroyed();
+  void MarkDestroyed(std::vector<Node*>& nodes, std::vector<Component*>& components);
   Rect ParentRect() const;
   std::unique_ptr<Node> CloneInto(CloneMap& map) const;
   void RemapClone(const CloneMap& map);

@@ -1,6 +1,7 @@
 #include "engine/scene/text_label.h"
 
 #include "engine/scene/node.h"
+#include "engine/text/font_library.h"
 
 namespace quillora::engine {
 
@@ -10,7 +11,9 @@ void Text::SetText(std::string text) {
   Changed();
 }
 
-float Text::FontSize() const { return _settings.autoSize ? Layout().fontSize : _settings.fontSize; }
+float Text::FontSize() const {
+  return _settings.autoSize ? Layout().fontSize : _settings.fontSize;
+}
 
 void Text::SetFontSize(float size) {
   _settings.fontSize = size;
@@ -68,9 +71,13 @@ void Text::SetRichText(bool on) {
 
 const TextLayout& Text::Layout() const {
   Rect area = GetNode().LocalRect();
-  if (_dirty || !(area == _layoutArea)) {
-    _layout = LayoutText(_text, _settings, area);
+  FontLibrary& fonts = FontLibrary::Current();
+  // A family registered again since the last layout: lay out with its new faces (the old
+  // layout kept the old ones alive until now).
+  if (_dirty || !(area == _layoutArea) || _fontGeneration != fonts.Generation()) {
+    _layout = LayoutText(fonts, _text, _settings, area);
     _layoutArea = area;
+    _fontGeneration = fonts.Generation();
     _dirty = false;
   }
   return _layout;
@@ -90,7 +97,8 @@ glm::vec3 Text::CharacterOffset(int visibleIndex) const {
 
 void Text::SetCharacterOffset(int visibleIndex, glm::vec3 offset) {
   if (visibleIndex < 0) return;
-  if (visibleIndex >= static_cast<int>(_offsets.size())) _offsets.resize(visibleIndex + 1, glm::vec3(0));
+  if (visibleIndex >= static_cast<int>(_offsets.size()))
+    _offsets.resize(visibleIndex + 1, glm::vec3(0));
   _offsets[visibleIndex] = offset;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A text label: rich text laid out in its node's rectangle, with automatic font sizing,
 // colour, alignment and per-letter offsets (for waves and punches). The layout is computed on
-// demand and kept until something that affects it changes.
+// demand and kept until something that affects it changes (its text, settings, rectangle, or
+// the fonts themselves).
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -64,6 +66,7 @@ class Text : public CopyableComponent<Text> {
   std::vector<glm::vec3> _offsets;
   mutable TextLayout _layout;
   mutable Rect _layoutArea;
+  mutable uint64_t _fontGeneration = 0;
   mutable bool _dirty = true;
 };
 

@@ -1,13 +1,16 @@
 #pragma once
 // AsyncOperation<T>: a result that platform code delivers later (an HTTP reply, a file write).
-// The producer keeps a copy and calls Complete() once; a step that awaits it resumes in the
-// input phase of the frame loop (at once when the operation is already complete). Copies share
-// one state, so the producer may outlive the waiting step or the other way round.
+// The producer keeps a copy and calls Complete() once; every step that awaits it resumes once,
+// in the order they began waiting, in the input phase of the frame loop (at once when the
+// operation is already complete), each with its own copy of the result. Copies share one
+// state, so the producer may outlive the waiting steps or the other way round; a waiting step
+// that is destroyed simply leaves the list.
 
 #include <coroutine>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/tasks/scheduler.h"
 
@@ -22,7 +25,7 @@ template <class T>
 class AsyncOperation {
   struct State {
     std::optional<T> value;
-    WaitNode* waiter = nullptr;
+    std::vector<WaitNode*> waiters;  // in the order they began waiting
   };
 
  public:
@@ -38,8 +41,9 @@ class AsyncOperation {
   void Complete(T value) {
     if (_state->value) return;
     _state->value.emplace(std::move(value));
-    if (WaitNode* waiter = std::exchange(_state->waiter, nullptr))
-      detail::QueueCompletionOnCurrent(*waiter);
+    std::vector<WaitNode*> waiters = std::move(_state->waiters);
+    _state->waiters.clear();
+    for (WaitNode* waiter : waiters) detail::QueueCompletionOnCurrent(*waiter);
   }
   bool IsDone() const { return _state->value.has_value(); }
   // The result; only valid once IsDone().
@@ -53,12 +57,12 @@ class AsyncOperation {
     Awaiter(Awaiter&& other) noexcept
         : WaitNode(std::move(other)), _shared(std::move(other._shared)) {}
     ~Awaiter() {
-      if (_shared && _shared->waiter == this) _shared->waiter = nullptr;
+      if (_shared) std::erase(_shared->waiters, static_cast<WaitNode*>(this));
     }
     bool await_ready() const noexcept { return _shared->value.has_value(); }
     void await_suspend(std::coroutine_handle<> handle) noexcept {
       _handle = handle;
-      _shared->waiter = this;
+      _shared->waiters.push_back(this);
     }
     T await_resume() const { return *_shared->value; }
 

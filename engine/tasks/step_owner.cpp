@@ -36,9 +36,24 @@ void QueueCompletionOnCurrent(WaitNode& node) {
 }  // namespace detail
 
 StepOwner::~StepOwner() {
+  if (_alive) *_alive = nullptr;
   StopSteps();
   StopUpdates();
+  Engine* engine = _engine;
+  // An owner that never started a step may still be a tween's target.
+  if (!engine && Context::HasCurrent() && Context::Current().HasState<Engine>())
+    engine = &Current();
+  if (engine) engine->Tweens().Kill(this);
   if (_engine) _engine->Unbind(*this);
+}
+
+void StepHandle::Stop() {
+  if (auto owner = _owner.lock(); owner && *owner) (*owner)->Stop(_id);
+}
+
+bool StepHandle::IsRunning() const {
+  auto owner = _owner.lock();
+  return owner && *owner && (*owner)->Has(_id);
 }
 
 Engine& StepOwner::Bind() {
@@ -49,12 +64,31 @@ Engine& StepOwner::Bind() {
   return *_engine;
 }
 
-void StepOwner::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
+StepHandle StepOwner::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
   Engine& engine = Bind();
   promise.root = true;
   promise.owner = this;
-  _steps.push_back({handle, &promise});
+  if (!_alive) _alive = std::make_shared<StepOwner*>(this);
+  const uint64_t id = _nextStep++;
+  _steps.push_back({handle, &promise, id});
+  StepHandle named(_alive, id);  // before it runs: the step may end, or end its owner, at once
   engine.Steps().Resume(handle);
+  return named;
+}
+
+void StepOwner::Stop(uint64_t id) {
+  auto it = std::find_if(_steps.begin(), _steps.end(), [id](const Step& s) { return s.id == id; });
+  if (it == _steps.end()) return;
+  Step step = *it;
+  *it = _steps.back();
+  _steps.pop_back();
+  step.promise->owner = nullptr;
+  // The step may be the one running (it stopped itself): it then goes once it suspends.
+  _engine->Steps().Destroy(step.handle);
+}
+
+bool StepOwner::Has(uint64_t id) const {
+  return std::any_of(_steps.begin(), _steps.end(), [id](const Step& s) { return s.id == id; });
 }
 
 void StepOwner::Finished(detail::PromiseBase& promise, std::coroutine_handle<> handle) {

@@ -22,20 +22,29 @@ struct FontFace::HarfBuzz {
   }
 };
 
-std::unique_ptr<FontFace> FontFace::Load(FT_LibraryRec_* library, const std::string& path,
-                                         std::string name) {
+namespace {
+uint64_t NextFaceId() {
+  static uint64_t next = 1;
+  return next++;
+}
+}  // namespace
+
+std::shared_ptr<const FontFace> FontFace::Load(FT_LibraryRec_* library,
+                                               std::shared_ptr<const void> keepLibrary,
+                                               const std::string& path, std::string name) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in || !library) return nullptr;
   auto size = static_cast<std::streamsize>(in.tellg());
   if (size <= 0) return nullptr;
-  auto face = std::make_unique<FontFace>(Made{});
+  auto face = std::make_shared<FontFace>(Made{});
   face->_name = std::move(name);
+  face->_library = std::move(keepLibrary);
   face->_bytes.resize(static_cast<size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(face->_bytes.data()), size)) return nullptr;
   FT_Face ft = nullptr;
-  if (FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()),
-                         0, &ft) != 0)
+  if (FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()), 0,
+                         &ft) != 0)
     return nullptr;
   face->_ft = ft;
   float upem = ft->units_per_EM > 0 ? float(ft->units_per_EM) : 1000.0f;
@@ -57,17 +66,17 @@ std::unique_ptr<FontFace> FontFace::Load(FT_LibraryRec_* library, const std::str
   return face;
 }
 
-FontFace::FontFace(Made) {}
+FontFace::FontFace(Made) : _id(NextFaceId()) {}
 
-std::unique_ptr<FontFace> FontFace::StandIn(std::string name) {
-  auto face = std::make_unique<FontFace>(Made{});
+std::shared_ptr<const FontFace> FontFace::StandIn(std::string name) {
+  auto face = std::make_shared<FontFace>(Made{});
   face->_name = std::move(name);
   return face;
 }
 
 FontFace::~FontFace() {
   _hb.reset();
-  if (_ft) FT_Done_Face(_ft);
+  if (_ft) FT_Done_Face(_ft);  // before _library lets the FreeType library go
 }
 
 uint32_t FontFace::GlyphIndex(char32_t codepoint) const {

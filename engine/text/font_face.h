@@ -2,6 +2,8 @@
 // One font file, opened with FreeType (metrics, coverage, and the renderer's rasterising) and
 // HarfBuzz (shaping). Measures are in em (font units / units per em), so one shaping serves
 // every font size. A face that could not be loaded still measures, with fixed stand-in metrics.
+// Faces are shared (FontRef): a face lives as long as the library or any layout refers to it,
+// and keeps the FreeType library that opened it alive in turn.
 
 #include <cstdint>
 #include <memory>
@@ -21,18 +23,26 @@ struct ShapedGlyph {
   float offsetX = 0, offsetY = 0;
 };
 
+class FontFace;
+using FontRef = std::shared_ptr<const FontFace>;
+
 class FontFace {
  public:
-  // Opens `path`; returns null when the file is missing or not a font.
-  static std::unique_ptr<FontFace> Load(FT_LibraryRec_* library, const std::string& path,
-                                        std::string name);
+  // Opens `path` with `library`, which `keepLibrary` keeps alive as long as the face; returns
+  // null when the file is missing or not a font.
+  static std::shared_ptr<const FontFace> Load(FT_LibraryRec_* library,
+                                              std::shared_ptr<const void> keepLibrary,
+                                              const std::string& path, std::string name);
   // A face without a file: every character 0.5 em wide.
-  static std::unique_ptr<FontFace> StandIn(std::string name);
+  static std::shared_ptr<const FontFace> StandIn(std::string name);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
   const std::string& Name() const { return _name; }
+  // Unique for the process run and never reused (unlike addresses): caches of shapes and of
+  // rasterised glyphs key on it, so a face opened where a freed one lived cannot match.
+  uint64_t Id() const { return _id; }
   bool IsStandIn() const { return _ft == nullptr; }
   // Vertical metrics in em: ascender above the baseline (> 0), descender below it (< 0).
   float Ascender() const { return _ascender; }
@@ -56,7 +66,9 @@ class FontFace {
 
  private:
   struct HarfBuzz;
+  uint64_t _id;
   std::string _name;
+  std::shared_ptr<const void> _library;  // the FreeType library, freed after the face
   std::vector<unsigned char> _bytes;
   FT_FaceRec_* _ft = nullptr;
   std::unique_ptr<HarfBuzz> _hb;

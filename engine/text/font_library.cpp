@@ -27,28 +27,42 @@ struct FontLibrary::FreeType {
 };
 
 FontLibrary::FontLibrary()
-    : _freetype(std::make_unique<FreeType>()), _folder(std::string(QUILLORA_ASSETS_DIR) + "/fonts") {
+    : _freetype(std::make_shared<FreeType>()),
+      _folder(std::string(QUILLORA_ASSETS_DIR) + "/fonts") {
   RegisterFamily(kDefaultFamily, "NotoSans-Regular.ttf", "NotoSans-Bold.ttf");
 }
 
-FontLibrary::FontLibrary(Context& context) : FontLibrary() { _context = &context; }
-
-FontLibrary::~FontLibrary() {
-  // Faces before the FreeType library that made them.
-  _shapes.clear();
-  _families.clear();
-  _standIn.reset();
+FontLibrary::FontLibrary(Context& context) : FontLibrary() {
+  _context = &context;
 }
 
-FontLibrary& FontLibrary::Current() { return Context::Current().State<FontLibrary>(); }
+// Faces still held by layouts keep the FreeType library alive themselves.
+FontLibrary::~FontLibrary() = default;
 
-void FontLibrary::RegisterFamily(std::string family, std::string regularFile, std::string boldFile) {
+FontLibrary& FontLibrary::Current() {
+  return Context::Current().State<FontLibrary>();
+}
+
+void FontLibrary::RegisterFamily(std::string family, std::string regularFile,
+                                 std::string boldFile) {
   Family& f = _families[std::move(family)];
+  Forget(f);
   f.regularFile = std::move(regularFile);
   f.boldFile = std::move(boldFile);
-  f.regular.reset();
-  f.bold.reset();
-  f.regularTried = f.boldTried = false;
+}
+
+void FontLibrary::SetFolder(std::string folder) {
+  _folder = std::move(folder);
+  for (auto& [name, family] : _families) Forget(family);
+}
+
+void FontLibrary::Forget(Family& family) {
+  for (FontRef* face : {&family.regular, &family.bold}) {
+    if (*face) _shapes.erase((*face)->Id());
+    face->reset();
+  }
+  family.regularTried = family.boldTried = false;
+  ++_generation;
 }
 
 void FontLibrary::Warn(const std::string& line) {
@@ -57,37 +71,39 @@ void FontLibrary::Warn(const std::string& line) {
   if (_context) _context->Logger().Write("[Text]", line);
 }
 
-const FontFace* FontLibrary::Open(Family& family, bool bold, const std::string& name) {
+const FontRef* FontLibrary::Open(Family& family, bool bold, const std::string& name) {
   auto& face = bold ? family.bold : family.regular;
   bool& tried = bold ? family.boldTried : family.regularTried;
   if (!tried) {
     tried = true;
     const std::string& file = bold ? family.boldFile : family.regularFile;
-    face = FontFace::Load(_freetype->library, _folder + "/" + file, name + (bold ? " Bold" : ""));
+    face = FontFace::Load(_freetype->library, _freetype, _folder + "/" + file,
+                          name + (bold ? " Bold" : ""));
     if (!face) Warn("Font file not found: " + _folder + "/" + file);
   }
-  return face.get();
+  return face ? &face : nullptr;
 }
 
-const FontFace& FontLibrary::Face(std::string_view familyName, bool bold) {
+const FontRef& FontLibrary::FaceRef(std::string_view familyName, bool bold) {
   std::string name = familyName.empty() ? kDefaultFamily : std::string(familyName);
   auto it = _families.find(name);
   if (it == _families.end()) {
     Warn("Font \"" + name + "\" not found, using " + kDefaultFamily);
   } else {
-    if (const FontFace* face = Open(it->second, bold, name)) return *face;
+    if (const FontRef* face = Open(it->second, bold, name)) return *face;
     if (bold)
-      if (const FontFace* face = Open(it->second, false, name)) return *face;
+      if (const FontRef* face = Open(it->second, false, name)) return *face;
   }
   Family& fallback = _families[kDefaultFamily];
-  if (const FontFace* face = Open(fallback, bold, kDefaultFamily)) return *face;
-  if (const FontFace* face = Open(fallback, false, kDefaultFamily)) return *face;
+  if (const FontRef* face = Open(fallback, bold, kDefaultFamily)) return *face;
+  if (const FontRef* face = Open(fallback, false, kDefaultFamily)) return *face;
   if (!_standIn) _standIn = FontFace::StandIn("stand-in");
-  return *_standIn;
+  return _standIn;
 }
 
-const std::vector<ShapedGlyph>& FontLibrary::Shape(const FontFace& face, std::u32string_view piece) {
-  auto& perFace = _shapes[&face];
+const std::vector<ShapedGlyph>& FontLibrary::Shape(const FontFace& face,
+                                                   std::u32string_view piece) {
+  auto& perFace = _shapes[face.Id()];
   std::u32string key(piece);
   if (auto it = perFace.find(key); it != perFace.end()) return it->second;
   if (_shapeCount >= kMaxCachedShapes) {
@@ -98,7 +114,7 @@ const std::vector<ShapedGlyph>& FontLibrary::Shape(const FontFace& face, std::u3
   }
   face.Shape(piece, _scratch);
   ++_shapeCount;
-  return _shapes[&face].emplace(std::move(key), _scratch).first->second;
+  return _shapes[face.Id()].emplace(std::move(key), _scratch).first->second;
 }
 
 }  // namespace quillora::engine

@@ -2,6 +2,12 @@
 // The fonts the app ships (in the build's assets/fonts folder) by family name and weight, and
 // the shaping cache that makes layout cheap: a piece of text is shaped once per face in em, and
 // every font size reuses it. One library lives in the process context.
+//
+// Lifetimes: faces are shared. The library holds the faces of its families; every layout holds
+// the faces its glyphs use (TextLayout::faces). Registering a family again, or changing the
+// folder, lets the library's old faces go, but a layout that still refers to one keeps it
+// alive. Shapes are cached by face id, which is never reused, and Generation() tells cached
+// layouts (engine::Text) to lay out again with the new faces.
 
 #include <memory>
 #include <string>
@@ -30,8 +36,8 @@ class FontLibrary {
   // The library of the current context.
   static FontLibrary& Current();
 
-  // Where font files are looked up; faces already opened stay.
-  void SetFolder(std::string folder) { _folder = std::move(folder); }
+  // Where font files are looked up; every family opens its files again from there.
+  void SetFolder(std::string folder);
   const std::string& Folder() const { return _folder; }
   // Maps a family name (as layouts and <font> tags name it) to its two files in the folder.
   void RegisterFamily(std::string family, std::string regularFile, std::string boldFile);
@@ -39,7 +45,12 @@ class FontLibrary {
   // The face for a family ("" is the default family) and weight. An unknown family, or a file
   // that does not open, falls back to the default family (one log line per name); when even
   // that is missing, a stand-in face keeps layout going.
-  const FontFace& Face(std::string_view family, bool bold);
+  const FontFace& Face(std::string_view family, bool bold) { return *FaceRef(family, bold); }
+  // The same face, shared: it stays valid for as long as the reference is held.
+  const FontRef& FaceRef(std::string_view family, bool bold);
+
+  // Goes up whenever a family or the folder changes: layouts made before are out of date.
+  uint64_t Generation() const { return _generation; }
 
   // The shaped glyphs of `piece` in `face`, cached.
   const std::vector<ShapedGlyph>& Shape(const FontFace& face, std::u32string_view piece);
@@ -48,20 +59,24 @@ class FontLibrary {
  private:
   struct Family {
     std::string regularFile, boldFile;
-    std::unique_ptr<FontFace> regular, bold;
+    FontRef regular, bold;
     bool regularTried = false, boldTried = false;
   };
-  const FontFace* Open(Family& family, bool bold, const std::string& name);
+  const FontRef* Open(Family& family, bool bold, const std::string& name);
+  // Lets the family's faces go (layouts that hold them keep them) with their cached shapes.
+  void Forget(Family& family);
   void Warn(const std::string& line);
 
   Context* _context = nullptr;
   struct FreeType;
-  std::unique_ptr<FreeType> _freetype;
+  std::shared_ptr<FreeType> _freetype;  // shared with every face it opened
   std::string _folder;
   std::unordered_map<std::string, Family> _families;
-  std::unique_ptr<FontFace> _standIn;
-  std::unordered_map<const FontFace*, std::unordered_map<std::u32string, std::vector<ShapedGlyph>>>
+  FontRef _standIn;
+  // By face id.
+  std::unordered_map<uint64_t, std::unordered_map<std::u32string, std::vector<ShapedGlyph>>>
       _shapes;
+  uint64_t _generation = 1;
   size_t _shapeCount = 0;
   std::vector<std::string> _warned;
   std::vector<ShapedGlyph> _scratch;

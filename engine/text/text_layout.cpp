@@ -1,8 +1,8 @@
 #include "engine/text/text_layout.h"
 
-#include <glm/vec3.hpp>
 #include <algorithm>
 #include <cmath>
+#include <glm/vec3.hpp>
 
 #include "engine/text/font_face.h"
 #include "engine/text/font_library.h"
@@ -28,10 +28,15 @@ struct MeasuredChar {
 struct Measured {
   std::vector<MeasuredChar> chars;
   std::vector<ShapedGlyph> glyphs;  // em; cluster holds the index into chars
+  std::vector<FontRef> faces;       // every face the characters use, each once
 };
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
-bool IsZeroWidth(char32_t c) { return c == 0x200B || c == 0xFEFF || c == 0x200C || c == 0x200D; }
+bool IsSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0x3000;
+}
+bool IsZeroWidth(char32_t c) {
+  return c == 0x200B || c == 0xFEFF || c == 0x200C || c == 0x200D;
+}
 
 Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& settings) {
   RichText rich = ParseRichText(text, settings.richText);
@@ -45,7 +50,9 @@ Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& 
     c.sprite = rc.sprite;
     c.style = rc.style;
     const std::string& family = rc.style.font == 0 ? settings.font : rich.fonts[rc.style.font];
-    c.face = &fonts.Face(family, settings.bold || rc.style.bold);
+    const FontRef& face = fonts.FaceRef(family, settings.bold || rc.style.bold);
+    c.face = face.get();
+    if (std::find(m.faces.begin(), m.faces.end(), face) == m.faces.end()) m.faces.push_back(face);
     c.newline = rc.sprite < 0 && rc.codepoint == '\n';
     c.space = rc.sprite < 0 && IsSpace(rc.codepoint);
     c.breakAfter = c.space || (rc.sprite < 0 && (rc.codepoint == '-' || rc.codepoint == 0x200B));
@@ -105,7 +112,9 @@ struct Evaluation {
   bool cut = false;  // a word had to be split, or one letter is wider than the line
 };
 
-float CharSize(const MeasuredChar& c, float base) { return c.style.SizeFor(base); }
+float CharSize(const MeasuredChar& c, float base) {
+  return c.style.SizeFor(base);
+}
 
 void MeasureLine(const Measured& m, float base, LineSpan& line, int metricsChar) {
   line.width = 0;
@@ -178,7 +187,8 @@ Evaluation Evaluate(const Measured& m, float base, float maxWidth, bool wrap) {
     const MeasuredChar& breakChar = m.chars[line.first + line.count - 1];
     float advance = line.descent + line.gap + next.ascent;
     if (breakChar.style.lineHeight > 0)
-      advance = breakChar.style.lineHeight * breakChar.face->LineHeight() * CharSize(breakChar, base);
+      advance =
+          breakChar.style.lineHeight * breakChar.face->LineHeight() * CharSize(breakChar, base);
     e.advances.push_back(advance);
   }
   if (!e.lines.empty()) {
@@ -202,6 +212,7 @@ bool Fits(const Evaluation& e, const Rect& area, bool wrap) {
 TextLayout Place(const Measured& m, const Evaluation& e, float base, const TextSettings& settings,
                  const Rect& area) {
   TextLayout out;
+  out.faces = m.faces;
   out.fontSize = base;
   out.fits = Fits(e, area, settings.wrap);
   out.size = {e.width, e.height};
@@ -294,7 +305,9 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view text, const TextSetti
   // Candidate k is lo + k * step, the last one capped at hi.
   int last = static_cast<int>(std::ceil((hi - lo) / step - 1e-4f));
   auto sizeAt = [&](int k) { return std::min(hi, lo + float(k) * step); };
-  auto fitsAt = [&](int k) { return Fits(Evaluate(m, sizeAt(k), maxWidth, settings.wrap), area, settings.wrap); };
+  auto fitsAt = [&](int k) {
+    return Fits(Evaluate(m, sizeAt(k), maxWidth, settings.wrap), area, settings.wrap);
+  };
   int chosen = 0;
   if (fitsAt(last)) {
     chosen = last;

@@ -4,6 +4,7 @@
 // renderer draws exactly what headless runs measured.
 
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ struct TextSettings {
 };
 
 struct LaidGlyph {
-  const FontFace* face = nullptr;  // null for an inline picture
+  // Null for an inline picture. Kept alive by TextLayout::faces as long as the layout lives;
+  // caches outside the layout key on face->Id(), never on the address.
+  const FontFace* face = nullptr;
   uint32_t glyph = 0;
   int sprite = -1;
   glm::vec2 origin{0, 0};  // pen position on the baseline, in the rectangle's space (y up)
@@ -71,6 +74,9 @@ struct LaidLine {
 };
 
 struct TextLayout {
+  // The faces the glyphs draw with: the layout keeps them, so a font family registered again
+  // while the layout is held cannot free them.
+  std::vector<std::shared_ptr<const FontFace>> faces;
   float fontSize = 0;    // the base size used (the chosen one with automatic sizing)
   bool fits = true;      // inside the rectangle with no word cut
   glm::vec2 size{0, 0};  // widest line and total height

@@ -335,5 +335,96 @@ TEST_F(StepTest, EveryOwnerIsLetGoWhenTheEngineGoesWhileAppStepsArePending) {
   Restart();
 }
 
+TEST_F(StepTest, EveryStepAwaitingOneResultResumesOnceInTheOrderItBeganWaiting) {
+  StepOwner owner;
+  AsyncOperation<std::string> reply;
+  std::vector<std::string> seen;
+  for (const char* who : {"banner", "card", "wheel"})
+    owner.Start([&, who]() -> Task {
+      std::string body = co_await reply;
+      seen.push_back(std::string(who) + " " + body);
+      co_await NextFrame();
+      seen.push_back(std::string(who) + " later");
+    });
+  // One waiter goes before the reply: the others still resume.
+  StepHandle leaving = owner.Start([&]() -> Task {
+    co_await reply;
+    seen.push_back("stopped");
+  });
+  eng().RunFrames(1);
+  leaving.Stop();
+  reply.Complete("ok");
+  eng().RunFrames(1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"banner ok", "card ok", "wheel ok"}));
+  eng().RunFrames(3);
+  EXPECT_EQ(seen.size(), 6u) << "each resumed exactly once";
+
+  // A step that begins waiting after completion gets the result at once.
+  std::string late;
+  owner.Start([&]() -> Task { late = co_await reply; });
+  EXPECT_EQ(late, "ok");
+}
+
+TEST_F(StepTest, AStoppedStepNeverResumesAndItsLocalsAreDestroyed) {
+  int live = 0;
+  std::vector<std::string> seen;
+  StepOwner owner;
+  auto wait = [&](const char* who) {
+    return owner.Start([&, who]() -> Task {
+      Tracked local(live);
+      co_await Wait(0.5);
+      seen.push_back(who);
+    });
+  };
+  StepHandle a = wait("a"), b = wait("b");
+  EXPECT_TRUE(a.IsRunning());
+  eng().RunFrames(5);
+  EXPECT_EQ(live, 2);
+  a.Stop();
+  EXPECT_FALSE(a.IsRunning());
+  EXPECT_TRUE(b.IsRunning()) << "only that one step stops";
+  EXPECT_EQ(live, 1);
+  EXPECT_EQ(owner.PendingSteps(), 1u);
+  a.Stop();  // again: harmless
+  eng().RunFor(1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"b"}));
+  EXPECT_FALSE(b.IsRunning()) << "ended";
+  EXPECT_EQ(live, 0);
+
+  // A step stopping itself ends at its next suspension; a handle outliving its owner is inert.
+  StepHandle self;
+  auto temporary = std::make_unique<StepOwner>();
+  self = temporary->Start([&]() -> Task {
+    Tracked local(live);
+    co_await NextFrame();
+    self.Stop();
+    seen.push_back("after self stop");
+    co_await NextFrame();
+    seen.push_back("never");
+  });
+  eng().RunFrames(3);
+  EXPECT_EQ(seen.back(), "after self stop");
+  EXPECT_EQ(live, 0);
+  StepHandle orphan = temporary->Start([&]() -> Task { co_await Wait(10); });
+  temporary.reset();
+  EXPECT_FALSE(orphan.IsRunning());
+  orphan.Stop();
+  EXPECT_FALSE(StepHandle().IsRunning());
+}
+
+TEST_F(StepTest, TweensTargetingAStepOwnerGoWithIt) {
+  float value = 0;
+  auto owner = std::make_unique<StepOwner>();
+  Tween slide = tweens()
+                    .To<float>([&] { return value; }, [&](float v) { value = v; }, 1.f, 1.0)
+                    .SetTarget(owner.get());
+  eng().RunFor(0.5);
+  owner.reset();
+  EXPECT_FALSE(slide.IsActive());
+  const float stopped = value;
+  eng().RunFor(1);
+  EXPECT_EQ(value, stopped);
+}
+
 }  // namespace
 }  // namespace quillora::testing

@@ -45,14 +45,16 @@ TEST_F(TextLayoutTest, ShipsTheFontAndCoversLatinCyrillicAndGreek) {
   const FontFace& bold = FontLibrary::Current().Face("", true);
   ASSERT_FALSE(regular.IsStandIn()) << "NotoSans-Regular.ttf missing from the build's assets";
   ASSERT_FALSE(bold.IsStandIn());
-  for (char32_t c : std::u32string(U"AzЖяΔωέ€")) EXPECT_NE(regular.GlyphIndex(c), 0u) << uint32_t(c);
+  for (char32_t c : std::u32string(U"AzЖяΔωέ€"))
+    EXPECT_NE(regular.GlyphIndex(c), 0u) << uint32_t(c);
   EXPECT_GT(Width("<b>Sips</b>", 40), Width("Sips", 40)) << "<b> takes the bold face";
   EXPECT_LT(Width("AV", 100), Width("A", 100) + Width("V", 100)) << "kerning is applied";
   EXPECT_FLOAT_EQ(Width("Sips", 80), 2 * Width("Sips", 40)) << "em measures scale linearly";
 }
 
 TEST_F(TextLayoutTest, WrapsGreedilyAtSpacesWithinTheWidth) {
-  const std::string text = "Take two sips if you have ever sung in the shower and three more if it was today";
+  const std::string text =
+      "Take two sips if you have ever sung in the shower and three more if it was today";
   const float width = 420, size = 40;
   TextLayout layout = LayoutText(text, Sized(size), {{0, 0}, {width, 1000}});
   std::vector<std::string> lines = LineTexts(layout);
@@ -112,9 +114,10 @@ TEST_F(TextLayoutTest, AlignmentPlacesLinesInTheRectangle) {
 
 TEST_F(TextLayoutTest, MarkupChangesSizesLineHeightsColoursAndAddsPictures) {
   Rect area{{0, 0}, {1000, 1000}};
-  TextLayout t = LayoutText("Body<line-height=50%>\n</line-height>\n"
-                            "<color=#7CB342><size=77%>Last</size></color> <sprite=12>!",
-                            Sized(40), area);
+  TextLayout t = LayoutText(
+      "Body<line-height=50%>\n</line-height>\n"
+      "<color=#7CB342><size=77%>Last</size></color> <sprite=12>!",
+      Sized(40), area);
   ASSERT_EQ(t.lines.size(), 3u);
   const FontFace& face = FontLibrary::Current().Face("", false);
   float lineHeight = face.LineHeight() * 40;
@@ -159,15 +162,31 @@ TEST_F(TextLayoutTest, AutoSizePicksTheLargestSizeThatFits) {
     float minSize, maxSize, step;
   };
   const Case cases[] = {
-      {"English card", "Everyone who has ever lied about their age drinks 2 sips. The oldest drinks 3.",
-       {860, 420}, 30, 90, 0.5f},
-      {"Russian card", "Игрок, который последним был в отпуске, пьёт 3 глотка. Остальные пьют по одному.",
-       {860, 420}, 30, 90, 0.5f},
-      {"Greek card", "Όποιος έχει ξεχάσει γενέθλια φίλου πίνει 2 γουλιές. Οι υπόλοιποι χειροκροτούν!",
-       {860, 420}, 30, 90, 0.5f},
+      {"English card",
+       "Everyone who has ever lied about their age drinks 2 sips. The oldest drinks 3.",
+       {860, 420},
+       30,
+       90,
+       0.5f},
+      {"Russian card",
+       "Игрок, который последним был в отпуске, пьёт 3 глотка. Остальные пьют по одному.",
+       {860, 420},
+       30,
+       90,
+       0.5f},
+      {"Greek card",
+       "Όποιος έχει ξεχάσει γενέθλια φίλου πίνει 2 γουλιές. Οι υπόλοιποι χειροκροτούν!",
+       {860, 420},
+       30,
+       90,
+       0.5f},
       {"rich card with pictures",
-       "<sprite=3> Name a song with a colour in its title <sprite=12>\n<size=77%><color=#7CB342>Or drink 2 sips</color></size>",
-       {860, 420}, 30, 90, 0.5f},
+       "<sprite=3> Name a song with a colour in its title <sprite=12>\n<size=77%><color=#7CB342>Or "
+       "drink 2 sips</color></size>",
+       {860, 420},
+       30,
+       90,
+       0.5f},
       {"long name on a slice", "Alexandra-Marie", {180, 60}, 10, 48, 1},
       {"short name on a slice", "Jo", {180, 60}, 10, 48, 1},  // the maximum fits
       {"integer steps, Cyrillic", "Александра", {150, 50}, 8, 60, 1},
@@ -227,6 +246,45 @@ TEST_F(TextLayoutTest, LabelKeepsItsLayoutUntilTextOrRectangleChange) {
   label.SetFontSize(20);
   EXPECT_EQ(label.FontSize(), 20);
   EXPECT_NEAR(label.PreferredWidth(), Width("Hot take", 20), 0.01f);
+}
+
+TEST_F(TextLayoutTest, RegisteringAFamilyAgainWhileLabelsHoldLayoutsIsSafe) {
+  // A family re-pointed at another file while a label and a copied layout still hold faces of
+  // the old one: the held layouts keep their faces alive (ASan sees any use after free), the
+  // shaping cache cannot hand back the old face's shapes, and the label lays out again.
+  FontLibrary& fonts = FontLibrary::Current();
+  fonts.RegisterFamily("Title", "NotoSans-Regular.ttf", "NotoSans-Regular.ttf");
+  Node canvas("Canvas");
+  canvas.SetSize({1000, 200});
+  Text& label = canvas.AddComponent<Text>("Wheel of sips");
+  label.SetFont("Title");
+  const TextLayout held = label.Layout();
+  ASSERT_FALSE(held.glyphs.empty());
+  const FontFace* oldFace = held.glyphs[0].face;
+  const uint64_t oldId = oldFace->Id();
+  const float regularWidth = label.PreferredWidth();
+
+  for (int round = 0; round < 3; ++round) {
+    // Each round frees the library's faces of the family; the held layout's stay.
+    fonts.RegisterFamily("Title", "NotoSans-Bold.ttf", "NotoSans-Bold.ttf");
+    EXPECT_NE(fonts.Face("Title", false).Id(), oldId);
+  }
+  for (const LaidGlyph& g : held.glyphs) {
+    ASSERT_EQ(g.face, oldFace);
+    EXPECT_NE(g.face->GlyphIndex(U'W'), 0u);  // reads the old face's FreeType data
+    EXPECT_GT(g.face->Ascender(), 0);
+  }
+  const TextLayout& relaid = label.Layout();
+  ASSERT_FALSE(relaid.glyphs.empty());
+  EXPECT_EQ(relaid.glyphs[0].face, &fonts.Face("Title", false)) << "the label took the new face";
+  EXPECT_GT(label.PreferredWidth(), regularWidth) << "bold shapes, not cached regular ones";
+
+  // The layout may even outlive the library and the context that made it.
+  TextLayout survivor = label.Layout();
+  Context::Uninstall();
+  EXPECT_GT(survivor.glyphs[0].face->LineHeight(), 0);
+  EXPECT_NE(survivor.glyphs[0].face->GlyphIndex(U'W'), 0u);
+  InstallTestContext(dataDir());
 }
 
 }  // namespace
