@@ -1,0 +1,76 @@
+#include "custom/custom_challenge_text.h"
+
+#include <algorithm>
+
+#include "game/string_replacer.h"
+#include "platform/random.h"
+#include "platform/text/utf8_text.h"
+#include "storage/text_lookup.h"
+
+namespace quillora::OwnChallengeText {
+
+std::string SipCode() {
+  return TextLookup::GetText("Level/OwnQuestion AddSipCode");
+}
+
+std::string AmountToSip(std::string_view str) {
+  const std::string code = SipCode();
+  // Without a code text there is nothing to turn back (an empty pattern changes nothing).
+  return Utf8::ReplaceAll(str, code, kSips);
+}
+
+std::string SipToAmount(std::string_view str) {
+  const std::string code = SipCode();
+  if (code.empty()) return std::string(str);
+  return Utf8::ReplaceAll(str, kSips, code);
+}
+
+bool HasTwoPlayers(std::string_view str) {
+  return Utf8::Contains(str, kPlayer1) && Utf8::Contains(str, kPlayer2);
+}
+
+std::string BoldPlayers(std::string_view str) {
+  std::string text = Utf8::ReplaceAll(str, kPlayer1, "<b>{Player1}</b>");
+  Utf8::ReplaceAllInPlace(text, kPlayer2, "<b>{Player2}</b>");
+  Utf8::ReplaceAllInPlace(text, "<b><b>", "<b>");
+  Utf8::ReplaceAllInPlace(text, "</b></b>", "</b>");
+  return text;
+}
+
+std::string AppendPiece(std::string_view field, std::string_view piece) {
+  std::string text(field);
+  if (!text.empty() && text.back() != ' ') text.push_back(' ');
+  text.append(piece);
+  return text;
+}
+
+std::string_view NextPlayerPlaceholder(std::string_view field) {
+  if (HasTwoPlayers(field)) return {};
+  return Utf8::Contains(field, kPlayer1) ? kPlayer2 : kPlayer1;
+}
+
+std::string DrinkSentence(int sips) {
+  std::string sentence = TextLookup::GetText("Level/OwnQuestion AddSip Full");
+  Utf8::ReplaceAllInPlace(sentence, "{number of}", kSips);
+  Utf8::ReplaceAllInPlace(sentence, "{nombre de}", kSips);
+  return StringReplacer::GetSipCount(sentence, sips);
+}
+
+int NewId(Random& rng) {
+  int id = 0;
+  for (int i = 0; i < 6; ++i) id = id * 10 + rng.Range(1, 9);
+  return id;
+}
+
+int NewUniqueId(Random& rng, const std::vector<Models::CustomChallenge>& list) {
+  int id = NewId(rng);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const bool taken = std::any_of(list.begin(), list.end(),
+                                   [id](const Models::CustomChallenge& c) { return c.id == id; });
+    if (!taken) break;
+    id = NewId(rng);
+  }
+  return id;
+}
+
+}  // namespace quillora::OwnChallengeText
