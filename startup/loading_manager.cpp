@@ -20,6 +20,7 @@
 #include "startup/onboarding_templates.h"
 #include "storage/auto_name_count.h"
 #include "storage/game_data.h"
+#include "storage/game_statistics.h"
 
 namespace quillora {
 namespace {
@@ -61,6 +62,7 @@ void LoadingManager::Open() {
   ctx.Device().SetTargetFrameRate(60);
   GameData::LoadPreviousPlayerList();
   GameData::NewSessionStarting();
+  GameData::KeepBestDayStreak();
   isTesting = ctx.Settings().environment == "staging";
   ctx.Logger().SetConsoleShown(isTesting);
   GameData::TestEnvironment() = isTesting;
