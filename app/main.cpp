@@ -5,15 +5,18 @@
 
 #include <cstdio>
 
-#include "startup/headless_run.h"
 #include "platform/context.h"
+#include "platform/relaunch.h"
+#include "startup/headless_run.h"
 
 int main(int argc, char** argv) {
   using namespace quillora;
+  const std::vector<std::string> args(argv, argv + argc);
   std::vector<std::string> unknown;
   Context::Parts parts;
   parts.settings = AppSettings::Load(argc, argv, &unknown);
-  for (const auto& flag : unknown) std::fprintf(stderr, "quillora: unknown option %s\n", flag.c_str());
+  for (const auto& flag : unknown)
+    std::fprintf(stderr, "quillora: unknown option %s\n", flag.c_str());
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& ctx = Context::Current();
   std::printf("Quillora %s (build %d)\n", ctx.Settings().appVersion.c_str(),
@@ -24,6 +27,13 @@ int main(int argc, char** argv) {
   HeadlessRunOptions options;
   options.maxFrames = ctx.Settings().headlessFrames;
   const int exitCode = RunHeadlessStartup(ctx, stdout, options);
+  const bool restart = ctx.Device().RestartRequested();
   Context::Uninstall();
+  // A language change ends the app: a desktop start goes on in the new language by itself.
+  if (restart) {
+    std::string error;
+    RelaunchSelf(OwnExecutable(args.front()), args, &error);
+    std::fprintf(stderr, "quillora: cannot start again: %s\n", error.c_str());
+  }
   return exitCode;
 }

@@ -15,10 +15,14 @@ namespace quillora {
 namespace {
 const char* OrientationName(ScreenOrientation orientation) {
   switch (orientation) {
-    case ScreenOrientation::Portrait: return "Portrait";
-    case ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
-    case ScreenOrientation::LandscapeRight: return "LandscapeRight";
-    case ScreenOrientation::AutoRotation: return "AutoRotation";
+    case ScreenOrientation::Portrait:
+      return "Portrait";
+    case ScreenOrientation::LandscapeLeft:
+      return "LandscapeLeft";
+    case ScreenOrientation::LandscapeRight:
+      return "LandscapeRight";
+    case ScreenOrientation::AutoRotation:
+      return "AutoRotation";
   }
   return "Unknown";
 }
@@ -40,7 +44,9 @@ void ReapFinished(std::vector<int>& children) {
 DesktopDevice::DesktopDevice(Log& log, std::string appVersion)
     : _log(log), _appVersion(std::move(appVersion)) {}
 
-DesktopDevice::~DesktopDevice() { ReapFinished(_launched); }
+DesktopDevice::~DesktopDevice() {
+  ReapFinished(_launched);
+}
 
 void DesktopDevice::Vibrate(int milliseconds) {
   vibrations.push_back(milliseconds);
@@ -91,6 +97,12 @@ void DesktopDevice::OpenUrl(std::string_view url) {
 void DesktopDevice::Quit() {
   quitRequested = true;
   _log.Write("Quit requested");
+}
+
+void DesktopDevice::QuitAndRestart() {
+  quitRequested = true;
+  restartRequested = true;
+  _log.Write("Quit requested; the app starts again");
 }
 
 void DesktopDevice::SetAlternateIcon(std::string_view name) {

@@ -31,6 +31,11 @@ class DeviceServices {
   virtual int TargetFrameRate() const = 0;
   virtual void OpenUrl(std::string_view url) = 0;
   virtual void Quit() = 0;
+  // Ends the app so that it starts again by itself, where the platform allows it (a desktop
+  // program can); elsewhere it quits and the player opens it again.
+  virtual void QuitAndRestart() { Quit(); }
+  // Whether the program should start again once it has shut down.
+  virtual bool RestartRequested() const { return false; }
   virtual bool SupportsAlternateIcons() const = 0;
   virtual void SetAlternateIcon(std::string_view name) = 0;
 };
@@ -54,6 +59,8 @@ class DesktopDevice final : public DeviceServices {
   int TargetFrameRate() const override { return _targetFrameRate; }
   void OpenUrl(std::string_view url) override;
   void Quit() override;
+  void QuitAndRestart() override;
+  bool RestartRequested() const override { return restartRequested; }
   bool SupportsAlternateIcons() const override { return false; }
   void SetAlternateIcon(std::string_view name) override;
 
@@ -61,6 +68,7 @@ class DesktopDevice final : public DeviceServices {
   std::vector<int> vibrations;
   std::vector<std::string> openedUrls;
   bool quitRequested = false;
+  bool restartRequested = false;
   bool keyboardVisible = false;
   float keyboardHeight = 0;
   PlatformKind platform = PlatformKind::Desktop;
