@@ -1,0 +1,133 @@
+#include "settings/achievements/achievement_display.h"
+
+#include <fmt/format.h>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/scene/button.h"
+#include "engine/scene/color.h"
+#include "engine/scene/image.h"
+#include "engine/scene/node.h"
+#include "engine/scene/text_label.h"
+#include "engine/tasks/awaiters.h"
+#include "storage/text_lookup.h"
+
+namespace quillora {
+namespace {
+
+// The tile grid: columns and the step between tiles.
+constexpr int kColumns = 3;
+constexpr float kStepX = 300, kStepY = 300;
+
+void SetText(engine::Node& node, std::string_view child, std::string text) {
+  if (auto* label = node.FindComponent<engine::Text>(child)) label->SetText(std::move(text));
+}
+
+// How far the owner is, in the unit of the achievement ("37 / 100").
+std::string Progress(const Achievements::Achievement& a) {
+  const double total = Achievements::Total(a.achievementType);
+  const long long shown = static_cast<long long>(std::floor(total));
+  return fmt::format("{} / {}", std::min<long long>(shown, a.value), a.value);
+}
+
+}  // namespace
+
+void AchievementDisplay::Bind() {
+  _parent = GetNode().Find("Tiles");
+  if (!_parent) throw std::logic_error("achievements panel: no Tiles");
+  _child = _parent->Find("Tile");
+  if (!_child) throw std::logic_error("achievements panel: no Tile");
+  _child->SetActive(false);
+  Refresh();
+}
+
+void AchievementDisplay::Refresh() {
+  for (size_t i = _parent->ChildCount(); i-- > 0;) {
+    engine::Node& tile = _parent->Child(i);
+    if (&tile != _child) tile.Destroy();
+  }
+  InstantAll();
+}
+
+void AchievementDisplay::InstantAll() {
+  for (const auto& achievement : Achievements::achievements()) InstantAchievement(achievement);
+}
+
+void AchievementDisplay::InstantAchievement(const Achievements::Achievement& achievement) {
+  engine::Node& tile = engine::Instantiate(*_child, *_parent);
+  tile.SetName(achievement.id);
+  tile.SetActive(true);
+  tile.SetLocalScale(1.0f);
+  // Place in the grid: the template's own place is the first cell.
+  const int index = static_cast<int>(_parent->ChildCount()) - 2;
+  const glm::vec2 origin = _child->AnchoredPosition();
+  tile.SetAnchoredPosition(
+      {origin.x + (index % kColumns) * kStepX, origin.y - (index / kColumns) * kStepY});
+
+  if (auto* icon = tile.FindComponent<engine::Image>("Icon"))
+    icon->sprite = achievement.spriteShadow;
+  if (auto* glyph = tile.FindComponent<engine::Text>("Icon")) glyph->SetText(achievement.sprite);
+  SetText(tile, "Name", TextLookup::GetText(achievement.name));
+  const bool reached = achievement.IsAchieved();
+  if (reached) {
+    if (auto* plate = tile.GetComponent<engine::Image>())
+      plate->color = engine::ColorFromHex(std::string("#") + kReachedTint).value_or(engine::kWhite);
+  }
+  if (engine::Node* mark = tile.Find("Reached")) mark->SetActive(reached);
+  if (engine::Node* lock = tile.Find("Locked")) lock->SetActive(!reached);
+  // A reached tile reads dark on its light tint.
+  if (reached)
+    if (auto* name = tile.FindComponent<engine::Text>("Name"))
+      name->SetColor({0.15f, 0.1f, 0.27f, 1});
+  if (engine::Node* tooltip = tile.Find("Tooltip")) tooltip->SetActive(false);
+  const engine::NodeRef ref = tile.Ref();
+  auto& button = tile.GetOrAddComponent<engine::Button>();
+  button.RemoveAllListeners();
+  button.AddListener([this, ref, &achievement] {
+    if (engine::Node* shown = ref.Get()) ShowTooltip(*shown, achievement);
+  });
+}
+
+void AchievementDisplay::ShowTooltip(engine::Node& tile,
+                                     const Achievements::Achievement& achievement) {
+  HideAllTooltip();
+  engine::Node* tooltip = tile.Find("Tooltip");
+  if (!tooltip) return;
+  tooltip->SetActive(true);
+  if (engine::Node* mask = tooltip->Find("IconMask")) {
+    if (auto* icon = mask->FindComponent<engine::Image>("Icon"))
+      icon->sprite = achievement.spriteShadow;
+    if (auto* glyph = mask->FindComponent<engine::Text>("Icon")) glyph->SetText(achievement.sprite);
+  }
+  SetText(*tooltip, "Title", TextLookup::GetText(achievement.name));
+  SetText(*tooltip, "Text", TextLookup::GetText(achievement.description));
+  SetText(*tooltip, "Status",
+          achievement.IsAchieved() ? TextLookup::GetText(achievement.description_reach)
+                                   : Progress(achievement));
+
+  const auto& list = Achievements::achievements();
+  const size_t position = static_cast<size_t>(&achievement - list.data());
+  const bool lastTwo = position + 2 >= list.size();
+  if (engine::Node* right = tooltip->Find("BottomArrowRight")) right->SetActive(lastTwo);
+  if (engine::Node* left = tooltip->Find("BottomArrowLeft")) left->SetActive(!lastTwo);
+  if (lastTwo) tooltip->SetAnchoredPosition({kRightTooltipX, kRightTooltipY});
+  // Over the tiles that follow it.
+  tile.SetAsLastSibling();
+  Start(HideLater(*tooltip, ++_shown));
+}
+
+engine::Task AchievementDisplay::HideLater(engine::Node& tooltip, uint64_t shown) {
+  const engine::NodeRef ref = tooltip.Ref();
+  co_await engine::Wait(kTooltipSeconds);
+  // A tooltip shown again meanwhile keeps its own five seconds.
+  if (shown != _shown) co_return;
+  if (engine::Node* node = ref.Get()) node->SetActive(false);
+}
+
+void AchievementDisplay::HideAllTooltip() {
+  for (const auto& child : _parent->Children())
+    if (child->ActiveSelf())
+      if (engine::Node* tooltip = child->Find("Tooltip")) tooltip->SetActive(false);
+}
+
+}  // namespace quillora
