@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "custom/own_challenge_layout.h"
 #include "engine/screens/screen_manager.h"
 #include "players/player_manager.h"
+#include "settings/achievements/achievements_layout.h"
+#include "settings/settings_layout.h"
 #include "startup/loading_manager.h"
 
 namespace quillora {
@@ -14,6 +17,9 @@ void RegisterScreens(engine::ScreenManager& screens) {
   screens.Register("Player", [] { return std::make_unique<PlayerManager>(); });
 
   // Overlays, one line each: screens.RegisterOverlay("Settings", [] { return ...; });
+  screens.RegisterOverlay(kSettingsOverlayName, BuildSettingsPanel);
+  screens.RegisterOverlay(kOwnChallengePanelName, BuildOwnChallengePanel);
+  screens.RegisterOverlay(kAchievementsPanelName, BuildAchievementsPanel);
 }
 
 }  // namespace quillora
