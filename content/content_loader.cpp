@@ -3,12 +3,12 @@
 #include <exception>
 #include <span>
 
-#include "net/endpoints.h"
-#include "net/web_request.h"
 #include "content/icon_cache.h"
 #include "engine/engine.h"
-#include "platform/color.h"
 #include "models/json_record.h"
+#include "net/endpoints.h"
+#include "net/web_request.h"
+#include "platform/color.h"
 #include "platform/context.h"
 #include "platform/http/image_decoder.h"
 #include "storage/game_data.h"
@@ -40,7 +40,8 @@ std::string CachePath() {
 
 // Parses a catalogue text; nullopt with the reader's message when it holds none.
 std::optional<ServerResponse> ParseCatalogue(std::string_view text, std::string& error) {
-  Models::ReadResult<ServerResponse> read = Models::ReadJson<ServerResponse>(text, Models::ReadMode::Tolerant);
+  Models::ReadResult<ServerResponse> read =
+      Models::ReadJson<ServerResponse>(text, Models::ReadMode::Tolerant);
   if (!read.Ok()) {
     error = read.error.empty() ? "the text holds no catalogue" : read.error;
     return std::nullopt;
@@ -87,10 +88,23 @@ std::optional<ServerResponse> FromCache(const HttpResult& result) {
   return Finish(std::move(*catalogue));
 }
 
+// The listeners of arriving icons, per context.
+struct IconListeners {
+  // Each listener lives in the handle its caller keeps; a released handle drops out here.
+  std::vector<std::weak_ptr<ContentLoader::IconListener>> listeners;
+};
+
 void DeliverIcon(const std::string& image, const PictureRef& sprite) {
   for (auto* packs : {&GameData::Levels(), &GameData::SelectedCategories()})
     for (Category& pack : *packs)
       if (pack.image == image) pack.sprite = sprite;
+  // A copy taken before the picture arrived (a tile built from a reordered list) hears of it
+  // here; the listeners are copied first, as one may remove itself.
+  auto& all = Context::Current().State<IconListeners>().listeners;
+  std::erase_if(all, [](const auto& weak) { return weak.expired(); });
+  const auto listeners = all;
+  for (const auto& weak : listeners)
+    if (auto listener = weak.lock()) (*listener)(image, sprite);
 }
 
 engine::Task DownloadIcon(std::string image, std::string cachePath) {
@@ -123,7 +137,15 @@ Color ColorOrWhite(const std::string& text, const Category& pack) {
 
 }  // namespace
 
-std::string ContentLoader::ImageUrl() { return Endpoints::ImageUrl(); }
+std::shared_ptr<void> ContentLoader::ListenForIcons(IconListener listener) {
+  auto kept = std::make_shared<IconListener>(std::move(listener));
+  Context::Current().State<IconListeners>().listeners.push_back(kept);
+  return kept;
+}
+
+std::string ContentLoader::ImageUrl() {
+  return Endpoints::ImageUrl();
+}
 
 engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
   Context& ctx = Context::Current();

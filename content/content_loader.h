@@ -4,6 +4,9 @@
 // packs' colours from their colour texts; and every pack's icon, built into the app, cached in
 // the data folder's "Icon" folder, or downloaded from the icon storage in the background.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +38,11 @@ class ContentLoader {
   // with this `image` in GameData::Levels() and GameData::SelectedCategories() (the catalogue
   // has been stored there by then). A pack whose `image` is not a plain file name gets no icon.
   static void LoadIconFromServer(Models::Category& cat);
+  // Screens that keep their own copies of packs (the pack screen's tiles) hear of every icon
+  // that arrives from the icon storage, after GameData's packs have it: the pack's `image`
+  // and the picture. The listener is called while the returned handle is kept.
+  using IconListener = std::function<void(const std::string& image, const PictureRef& picture)>;
+  static std::shared_ptr<void> ListenForIcons(IconListener listener);
 
   // Fills `_color` from `color` and `colorMain` from `color_main`.
   static void ApplyColor(std::vector<Models::Category>& categories);

@@ -1,0 +1,173 @@
+#include "packs/level_layout.h"
+
+#include "engine/scene/button.h"
+#include "engine/scene/image.h"
+#include "engine/scene/panel.h"
+#include "engine/scene/text_label.h"
+#include "storage/text_lookup.h"
+#include "ui/kit.h"
+
+namespace quillora {
+namespace {
+using engine::Node;
+using ui::Anchor;
+namespace pal = ui::palette;
+
+// One pack: a raised card with the pack's colour as a strip on the left and as the fill that
+// sweeps across when the pack is picked, its round icon, name, description and badges.
+Node& TileTemplate(Node& content, const LevelViews& v) {
+  Node& tile = content.AddUiChild("Tile");
+  ui::Place(tile, Anchor::Top, {0, 0}, {986, v.tileHeight});
+  ui::PanelLook look = ui::SurfaceLook();
+  look.radius = 48;
+  Node& card = ui::AddPanel(tile, level_tile::kCard, Anchor::Stretch, {0, 0}, {0, 0}, look);
+  tile.AddComponent<engine::Button>();
+
+  ui::PanelLook bar;
+  bar.color = pal::kAccent;
+  bar.radius = 48;
+  bar.shadow = false;
+  bar.catchesTouches = false;
+  Node& sweep = ui::AddPanel(card, level_tile::kBar, Anchor::Left, {0, 0}, {0, v.tileHeight}, bar);
+  sweep.SetGroupOpacity(0.38f);
+
+  ui::PanelLook strip = bar;
+  strip.radius = 10;
+  Node& left = ui::AddPanel(card, level_tile::kLeftColor, Anchor::Left, {22, 0}, {20, 220}, strip);
+  left.SetLocalScale(0.96f);
+
+  ui::PanelLook ring = bar;
+  ring.radius = 200;
+  ui::AddPanel(card, level_tile::kSelectedColor, Anchor::Left, {62, 0}, {216, 216}, ring);
+  Node& icon = card.AddUiChild(level_tile::kIcon);
+  ui::Place(icon, Anchor::Left, {70, 0}, {200, 200});
+  icon.AddComponent<engine::Image>().preserveAspect = true;
+
+  ui::TextLook title = ui::HeadingText();
+  title.horizontal = engine::HorizontalAlignment::Left;
+  title.size = 64;
+  title.autoSize = true;
+  title.wrap = false;
+  ui::AddLabel(card, level_tile::kTitle, "", Anchor::TopLeft, {310, -44}, {520, 90}, title);
+  ui::TextLook text = ui::BodyText();
+  text.horizontal = engine::HorizontalAlignment::Left;
+  text.vertical = engine::VerticalAlignment::Top;
+  text.size = 38;
+  text.color = pal::kTextMuted;
+  text.autoSize = true;
+  ui::AddLabel(card, level_tile::kDescription, "", Anchor::TopLeft, {310, -138}, {560, 140}, text);
+
+  ui::PanelLook badge = ui::AccentLook(pal::kGold);
+  badge.radius = 30;
+  badge.shadow = false;
+  badge.catchesTouches = false;
+  Node& isNew =
+      ui::AddPanel(card, level_tile::kNew, Anchor::TopRight, {-30, -26}, {170, 60}, badge);
+  ui::TextLook badgeText = ui::CaptionText();
+  badgeText.color = pal::kInk;
+  badgeText.bold = true;
+  badgeText.size = 32;
+  ui::AddLabel(isNew, "Text", TextLookup::GetText("Level/New"), Anchor::Stretch, {0, 0}, {0, 0},
+               badgeText);
+  Node& two = ui::AddPanel(card, level_tile::kTwoPlayers, Anchor::BottomRight, {-30, 26}, {190, 60},
+                           ui::AccentLook(pal::kAccent2));
+  two.GetComponent<engine::Panel>()->raycastTarget = false;
+  ui::AddIcon(two, "Icon", ui::icons::kGroup, Anchor::Left, {30, 0}, 40, pal::kInk);
+  ui::AddLabel(two, "Text", TextLookup::GetText("Level/Two players"), Anchor::Stretch, {24, 0},
+               {-60, 0}, badgeText);
+
+  Node& light = card.AddUiChild(level_tile::kActiveLight);
+  ui::Place(light, Anchor::Right, {-44, 10}, {84, 84});
+  ui::PanelLook disc = ui::AccentLook(pal::kSuccess);
+  disc.radius = 42;
+  disc.catchesTouches = false;
+  ui::AddPanel(light, "Disc", Anchor::Stretch, {0, 0}, {0, 0}, disc);
+  ui::AddIcon(light, "Check", ui::icons::kCheck, Anchor::Center, {0, 0}, 56, pal::kInk);
+
+  Node& download = ui::AddProgressBar(card, level_tile::kDownload, Anchor::Bottom, {60, 22},
+                                      {520, 12}, pal::kAccent2);
+  download.SetActive(false);
+  tile.SetActive(false);
+  return tile;
+}
+
+Node& HeaderTemplate(Node& content) {
+  Node& header = content.AddUiChild("Separator");
+  ui::Place(header, Anchor::Top, {0, 0}, {986, 110});
+  ui::TextLook look = ui::HeadingText();
+  look.horizontal = engine::HorizontalAlignment::Left;
+  look.size = 54;
+  look.color = pal::kGold;
+  look.wrap = false;
+  ui::AddLabel(header, "Text", "", Anchor::Left, {0, -8}, {700, 90}, look);
+  ui::PanelLook line;
+  line.color = pal::Rgb(0xFFC93C, 0.35f);
+  line.radius = 3;
+  line.shadow = false;
+  line.catchesTouches = false;
+  ui::AddPanel(header, "Line", Anchor::Right, {0, -8}, {600, 6}, line);
+  header.SetActive(false);
+  return header;
+}
+
+}  // namespace
+
+LevelViews BuildLevelLayout(Node& root) {
+  LevelViews v;
+  ui::Background(root);
+  v.btnBack = &ui::AddIconButton(root, "Back", ui::icons::kBack, Anchor::TopLeft, {60, -60});
+  v.btnSetting =
+      &ui::AddIconButton(root, "Settings", ui::icons::kSettings, Anchor::TopRight, {-60, -60});
+  ui::AddTitle(root, "Title", TextLookup::GetText("Level/Title"), Anchor::Top, {0, -210},
+               {960, 130});
+
+  // The single / multiple toggle: a pill with a knob behind the chosen label.
+  ui::PanelLook pill;
+  pill.color = pal::Rgb(0xFFFFFF, 0.08f);
+  pill.radius = 48;
+  pill.shadow = false;
+  v.toggle = &ui::AddPanel(root, "Toggle", Anchor::Top, {0, -330}, {760, 96}, pill);
+  ui::PanelLook knob = ui::AccentLook(pal::kAccent);
+  knob.radius = 42;
+  knob.catchesTouches = false;
+  v.singlePackX = -188;
+  v.multiPackX = 188;
+  v.toggleKnob =
+      &ui::AddPanel(*v.toggle, "Knob", Anchor::Center, {v.multiPackX, 0}, {368, 84}, knob);
+  ui::TextLook label = ui::BodyText();
+  label.bold = true;
+  label.size = 40;
+  v.singlePackButton = &v.toggle->AddUiChild("Single");
+  ui::Place(*v.singlePackButton, Anchor::Center, {v.singlePackX, 0}, {368, 84});
+  v.singlePackButton->AddComponent<engine::Button>();
+  ui::AddLabel(*v.singlePackButton, "Text", TextLookup::GetText("Level/Single pack"),
+               Anchor::Stretch, {0, 0}, {0, 0}, label);
+  v.multiPackButton = &v.toggle->AddUiChild("Multi");
+  ui::Place(*v.multiPackButton, Anchor::Center, {v.multiPackX, 0}, {368, 84});
+  v.multiPackButton->AddComponent<engine::Button>();
+  ui::AddLabel(*v.multiPackButton, "Text", TextLookup::GetText("Level/Multi pack"), Anchor::Stretch,
+               {0, 0}, {0, 0}, label);
+
+  ui::ScrollList list = ui::AddScrollList(root, "List", Anchor::Stretch, {0, -160}, {0, -720});
+  v.rectScrollView = &list.view;
+  v.parent = &list.content;
+  v.child = &TileTemplate(list.content, v);
+  v.sepa = &HeaderTemplate(list.content);
+
+  v.objBtnPlay =
+      &ui::AddPrimaryButton(root, "Play", TextLookup::GetText("Level/Play"), Anchor::Bottom,
+                            {0, 110}, {760, 170}, pal::kAccent, ui::icons::kPlay);
+  ui::TextLook hint = ui::BodyText();
+  hint.color = pal::kTextMuted;
+  ui::AddLabel(root, "EmptyHint", TextLookup::GetText("Level/Empty"), Anchor::Bottom, {0, 150},
+               {900, 100}, hint);
+  v.infoEmptyList = root.Find("EmptyHint");
+
+  Node& blocker = root.AddUiChild("Blocker");
+  ui::Stretch(blocker);
+  blocker.AddComponent<engine::Panel>(engine::Color(0, 0, 0, 0), 0).raycastTarget = true;
+  v.blocker = &blocker;
+  return v;
+}
+
+}  // namespace quillora

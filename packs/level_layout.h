@@ -1,0 +1,47 @@
+#pragma once
+// The pack screen's views, in one place: the header (back, title, settings), the single or
+// multiple selection toggle, the scrolling list with its tile and group-header templates, the
+// Play button with the hint shown while nothing is picked, and the input blocker.
+
+#include "engine/scene/node.h"
+
+namespace quillora {
+
+struct LevelViews {
+  engine::Node* parent = nullptr;  // the list content
+  engine::Node* child = nullptr;   // the tile template (hidden)
+  engine::Node* sepa = nullptr;    // the group header template (hidden), with a child "Text"
+  engine::Node* objBtnPlay = nullptr;
+  engine::Node* infoEmptyList = nullptr;
+  engine::Node* btnBack = nullptr;
+  engine::Node* btnSetting = nullptr;
+  engine::Node* blocker = nullptr;
+  engine::Node* rectScrollView = nullptr;  // carries the scroll view
+  engine::Node* toggle = nullptr;          // the single / multiple toggle
+  engine::Node* toggleKnob = nullptr;
+  engine::Node* singlePackButton = nullptr;
+  engine::Node* multiPackButton = nullptr;
+  float singlePackX = 0, multiPackX = 0;
+  float minTitleSize = 40;
+  float tileHeight = 320;
+  float tileGap = 26;
+};
+
+// The tile's parts, found by name below a tile.
+namespace level_tile {
+inline constexpr const char* kIcon = "Icon";
+inline constexpr const char* kTitle = "Title";
+inline constexpr const char* kDescription = "Description";
+inline constexpr const char* kLeftColor = "LeftColor";
+inline constexpr const char* kSelectedColor = "SelectedColor";
+inline constexpr const char* kNew = "New";
+inline constexpr const char* kTwoPlayers = "TwoPlayers";
+inline constexpr const char* kActiveLight = "ActiveLight";
+inline constexpr const char* kBar = "Bar";
+inline constexpr const char* kDownload = "Download";
+inline constexpr const char* kCard = "Card";
+}  // namespace level_tile
+
+LevelViews BuildLevelLayout(engine::Node& root);
+
+}  // namespace quillora

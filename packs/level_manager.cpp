@@ -1,0 +1,341 @@
+#include "packs/level_manager.h"
+
+#include <fmt/format.h>
+#include <chrono>
+
+#include "analytics/ua_manager.h"
+#include "engine/engine.h"
+#include "engine/scene/button.h"
+#include "engine/scene/node_tweens.h"
+#include "engine/scene/scroll_view.h"
+#include "engine/scene/text_label.h"
+#include "engine/screens/screen_manager.h"
+#include "engine/tasks/awaiters.h"
+#include "packs/level_item.h"
+#include "packs/level_separation_line_calc.h"
+#include "packs/pack_selection_toggle_manager.h"
+#include "packs/personalized_pack_order.h"
+#include "platform/context.h"
+#include "players/roster_storage.h"
+#include "storage/game_data.h"
+#include "storage/json_helper.h"
+#include "storage/text_lookup.h"
+#include "ui/layout.h"
+#include "ui/widgets.h"
+
+namespace quillora {
+namespace {
+namespace tw = engine::node_tweens;
+
+struct LiveLevelManager {
+  LevelManager* instance = nullptr;
+};
+
+// Seconds from `a` to `b` (calendar dates and times of day).
+double SecondsBetween(const LocalDateTime& a, const LocalDateTime& b) {
+  using namespace std::chrono;
+  auto at = [](const LocalDateTime& t) {
+    const sys_days day =
+        year_month_day{year{t.year}, month{unsigned(t.month)}, std::chrono::day{unsigned(t.day)}};
+    return duration<double>(day.time_since_epoch()).count() + t.hour * 3600.0 + t.minute * 60.0 +
+           t.second;
+  };
+  return at(b) - at(a);
+}
+
+std::string SelectionTypeName() {
+  return Models::ToString(GameData::PackSelectionType());
+}
+
+}  // namespace
+
+LevelManager* LevelManager::Instance() {
+  return Context::Current().State<LiveLevelManager>().instance;
+}
+
+LevelManager::LevelManager() {
+  Context& ctx = Context::Current();
+  _views = BuildLevelLayout(Root());
+  LiveLevelManager& live = ctx.State<LiveLevelManager>();
+  if (!live.instance) live.instance = this;
+  ctx.Logger().Write("Level selection type : " + SelectionTypeName());
+  if (!GameData::CanSelectMultiplePack()) {
+    // The list reaches down to where the Play button would be.
+    if (auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>()) {
+      engine::ScrollInsets insets = scroll->Insets();
+      insets.bottom = 0;
+      tw::ScrollInsetsTo(*_views.rectScrollView, insets, 0.2);
+    }
+  }
+  const char* openEvent = "LevelMultiSelection";
+  if (GameData::PackSelectionType() == Models::PackSelectionType::UniqueSelection)
+    openEvent = "LevelUniqueSelection";
+  else if (GameData::PackSelectionType() == Models::PackSelectionType::UniqueSelection_v2)
+    openEvent = "LevelUniqueSelection_v2";
+  UAManager::SendActionEvent(openEvent, "Open");
+
+  ui::OnClick(*_views.objBtnPlay, [this] { ClickPlay(); });
+  ui::OnClick(*_views.btnBack, [this] { ClickBack(); });
+  ui::OnClick(*_views.btnSetting, [this] { CLickSettings(); });
+  _toggle = &_views.toggle->AddComponent<PackSelectionToggleManager>(
+      *this, *_views.toggleKnob, *_views.singlePackButton, *_views.multiPackButton,
+      _views.singlePackX, _views.multiPackX);
+  _views.singlePackButton->GetComponent<engine::Button>()->AddListener(
+      [this] { _toggle->SelectSinglePack(); });
+  _views.multiPackButton->GetComponent<engine::Button>()->AddListener(
+      [this] { _toggle->SelectMultiPack(); });
+  // Only the type whose tiles follow the toggle shows it.
+  _views.toggle->SetActive(GameData::PackSelectionType() ==
+                           Models::PackSelectionType::UniqueSelection_v2);
+  // The list layout follows the tiles' growing heights.
+  EveryFrame([this] {
+    Relayout();
+    for (LevelItem* tile : _tiles) tile->UpdateDownload();
+  });
+}
+
+LevelManager::~LevelManager() {
+  StopSteps();
+  if (!Context::HasCurrent()) return;
+  Context& ctx = Context::Current();
+  if (ctx.HasState<LiveLevelManager>()) {
+    LiveLevelManager& live = ctx.State<LiveLevelManager>();
+    if (live.instance == this) live.instance = nullptr;
+  }
+  // Leaving the screen stops every running animation of the app.
+  if (ctx.HasState<engine::Engine>()) engine::Current().Tweens().KillAll();
+}
+
+void LevelManager::Open() {
+  GameData::LoadPreviousPlayerList();
+  LoadPreselection();
+  PersonalizedPackOrder::ReArrangedLevelItemOrder();
+  ShowBlocker(true);
+  _views.child->SetActive(false);
+  _views.objBtnPlay->SetActive(false);
+  for (engine::Node* button : {_views.btnBack, _views.btnSetting}) {
+    button->SetActive(true);
+    button->GetComponent<engine::Button>()->interactable = false;
+  }
+  _toggle->Place();
+  Context& ctx = Context::Current();
+  const LocalDateTime now = ctx.Clock().Now();
+  _animate =
+      SecondsBetween(GameData::LastTimeLevelAnimationShown(), now) > kAnimationSpacingSeconds;
+  if (_animate) GameData::LastTimeLevelAnimationShown() = now;
+  Start(BuildList());
+}
+
+void LevelManager::LoadPreselection() {
+  Context& ctx = Context::Current();
+  _preselected.clear();
+  if (!GameData::CanSelectMultiplePack()) {
+    ctx.Logger().Write("Can't Select multiple pack, return");
+    return;
+  }
+  PreferenceStore& prefs = ctx.Prefs();
+  if (prefs.HasKey(kCategoriesSelectedKey)) {
+    const std::string stored = prefs.GetString(kCategoriesSelectedKey);
+    if (stored.empty()) {
+      prefs.DeleteKey(kCategoriesSelectedKey);
+      ctx.Logger().Write("Parsising 'CategoriesSelected' Error ");
+      for (const Models::Category& pack : GameData::Levels())
+        if (pack.free) _preselected.push_back(pack.id);
+    } else {
+      _preselected = JsonHelper::GetJsonArray<int>(JsonHelper::RemoveArrayText(stored));
+    }
+  }
+  ctx.Logger().Write(fmt::format("Preselected count :{0}", _preselected.size()));
+}
+
+engine::Task LevelManager::BuildList() {
+  const auto& levels = GameData::Levels();
+  const int n = static_cast<int>(levels.size());
+  const int delay = n > 0 ? 2000 / n : 0;
+  const int delayStart = delay / 2;
+  const int delayEnd = static_cast<int>(delay * 1.5);
+  int j = 0;
+  std::string lastGroup;
+  // From the last pack to the first, each inserted at the top, so the list reads in order.
+  for (int i = n - 1; i >= 0; --i) {
+    const Models::Category pack = GameData::Levels()[static_cast<size_t>(i)];
+    if (!lastGroup.empty() && lastGroup != pack.group) AddHeader(lastGroup, _animate);
+    lastGroup = pack.group;
+    CreateTile(pack, _animate ? delay / 1000.0 : 0);
+    if (_animate) {
+      const int pause = delayStart + j * (delayEnd - delayStart) / n;
+      co_await engine::WaitMilliseconds(pause);
+      ++j;
+    }
+  }
+  isCanClick = true;
+  ShowHidePlayButton();
+  AdjustTitleSizes();
+  for (engine::Node* button : {_views.btnBack, _views.btnSetting})
+    button->GetComponent<engine::Button>()->interactable = true;
+  SendLevelEvent("Level", "Open");
+  if (_animate) co_await engine::WaitMilliseconds(1000);
+  ShowBlocker(false);
+  _buildDone = true;
+}
+
+void LevelManager::AddHeader(const std::string& group, bool animate) {
+  engine::Node& header = engine::Instantiate(*_views.sepa, *_views.parent, true);
+  header.SetActive(true);
+  header.SetLocalScale(1.0f);
+  if (auto* text = header.FindComponent<engine::Text>("Text"))
+    text->SetText(TextLookup::GetText("Level/" + group));
+  header.AddComponent<LevelSeparationLineCalc>(*header.Find("Text"), *header.Find("Line"));
+  const float height = _views.sepa->Size().y;
+  if (animate)
+    tw::HeightFromTo(header, 0, height, 1.5);
+  else
+    header.SetHeight(height);
+}
+
+void LevelManager::CreateTile(const Models::Category& category, double duration) {
+  engine::Node& node = engine::Instantiate(*_views.child, *_views.parent, true);
+  node.SetActive(true);
+  node.SetHeight(0);
+  node.SetLocalScale(0.0f);
+  node.SetName("Cat_" + std::to_string(category.id));
+  LevelItem& tile = node.AddComponent<LevelItem>();
+  const bool isSelected =
+      std::find(_preselected.begin(), _preselected.end(), category.id) != _preselected.end();
+  if (duration > 0) duration = std::clamp(duration, 0.45, 0.6);
+  tile.ShowLevel(*this, category, isSelected, duration);
+  _tiles.push_back(&tile);
+}
+
+void LevelManager::AdjustTitleSizes() {
+  std::vector<engine::Text*> titles;
+  for (LevelItem* tile : _tiles)
+    if (auto* title = tile->GetNode().FindComponent<engine::Text>(level_tile::kTitle))
+      titles.push_back(title);
+  if (titles.empty()) return;
+  float smallest = titles.front()->FontSize();
+  for (engine::Text* title : titles) smallest = std::min(smallest, title->FontSize());
+  smallest = std::max(smallest, _views.minTitleSize);
+  for (engine::Text* title : titles) {
+    title->SetAutoSize(false);
+    title->SetFontSize(smallest);
+  }
+}
+
+void LevelManager::Relayout() {
+  ui::StackVertically(*_views.parent, _views.tileGap, 20);
+  if (auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>()) scroll->Refresh();
+}
+
+LevelItem* LevelManager::TileOf(const Models::Category& category) const {
+  engine::Node* node = _views.parent->Find("Cat_" + std::to_string(category.id));
+  return node ? node->GetComponent<LevelItem>() : nullptr;
+}
+
+std::vector<LevelItem*> LevelManager::Tiles() const {
+  return _tiles;
+}
+
+bool LevelManager::GetCatState(const Models::Category& category) const {
+  LevelItem* tile = TileOf(category);
+  return tile && tile->selected;
+}
+
+void LevelManager::SetState(const Models::Category& category, bool state) {
+  if (LevelItem* tile = TileOf(category)) tile->SetState(state);
+}
+
+bool LevelManager::HasSelectedCategory() const {
+  for (const Models::Category& pack : GameData::Levels())
+    if (GetCatState(pack)) return true;
+  return false;
+}
+
+void LevelManager::ShowHidePlayButton() {
+  if (!GameData::CanSelectMultiplePack()) {
+    ForceHidePlayButton();
+    _views.infoEmptyList->SetActive(false);
+    return;
+  }
+  const bool any = HasSelectedCategory();
+  if (any && !_views.objBtnPlay->ActiveSelf())
+    tw::ScaleFromTo(*_views.objBtnPlay, glm::vec3(0.8f), glm::vec3(1), 0.3)
+        .SetEase(engine::Ease::OutBack);
+  _views.objBtnPlay->SetActive(any);
+  _views.infoEmptyList->SetActive(!any);
+}
+
+void LevelManager::ForceHidePlayButton() {
+  _views.objBtnPlay->SetActive(false);
+}
+
+void LevelManager::ShowBlocker(bool shown) {
+  _views.blocker->SetActive(shown);
+}
+
+void LevelManager::SendLevelEvent(std::string_view eventName, std::string_view action) {
+  UAManager::SendCustomEvent(eventName,
+                             {{"actionName", action}, {"PackSelectionType", SelectionTypeName()}});
+}
+
+void LevelManager::ClickPlay() {
+  SendLevelEvent("Level", "Play");
+  auto sendPlayed = [&] {
+    for (const Models::Category& pack : GameData::SelectedCategories())
+      UAManager::SendCustomEvent("LevelPlayed", {{"actionName", "Tap"},
+                                                 {"PackID", std::to_string(pack.main_category)},
+                                                 {"PackSelectionType", SelectionTypeName()}});
+  };
+  if (!GameData::CanSelectMultiplePack()) {
+    sendPlayed();
+  } else {
+    GameData::SelectedCategories().clear();
+    for (const Models::Category& pack : GameData::Levels())
+      if (GetCatState(pack)) GameData::SelectedCategories().push_back(pack);
+    sendPlayed();
+    SaveLevelSelected();
+  }
+  if (GameData::SelectedCategories().empty()) {
+    ShowHidePlayButton();
+    return;
+  }
+  UAManager::SendCustomEvent(
+      "LevelSelect", {{"actionName", "Tap"},
+                      {"PacksCount", static_cast<int32_t>(GameData::SelectedCategories().size())},
+                      {"PackSelectionType", SelectionTypeName()}});
+  if (!GameData::IsFirstTap()) {
+    GameData::IsFirstTap() = true;
+    UAManager::SendCustomEvent(
+        "LevelFirstTap",
+        {{"actionName", "Tap"}, {"PackID", "8888"}, {"PackSelectionType", SelectionTypeName()}});
+  }
+  SendLevelEvent("Level", "End");
+  engine::ScreenManager::Current().LoadScreen("Game");
+}
+
+void LevelManager::SaveLevelSelected() {
+  _preselected.clear();
+  for (const Models::Category& pack : GameData::Levels())
+    if (GetCatState(pack)) _preselected.push_back(pack.id);
+  const std::string text = JsonHelper::ToJson(_preselected);
+  Context::Current().Prefs().SetString(kCategoriesSelectedKey, text);
+  Context::Current().Logger().Write("save category : " + text);
+}
+
+void LevelManager::ClickBack() {
+  SendLevelEvent("Level", "Back");
+  engine::ScreenManager::Current().LoadScreen("Player");
+}
+
+void LevelManager::CLickSettings() {
+  SendLevelEvent("Level", "Settings");
+  engine::ScreenManager::Current().OpenOverlay("Settings");
+}
+
+void LevelManager::RefreshToSinglePackScreen() {
+  for (LevelItem* tile : _tiles) tile->RefreshToSinglePackSelection();
+  ForceHidePlayButton();
+  _views.infoEmptyList->SetActive(false);
+}
+
+}  // namespace quillora
