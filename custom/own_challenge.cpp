@@ -13,6 +13,8 @@
 #include "engine/scene/text_label.h"
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
+#include "storage/text_lookup.h"
+#include "ui/widgets.h"
 
 namespace quillora {
 namespace {
@@ -48,11 +50,12 @@ std::string OwnChallenge::SipToAmount(std::string_view str) {
 
 void OwnChallenge::Open() {
   engine::Node& root = GetNode();
-  _content = &RequireNode(root.FindPath("Popup/Scroll View/Viewport/Content"), "list content");
+  engine::Node& scroll = RequireNode(root.FindPath("Popup/Scroll View"), "list");
+  _scroll = scroll.GetComponent<engine::ScrollView>();
+  _content = &RequireNode(_scroll ? _scroll->Content() : nullptr, "list content");
   _template = &RequireNode(_content->Find("Entry"), "row template");
   _template->SetActive(false);
   _panelList = &RequireNode(root.Find("PanelList"), "list area");
-  _scroll = root.FindPath("Popup/Scroll View")->GetComponent<engine::ScrollView>();
   engine::Node& edition = RequireNode(root.Find("Edition"), "editor");
   _edition = edition.GetComponent<OwnChallengeEdit>();
   if (!_edition) {
@@ -110,6 +113,7 @@ engine::Task OwnChallenge::ShowChallenge(Record q, bool batch) {
 void OwnChallenge::ShowSwitch(engine::Node& row, const Models::CustomChallenge& q) {
   if (engine::Node* on = row.Find("On")) on->SetActive(q.onn == 1);
   if (engine::Node* off = row.Find("Off")) off->SetActive(q.onn == 0);
+  if (auto* toggle = row.FindComponent<ui::ToggleSwitch>("OnOffButton")) toggle->SetOn(q.onn == 1);
 }
 
 void OwnChallenge::ScrollToBottom() {
@@ -127,7 +131,13 @@ engine::Task OwnChallenge::ScrollToBottomStep() {
       .SetTarget(scroll);
 }
 
+void OwnChallenge::SetEditorTitle(const char* term) {
+  if (auto* title = _edition->GetNode().FindComponent<engine::Text>("Title"))
+    title->SetText(TextLookup::GetText(term));
+}
+
 void OwnChallenge::AddChallenge() {
+  SetEditorTitle("Level/OwnQuestion Add");
   _edition->EditChallenge("", [this](const std::string& t) {
     if (!t.empty())
       AddText(t);
@@ -151,6 +161,7 @@ void OwnChallenge::AddText(const std::string& t) {
 }
 
 void OwnChallenge::EditChallenge(const Record& q) {
+  SetEditorTitle("Level/OwnQuestion Edit");
   _edition->EditChallenge(SipToAmount(q->content), [this, q](const std::string& t) {
     if (!t.empty()) {
       q->content = AmountToSip(t);

@@ -4,9 +4,9 @@
 // on/off switch and a delete button); tapping a text edits it, the add button writes a new
 // one. Every add, edit, switch and removal rewrites the file at once. The game reads the same
 // file when a game starts. It lives on the panel's root node; the layout (custom/
-// own_challenge_layout.h) names the nodes it finds: "Popup/Scroll View/Viewport/Content" with
-// the hidden row template "Entry", the editor "Edition", the list area "PanelList", the add
-// button "BtnNew" and the back button "BtnBack".
+// own_challenge_layout.h) names the nodes it finds: the list "Popup/Scroll View" whose content
+// holds the hidden row template "Entry", the editor "Edition", the list area "PanelList", the
+// add button "BtnNew" and the back button "BtnBack".
 
 #include <memory>
 #include <string>
@@ -69,6 +69,7 @@ class OwnChallenge : public engine::Component, public engine::StepOwner {
   void SaveList();
   void ShowSwitch(engine::Node& row, const Models::CustomChallenge& q);
   void CloseWhenEmpty();
+  void SetEditorTitle(const char* term);
 
   engine::Node* _content = nullptr;
   engine::Node* _template = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/scene/button.h"
 #include "engine/scene/node.h"
 #include "engine/scene/text_input.h"
-#include "engine/scene/text_label.h"
 #include "platform/context.h"
 
 namespace quillora {
@@ -117,8 +116,6 @@ void OwnChallengeEdit::SelectField() {
 
 void OwnChallengeEdit::OnFieldChanged(const std::string& str) {
   _addPlayer->interactable = !HasTwoPlayers(str);
-  if (auto* shown = GetNode().FindComponent<engine::Text>("FieldText"))
-    shown->SetText(str.empty() ? _field->placeholder : str);
 }
 
 void OwnChallengeEdit::OnSelect() {

@@ -2,191 +2,207 @@
 
 #include <vector>
 
-#include "custom/panel_look.h"
 #include "engine/scene/button.h"
-#include "engine/scene/image.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "platform/context.h"
 #include "settings/settings_manager.h"
 #include "storage/text_lookup.h"
+#include "ui/kit.h"
 
 namespace quillora {
 namespace {
 
-using namespace PanelLook;
 using engine::HorizontalAlignment;
 using engine::Node;
+using ui::Anchor;
+namespace palette = ui::palette;
 
-constexpr float kCardWidth = 940;
-constexpr float kRowWidth = 840;
-constexpr float kRowHeight = 118;
-constexpr float kRowGap = 14;
+constexpr float kCardWidth = 960;
+constexpr float kRowWidth = 860;
+constexpr float kRowHeight = 128;
+constexpr float kRowGap = 18;
 
 std::string T(const char* key) {
   return TextLookup::GetText(key);
 }
 
-// A row of the card: an icon, a label, and a right-hand part the caller adds.
-Node& Row(Node& list, std::string name, const char* icon, const char* term) {
-  Node& row = list.AddUiChild(std::move(name));
-  row.SetAnchors({0.5f, 1}, {0.5f, 1});
-  row.SetPivot({0.5f, 1});
-  row.SetSizeDelta({kRowWidth, kRowHeight});
-  Plate(row, kRow);
+ui::PanelLook RowLook() {
+  ui::PanelLook look = ui::SurfaceLook();
+  look.radius = 34;
+  look.shadow = false;
+  return look;
+}
+
+// A row of the card: an icon in a disc, a label, and a right-hand part the caller adds.
+Node& Row(Node& list, std::string name, const char* icon, const char* term,
+          const engine::Color& tint = palette::kGold) {
+  Node& row =
+      ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth, kRowHeight}, RowLook());
   row.AddComponent<engine::Button>();
-  Label(Place(row, "Icon", {0, 0.5f}, {26, 0}, {72, 72}), icon, 56, HorizontalAlignment::Center,
-        kGold)
-      .SetFont("MaterialIcons");
-  Label(Place(row, "Label", {0, 0.5f}, {124, 0}, {470, 90}), T(term), 44,
-        HorizontalAlignment::Left);
+  ui::PanelLook disc;
+  disc.color = engine::Color(glm::vec3(tint), 0.18f);
+  disc.radius = 40;
+  disc.shadow = false;
+  disc.catchesTouches = false;
+  Node& badge = ui::AddPanel(row, "IconDisc", Anchor::Left, {24, 0}, {80, 80}, disc);
+  ui::AddIcon(badge, "Icon", icon, Anchor::Center, {0, 0}, 48, tint);
+  ui::TextLook text = ui::BodyText();
+  text.horizontal = HorizontalAlignment::Left;
+  text.wrap = false;
+  text.autoSize = true;
+  ui::AddLabel(row, "Label", T(term), Anchor::Left, {132, 0}, {440, 90}, text);
   return row;
 }
 
-// The on/off look of a switch: a pill with its knob on the right (on) or the left (off).
-void Switch(Node& row, const char* onName, const char* offName) {
-  Node& track = Place(row, "Track", {1, 0.5f}, {-28, 0}, {150, 80});
-  Node& on = Stretch(track, onName);
-  Plate(on, kAccent, "pill");
-  Plate(Place(on, "Knob", {1, 0.5f}, {-8, 0}, {64, 64}), kText, "circle");
-  Node& off = Stretch(track, offName);
-  Plate(off, kOff, "pill");
-  Plate(Place(off, "Knob", {0, 0.5f}, {8, 0}, {64, 64}), kMuted, "circle");
-}
-
 void Chevron(Node& row) {
-  Label(Place(row, "Chevron", {1, 0.5f}, {-24, 0}, {64, 64}), "chevron_right", 56,
-        HorizontalAlignment::Center, kMuted)
-      .SetFont("MaterialIcons");
+  ui::AddIcon(row, "Chevron", ui::icons::kChevronRight, Anchor::Right, {-22, 0}, 56,
+              palette::kTextMuted);
 }
 
 Node& Underline(Node& list, std::string name) {
-  Node& line = list.AddUiChild(std::move(name));
-  line.SetAnchors({0.5f, 1}, {0.5f, 1});
-  line.SetPivot({0.5f, 1});
-  line.SetSizeDelta({kRowWidth - 80, 4});
-  Plate(line, kLine, "");
-  return line;
+  ui::PanelLook line;
+  line.color = palette::kSurfaceBorder;
+  line.radius = 2;
+  line.shadow = false;
+  line.catchesTouches = false;
+  return ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth - 120, 3}, line);
 }
 
 void BuildLanguageList(Node& card) {
-  Node& list = Stretch(card, "ObjLanguage");
-  Plate(list, kCard);
-  Label(Place(list, "Title", {0.5f, 1}, {0, -50}, {700, 100}), T("Settings/Language"), 68,
-        HorizontalAlignment::Center, kText, true);
-  Node& back = Place(list, "BtnLanguageBack", {0, 1}, {30, -50}, {100, 100});
-  back.AddComponent<engine::Button>();
-  Label(Stretch(back, "Icon"), "arrow_back", 64, HorizontalAlignment::Center, kText)
-      .SetFont("MaterialIcons");
+  ui::PanelLook look = ui::SurfaceLook();
+  look.color = palette::kSurface;
+  look.shadow = false;
+  Node& list = ui::AddPanel(card, "ObjLanguage", Anchor::Stretch, {0, 0}, {0, 0}, look);
+  ui::AddIconButton(list, "BtnLanguageBack", ui::icons::kBack, Anchor::TopLeft, {36, -44}, 112);
+  ui::TextLook heading = ui::HeadingText();
+  heading.autoSize = true;
+  ui::AddLabel(list, "Title", T("Settings/Language"), Anchor::Top, {0, -52}, {600, 100}, heading);
   Context& ctx = Context::Current();
   const auto& languages = ctx.Localization().Languages();
-  // Two columns when the list would not fit in one.
-  const int columns = languages.size() > 9 ? 2 : 1;
-  const float width = columns == 2 ? 400 : kRowWidth;
+  // Two columns once the list would not fit in one.
+  const bool twoColumns = languages.size() > 8;
+  const float width = twoColumns ? 410 : kRowWidth;
   int index = 0;
   for (const std::string& language : languages) {
-    const int column = index % columns, line = index / columns;
-    const float x = columns == 2 ? (column == 0 ? -210.0f : 210.0f) : 0.0f;
-    Node& button =
-        Place(list, "Lang_" + language, {0.5f, 1}, {x, -190 - line * 128.0f}, {width, 112});
-    button.SetPivot({0.5f, 1});
+    const int column = twoColumns ? index % 2 : 0, line = twoColumns ? index / 2 : index;
+    const float x = twoColumns ? (column == 0 ? -215.0f : 215.0f) : 0.0f;
+    const std::string name = TextLookup::GetTextByLanguage("Level/LanguageName", language);
     const bool current = language == ctx.Localization().CurrentLanguage();
-    LabelButton(button, TextLookup::GetTextByLanguage("Level/LanguageName", language),
-                current ? kAccent : kRow, 44, current);
+    const glm::vec2 offset{x, -190 - line * 150.0f};
+    if (current)
+      ui::AddPrimaryButton(list, "Lang_" + language, name, Anchor::Top, offset, {width, 128},
+                           palette::kAccent, ui::icons::kCheck);
+    else
+      ui::AddSecondaryButton(list, "Lang_" + language, name, Anchor::Top, offset, {width, 128});
     ++index;
   }
 }
 
 void BuildConfirmation(Node& root) {
-  Node& confirm = Stretch(root, "ConfirmLanguage");
-  Plate(confirm, kShade, "");
-  Node& box = Place(confirm, "Box", {0.5f, 0.5f}, {0, 0}, {880, 760});
-  Plate(box, kCard);
-  Label(Place(box, "Icon", {0.5f, 1}, {0, -50}, {130, 130}), "translate", 110,
-        HorizontalAlignment::Center, kGold)
-      .SetFont("MaterialIcons");
-  Label(Place(box, "TmpChangeQuestion", {0.5f, 1}, {0, -200}, {780, 80}),
-        T("Settings/Change language"), 44, HorizontalAlignment::Center, kMuted);
-  Label(Place(box, "TmpNextLanguage", {0.5f, 1}, {0, -290}, {780, 120}), "", 84,
-        HorizontalAlignment::Center, kText, true);
-  Label(Place(box, "TmpRestartNote", {0.5f, 1}, {0, -430}, {780, 120}), T("Settings/Restart"), 34,
-        HorizontalAlignment::Center, kMuted);
-  LabelButton(Place(box, "BtnCancelChangeLanguage", {0, 0}, {50, 50}, {370, 120}),
-              T("Settings/Cancel"), kOff, 46);
-  LabelButton(Place(box, "BtnConfirmChangeLanguage", {1, 0}, {-50, 50}, {370, 120}),
-              T("Settings/Confirm"), kAccent, 46);
+  ui::Modal modal = ui::OpenModal(root, "ConfirmLanguage", {900, 860});
+  Node& box = modal.card;
+  ui::PanelLook disc;
+  disc.color = engine::Color(glm::vec3(palette::kAccent2), 0.16f);
+  disc.radius = 80;
+  disc.shadow = false;
+  disc.catchesTouches = false;
+  Node& icon = ui::AddPanel(box, "IconDisc", Anchor::Top, {0, -56}, {160, 160}, disc);
+  ui::AddIcon(icon, "Icon", ui::icons::kLanguage, Anchor::Center, {0, 0}, 96, palette::kAccent2);
+  ui::TextLook caption = ui::CaptionText();
+  caption.autoSize = true;
+  ui::AddLabel(box, "TmpChangeQuestion", T("Settings/Change language"), Anchor::Top, {0, -250},
+               {780, 70}, caption);
+  ui::TextLook big = ui::TitleText();
+  big.size = 92;
+  ui::AddLabel(box, "TmpNextLanguage", "", Anchor::Top, {0, -330}, {780, 130}, big);
+  ui::TextLook note = ui::CaptionText();
+  note.autoSize = true;
+  ui::AddLabel(box, "TmpRestartNote", T("Settings/Restart"), Anchor::Top, {0, -480}, {780, 130},
+               note);
+  ui::AddSecondaryButton(box, "BtnCancelChangeLanguage", T("Settings/Cancel"), Anchor::BottomLeft,
+                         {50, 56}, {380, 136});
+  ui::AddPrimaryButton(box, "BtnConfirmChangeLanguage", T("Settings/Confirm"), Anchor::BottomRight,
+                       {-50, 56}, {380, 136});
 }
 
 void BuildBlocker(Node& root) {
-  Node& block = Stretch(root, "ObjBlockAfterConfirm");
-  Plate(block, {0.02f, 0.01f, 0.06f, 0.9f}, "");
+  Node& block = root.AddUiChild("ObjBlockAfterConfirm");
+  ui::Stretch(block);
+  block.AddComponent<engine::Panel>(palette::Rgb(0x06030F, 0.92f), 0).raycastTarget = true;
   block.AddComponent<engine::Button>();  // takes every tap while the app closes
-  Label(Place(block, "Text", {0.5f, 0.5f}, {0, 0}, {860, 200}), T("Settings/Restarting"), 52,
-        HorizontalAlignment::Center, kText, true);
+  ui::AddIcon(block, "Icon", ui::icons::kLanguage, Anchor::Center, {0, 120}, 140,
+              palette::kAccent2);
+  ui::TextLook text = ui::HeadingText();
+  text.autoSize = true;
+  ui::AddLabel(block, "Text", T("Settings/Restarting"), Anchor::Center, {0, -60}, {860, 140}, text);
 }
 
 }  // namespace
 
 std::unique_ptr<engine::Node> BuildSettingsPanel() {
   auto root = Node::NewUi(kSettingsOverlayName);
-  root->SetAnchors({0, 0}, {1, 1});
-  root->SetSizeDelta({0, 0});
-  Node& shade = Stretch(*root, "Background");
-  Plate(shade, kShade, "");
+  ui::Stretch(*root);
+  Node& shade = root->AddUiChild("Background");
+  ui::Stretch(shade);
+  shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
   shade.AddComponent<engine::Button>();
 
-  Node& card = Place(*root, "Card", {0.5f, 0.5f}, {0, 0}, {kCardWidth, 1640});
-  Plate(card, kCard);
-  Label(Place(card, "Title", {0.5f, 1}, {0, -44}, {640, 110}), T("Settings/Title"), 76,
-        HorizontalAlignment::Center, kText, true);
-  Node& close = Place(card, "ObjClose", {1, 1}, {-30, -48}, {100, 100});
-  close.AddComponent<engine::Button>();
-  Plate(close, {1, 1, 1, 0.08f}, "circle");
-  Label(Stretch(close, "Icon", 14), "close", 60, HorizontalAlignment::Center, kText)
-      .SetFont("MaterialIcons");
+  ui::PanelLook cardLook = ui::SurfaceLook();
+  cardLook.color = palette::Rgb(0x33266A);
+  cardLook.bottomColor = palette::Rgb(0x1E1546);
+  cardLook.radius = ui::metrics::kCardRadius;
+  Node& card = ui::AddPanel(*root, "Card", Anchor::Center, {0, 0}, {kCardWidth, 1680}, cardLook);
+  ui::AddTitle(card, "Title", T("Settings/Title"), Anchor::Top, {0, -56}, {640, 120});
+  ui::AddIconButton(card, "ObjClose", ui::icons::kClose, Anchor::TopRight, {-36, -52}, 112);
 
-  Node& list = Place(card, "Rows", {0.5f, 1}, {0, -190}, {kRowWidth, 1400});
-  // The switch icons are the rows' icons, named as the panel looks them up.
-  Node& sound = Row(list, "BtnSound", "volume_up", "Settings/Sound");
+  Node& list = card.AddUiChild("Rows");
+  ui::Place(list, Anchor::Top, {0, -210}, {kRowWidth, 1400});
+  Node& sound = Row(list, "BtnSound", ui::icons::kVolumeOn, "Settings/Sound");
   sound.Find("Icon")->SetName("ImageSound");
-  Switch(sound, "SoundOn", "SoundOff");
-  Node& vibration = Row(list, "BtnVibration", "vibration", "Settings/Vibration");
+  ui::AddToggle(sound, "SoundToggle", true, Anchor::Right, {-24, 0});
+  Node& vibration = Row(list, "BtnVibration", ui::icons::kVibration, "Settings/Vibration");
   vibration.Find("Icon")->SetName("ImgVibration");
-  Switch(vibration, "VibrationOn", "VibrationOff");
+  ui::AddToggle(vibration, "VibrationToggle", true, Anchor::Right, {-24, 0});
 
-  Node& language = Row(list, "LanguageButton", "language", "Settings/Language");
-  Label(Place(language, "Current", {1, 0.5f}, {-96, 0}, {260, 80}), T("Level/LanguageName"), 40,
-        HorizontalAlignment::Right, kMuted);
+  Node& language =
+      Row(list, "LanguageButton", ui::icons::kLanguage, "Settings/Language", palette::kAccent2);
+  ui::TextLook current = ui::CaptionText();
+  current.horizontal = HorizontalAlignment::Right;
+  current.wrap = false;
+  current.autoSize = true;
+  ui::AddLabel(language, "Current", T("Level/LanguageName"), Anchor::Right, {-90, 0}, {230, 70},
+               current);
   Chevron(language);
   Underline(list, "LanguageButtonUnderline");
 
-  Node& players = Row(list, "BtnPlayers", "group", "Settings/Players");
-  Node& badge = Place(players, "Badge", {1, 0.5f}, {-96, 0}, {96, 72});
-  Plate(badge, kAccent, "pill");
-  Label(Stretch(badge, "TmpPlayerCount", 6), "0", 40, HorizontalAlignment::Center, kText, true);
+  Node& players = Row(list, "BtnPlayers", ui::icons::kGroup, "Settings/Players", palette::kAccent2);
+  ui::PanelLook pill = ui::AccentLook(palette::kAccent);
+  pill.radius = 36;
+  pill.shadow = false;
+  pill.catchesTouches = false;
+  Node& badge = ui::AddPanel(players, "Badge", Anchor::Right, {-92, 0}, {100, 72}, pill);
+  ui::TextLook count = ui::BodyText();
+  count.bold = true;
+  count.autoSize = true;
+  ui::AddLabel(badge, "TmpPlayerCount", "0", Anchor::Stretch, {0, 0}, {-12, 0}, count);
   Chevron(players);
 
-  Node& packs = Row(list, "LevelButton", "style", "Settings/Packs");
-  Chevron(packs);
+  Chevron(Row(list, "LevelButton", ui::icons::kDice, "Settings/Packs", palette::kAccent2));
   Underline(list, "LevelButtonUnderline");
-
-  Chevron(Row(list, "BtnCustom", "edit_note", "Settings/Custom"));
-  Chevron(Row(list, "BtnAchievements", "emoji_events", "Settings/Achievements"));
-  Chevron(Row(list, "BtnContact", "support_agent", "Settings/Contact"));
-  Chevron(Row(list, "BtnRate", "star", "Settings/Rate"));
+  Chevron(Row(list, "BtnCustom", ui::icons::kEdit, "Settings/Custom", palette::kAccent));
+  Chevron(
+      Row(list, "BtnAchievements", ui::icons::kTrophy, "Settings/Achievements", palette::kAccent));
+  Chevron(Row(list, "BtnContact", ui::icons::kMail, "Settings/Contact", palette::kTextMuted));
+  Chevron(Row(list, "BtnRate", ui::icons::kStar, "Settings/Rate", palette::kTextMuted));
 
   BuildLanguageList(card);
   BuildConfirmation(*root);
   BuildBlocker(*root);
 
-  auto& manager = root->AddComponent<SettingsManager>();
-  manager.Open();
-  // Rows hidden by the opening leave no gap.
-  float y = 0;
-  for (const auto& child : list.Children()) {
-    if (!child->ActiveSelf()) continue;
-    child->SetAnchoredPosition({0, -y});
-    y += child->Size().y + kRowGap;
-  }
+  root->AddComponent<SettingsManager>().Open();
+  // Rows the opening hid leave no gap.
+  ui::StackVertically(list, kRowGap);
   return root;
 }
 

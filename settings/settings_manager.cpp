@@ -6,6 +6,7 @@
 #include "engine/scene/button.h"
 #include "engine/scene/image.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_tweens.h"
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/tasks/awaiters.h"
@@ -14,6 +15,9 @@
 #include "settings/special_pages.h"
 #include "storage/game_data.h"
 #include "storage/text_lookup.h"
+#include "ui/icons.h"
+#include "ui/palette.h"
+#include "ui/widgets.h"
 
 namespace quillora {
 
@@ -38,6 +42,13 @@ void SettingsManager::Open() {
   bind("ObjClose", &SettingsManager::Close);
   bind("BtnSound", &SettingsManager::CLickSound);
   bind("BtnVibration", &SettingsManager::OnClickVibration);
+  // A tap on a switch itself does what a tap on its row does.
+  for (auto [name, action] : {std::pair{"SoundToggle", &SettingsManager::CLickSound},
+                              std::pair{"VibrationToggle", &SettingsManager::OnClickVibration}})
+    if (auto* button = GetNode().FindComponent<engine::Button>(name)) {
+      button->RemoveAllListeners();
+      button->AddListener([this, action = action] { (this->*action)(); });
+    }
   bind("LanguageButton", &SettingsManager::Language);
   bind("BtnLanguageBack", &SettingsManager::CLoseLanguage);
   bind("BtnContact", &SettingsManager::ContactUs);
@@ -78,16 +89,19 @@ void SettingsManager::ShowSwitches() {
     image->sprite = sound ? kSoundOn : kSoundOff;
   if (auto* image = GetNode().FindComponent<engine::Image>("ImgVibration"))
     image->sprite = vibration ? kVibrateOn : kVibrateOff;
-  // Icons drawn from the icon font show the state by their glyph.
-  if (auto* glyph = GetNode().FindComponent<engine::Text>("ImageSound"))
-    glyph->SetText(sound ? "volume_up" : "volume_off");
+  // Icons drawn from the icon font show the state by their glyph and colour.
+  if (auto* glyph = GetNode().FindComponent<engine::Text>("ImageSound")) {
+    glyph->SetText(sound ? ui::icons::kVolumeOn : ui::icons::kVolumeOff);
+    glyph->SetColor(sound ? ui::palette::kGold : ui::palette::kTextFaint);
+  }
   if (auto* glyph = GetNode().FindComponent<engine::Text>("ImgVibration"))
-    glyph->SetText(vibration ? "vibration" : "mobile_off");
-  // The switch tracks of the layout follow the same state.
-  Show("SoundOn", sound);
-  Show("SoundOff", !sound);
-  Show("VibrationOn", vibration);
-  Show("VibrationOff", !vibration);
+    glyph->SetColor(vibration ? ui::palette::kGold : ui::palette::kTextFaint);
+  // The switches of the layout follow the same state.
+  if (auto* toggle = GetNode().FindComponent<ui::ToggleSwitch>("SoundToggle"))
+    toggle->SetOn(sound, !_opened || !_shownOnce);
+  if (auto* toggle = GetNode().FindComponent<ui::ToggleSwitch>("VibrationToggle"))
+    toggle->SetOn(vibration, !_opened || !_shownOnce);
+  _shownOnce = true;
 }
 
 void SettingsManager::CLickSound() {
@@ -124,6 +138,10 @@ void SettingsManager::SelectLanguage(const std::string& str) {
   if (auto* question = GetNode().FindComponent<engine::Text>("TmpChangeQuestion"))
     question->SetText(TextLookup::GetTextByLanguage("Settings/Change language", str));
   Show("ConfirmLanguage", true);
+  if (engine::Node* box = GetNode().FindPath("ConfirmLanguage/Card"))
+    engine::node_tweens::ScaleFromTo(*box, glm::vec3(0.86f), glm::vec3(1), 0.32)
+        .SetEase(engine::Ease::OutBack)
+        .SetRealtime();
 }
 
 void SettingsManager::ApproveLanguageChange(bool accept) {

@@ -78,6 +78,7 @@ class SettingsManager : public engine::Component, public engine::StepOwner {
   bool _showLanguageChange = true;
   bool _closing = false;
   bool _opened = false;
+  bool _shownOnce = false;
 };
 
 }  // namespace quillora

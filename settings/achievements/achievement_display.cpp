@@ -8,6 +8,7 @@
 #include "engine/scene/color.h"
 #include "engine/scene/image.h"
 #include "engine/scene/node.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "engine/tasks/awaiters.h"
 #include "storage/text_lookup.h"
@@ -31,6 +32,10 @@ std::string Progress(const Achievements::Achievement& a) {
 }
 
 }  // namespace
+
+engine::Color AchievementDisplay::ReachedTint() {
+  return engine::ColorFromHex(std::string("#") + kReachedTint).value_or(engine::kWhite);
+}
 
 void AchievementDisplay::Bind() {
   _parent = GetNode().Find("Tiles");
@@ -70,8 +75,14 @@ void AchievementDisplay::InstantAchievement(const Achievements::Achievement& ach
   SetText(tile, "Name", TextLookup::GetText(achievement.name));
   const bool reached = achievement.IsAchieved();
   if (reached) {
-    if (auto* plate = tile.GetComponent<engine::Image>())
-      plate->color = engine::ColorFromHex(std::string("#") + kReachedTint).value_or(engine::kWhite);
+    const engine::Color tint = ReachedTint();
+    if (auto* plate = tile.GetComponent<engine::Image>()) plate->color = tint;
+    if (auto* panel = tile.GetComponent<engine::Panel>()) {
+      panel->color = tint;
+      panel->bottomColor = tint;
+    }
+    if (auto* glyph = tile.FindComponent<engine::Text>("Icon"))
+      glyph->SetColor({0.85f, 0.2f, 0.5f, 1});
   }
   if (engine::Node* mark = tile.Find("Reached")) mark->SetActive(reached);
   if (engine::Node* lock = tile.Find("Locked")) lock->SetActive(!reached);

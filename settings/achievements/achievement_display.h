@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/scene/color.h"
 #include "engine/scene/component.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
@@ -26,6 +27,8 @@ class AchievementDisplay : public engine::Component, public engine::StepOwner {
   static constexpr const char* kReachedTint = "EFDEFE";
   // Where the tooltips of the last two tiles go (anchored position).
   static constexpr float kRightTooltipX = -250, kRightTooltipY = 50;
+
+  static engine::Color ReachedTint();
 
   AchievementDisplay() = default;
   std::unique_ptr<engine::Component> Clone() const override { return nullptr; }

@@ -1,36 +1,37 @@
 #include "settings/achievements/achievements.h"
 
 #include "storage/game_data.h"
+#include "ui/icons.h"
 
 namespace quillora {
 namespace {
 
 using Type = Achievements::AchievementType;
 
+// `icon`: a symbol of the icon font; the outline picture is the same symbol.
 Achievements::Achievement Entry(std::string id, Type type, int32_t value, std::string icon) {
   const std::string key = "Achievements/" + id;
-  return {id,    key + "/Name", key + "/Description", key + "/Reached", type,
-          value, icon,          icon + "_outline"};
+  return {id, key + "/Name", key + "/Description", key + "/Reached", type, value, icon, icon};
 }
 
 }  // namespace
 
 const std::vector<Achievements::Achievement>& Achievements::achievements() {
   static const std::vector<Achievement> list = {
-      Entry("FirstGame", Type::Game, 1, "game"),
-      Entry("TenGames", Type::Game, 10, "game"),
-      Entry("FiftyGames", Type::Game, 50, "game"),
-      Entry("HundredGames", Type::Game, 100, "game"),
-      Entry("FiftyChallenges", Type::Challenge, 50, "challenge"),
-      Entry("HundredChallenges", Type::Challenge, 100, "challenge"),
-      Entry("FiveHundredChallenges", Type::Challenge, 500, "challenge"),
-      Entry("ThousandChallenges", Type::Challenge, 1000, "challenge"),
-      Entry("HalfLitre", Type::MilliLitre, 500, "drink"),
-      Entry("OneLitre", Type::MilliLitre, 1000, "drink"),
-      Entry("TenLitres", Type::MilliLitre, 10000, "drink"),
-      Entry("ThreeDays", Type::DaysStreak, 3, "streak"),
-      Entry("WeekStreak", Type::DaysStreak, 7, "streak"),
-      Entry("MonthStreak", Type::DaysStreak, 30, "streak"),
+      Entry("FirstGame", Type::Game, 1, ui::icons::kCelebration),
+      Entry("TenGames", Type::Game, 10, ui::icons::kCelebration),
+      Entry("FiftyGames", Type::Game, 50, ui::icons::kCelebration),
+      Entry("HundredGames", Type::Game, 100, ui::icons::kCelebration),
+      Entry("FiftyChallenges", Type::Challenge, 50, ui::icons::kBolt),
+      Entry("HundredChallenges", Type::Challenge, 100, ui::icons::kBolt),
+      Entry("FiveHundredChallenges", Type::Challenge, 500, ui::icons::kBolt),
+      Entry("ThousandChallenges", Type::Challenge, 1000, ui::icons::kBolt),
+      Entry("HalfLitre", Type::MilliLitre, 500, ui::icons::kDrink),
+      Entry("OneLitre", Type::MilliLitre, 1000, ui::icons::kDrink),
+      Entry("TenLitres", Type::MilliLitre, 10000, ui::icons::kDrink),
+      Entry("ThreeDays", Type::DaysStreak, 3, ui::icons::kSparkle),
+      Entry("WeekStreak", Type::DaysStreak, 7, ui::icons::kSparkle),
+      Entry("MonthStreak", Type::DaysStreak, 30, ui::icons::kSparkle),
   };
   return list;
 }

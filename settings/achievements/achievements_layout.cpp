@@ -1,75 +1,108 @@
 #include "settings/achievements/achievements_layout.h"
 
-#include "custom/panel_look.h"
 #include "engine/scene/button.h"
-#include "engine/scene/image.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "settings/achievements/achievement_display.h"
 #include "storage/text_lookup.h"
+#include "ui/kit.h"
 
 namespace quillora {
 namespace {
 
-using namespace PanelLook;
 using engine::HorizontalAlignment;
 using engine::Node;
+using ui::Anchor;
+namespace palette = ui::palette;
+
+constexpr engine::Color kPaper = palette::Rgb(0xFFF7EE);
 
 // The tile template: its plate, icon, name and state marks, and the tooltip above it.
 void BuildTile(Node& tiles) {
-  Node& tile = Place(tiles, "Tile", {0, 1}, {30, -20}, {270, 280});
-  Plate(tile, kRow);
-  Label(Place(tile, "Icon", {0.5f, 1}, {0, -34}, {140, 140}), "", 120, HorizontalAlignment::Center,
-        kGold)
-      .SetFont("MaterialIcons");
-  Label(Place(tile, "Name", {0.5f, 0}, {0, 26}, {240, 100}), "", 36, HorizontalAlignment::Center,
-        kText, true, 20);
-  Node& reached = Place(tile, "Reached", {1, 1}, {-12, -12}, {64, 64});
-  Plate(reached, kAccent, "circle");
-  Label(Stretch(reached, "Icon", 6), "check", 48, HorizontalAlignment::Center, kText)
-      .SetFont("MaterialIcons");
-  Node& locked = Place(tile, "Locked", {1, 1}, {-12, -12}, {64, 64});
-  Label(Stretch(locked, "Glyph", 6), "lock", 44, HorizontalAlignment::Center, kMuted)
-      .SetFont("MaterialIcons");
-
-  Node& tooltip = Place(tile, "Tooltip", {0, 1}, {0, 250}, {640, 330});
-  Plate(tooltip, {0.98f, 0.95f, 1.0f, 1});
-  Node& mask = Place(tooltip, "IconMask", {0, 1}, {24, -24}, {120, 120});
-  Plate(mask, kCard, "circle");
-  Label(Stretch(mask, "Icon", 14), "", 80, HorizontalAlignment::Center, kGold)
-      .SetFont("MaterialIcons");
-  const engine::Color ink{0.15f, 0.1f, 0.27f, 1};
-  Label(Place(tooltip, "Title", {0, 1}, {164, -24}, {450, 70}), "", 44, HorizontalAlignment::Left,
-        ink, true);
-  Label(Place(tooltip, "Text", {0, 1}, {164, -100}, {450, 120}), "", 34, HorizontalAlignment::Left,
-        ink);
-  Label(Place(tooltip, "Status", {0, 0}, {24, 24}, {590, 70}), "", 36, HorizontalAlignment::Left,
-        {0.75f, 0.15f, 0.42f, 1}, true);
-  Plate(Place(tooltip, "BottomArrowLeft", {0, 0}, {100, -30}, {60, 40}), {0.98f, 0.95f, 1.0f, 1},
-        "arrow_down");
-  Plate(Place(tooltip, "BottomArrowRight", {1, 0}, {-100, -30}, {60, 40}), {0.98f, 0.95f, 1.0f, 1},
-        "arrow_down");
-  tooltip.SetActive(false);
+  ui::PanelLook look = ui::SurfaceLook();
+  look.radius = 36;
+  Node& tile = ui::AddPanel(tiles, "Tile", Anchor::TopLeft, {30, -20}, {270, 280}, look);
   tile.AddComponent<engine::Button>();
+  ui::AddIcon(tile, "Icon", "", Anchor::Top, {0, -34}, 110, palette::kGold);
+  ui::TextLook name = ui::CaptionText();
+  name.color = palette::kText;
+  name.bold = true;
+  name.autoSize = true;
+  ui::AddLabel(tile, "Name", "", Anchor::Bottom, {0, 22}, {240, 96}, name);
+  ui::PanelLook mark = ui::AccentLook(palette::kSuccess);
+  mark.radius = 30;
+  mark.shadow = false;
+  mark.catchesTouches = false;
+  Node& reached = ui::AddPanel(tile, "Reached", Anchor::TopRight, {-12, -12}, {60, 60}, mark);
+  ui::AddIcon(reached, "Icon", ui::icons::kCheck, Anchor::Center, {0, 0}, 40, palette::kInk);
+  Node& locked = tile.AddUiChild("Locked");
+  ui::Place(locked, Anchor::TopRight, {-12, -12}, {60, 60});
+  ui::AddIcon(locked, "Glyph", ui::icons::kLock, Anchor::Center, {0, 0}, 38, palette::kTextFaint);
+
+  ui::PanelLook bubble = ui::CardLook();
+  bubble.radius = 34;
+  Node& tooltip = ui::AddPanel(tile, "Tooltip", Anchor::TopLeft, {0, 300}, {660, 330}, bubble);
+  ui::PanelLook disc;
+  disc.color = palette::kSurface;
+  disc.radius = 60;
+  disc.shadow = false;
+  disc.catchesTouches = false;
+  Node& mask = ui::AddPanel(tooltip, "IconMask", Anchor::TopLeft, {26, -26}, {120, 120}, disc);
+  ui::AddIcon(mask, "Icon", "", Anchor::Center, {0, 0}, 72, palette::kGold);
+  ui::TextLook title = ui::HeadingText();
+  title.size = 44;
+  title.color = palette::kInk;
+  title.horizontal = HorizontalAlignment::Left;
+  title.autoSize = true;
+  ui::AddLabel(tooltip, "Title", "", Anchor::TopLeft, {170, -26}, {460, 70}, title);
+  ui::TextLook text = ui::CaptionText();
+  text.color = palette::kInk;
+  text.horizontal = HorizontalAlignment::Left;
+  text.autoSize = true;
+  ui::AddLabel(tooltip, "Text", "", Anchor::TopLeft, {170, -100}, {460, 110}, text);
+  ui::TextLook status = ui::BodyText();
+  status.size = 38;
+  status.bold = true;
+  status.color = palette::kAccentDeep;
+  status.horizontal = HorizontalAlignment::Left;
+  status.autoSize = true;
+  ui::AddLabel(tooltip, "Status", "", Anchor::BottomLeft, {26, 26}, {600, 66}, status);
+  ui::PanelLook arrow;
+  arrow.color = kPaper;
+  arrow.radius = 6;
+  arrow.shadow = false;
+  arrow.catchesTouches = false;
+  Node& left =
+      ui::AddPanel(tooltip, "BottomArrowLeft", Anchor::BottomLeft, {110, -18}, {40, 40}, arrow);
+  left.SetLocalEulerAngles({0, 0, 45});
+  Node& right =
+      ui::AddPanel(tooltip, "BottomArrowRight", Anchor::BottomRight, {-110, -18}, {40, 40}, arrow);
+  right.SetLocalEulerAngles({0, 0, 45});
+  tooltip.SetActive(false);
 }
 
 }  // namespace
 
 std::unique_ptr<engine::Node> BuildAchievementsPanel() {
   auto root = Node::NewUi(kAchievementsPanelName);
-  root->SetAnchors({0, 0}, {1, 1});
-  root->SetSizeDelta({0, 0});
-  Plate(Stretch(*root, "Shade"), kShade, "");
-  Node& card = Place(*root, "Card", {0.5f, 0.5f}, {0, 0}, {1000, 1760});
-  Plate(card, kCard);
-  Label(Place(card, "Title", {0.5f, 1}, {0, -48}, {700, 110}),
-        TextLookup::GetText("Settings/Achievements"), 76, HorizontalAlignment::Center, kText, true);
-  Node& back = Place(card, "BtnBack", {0, 1}, {30, -52}, {100, 100});
-  back.AddComponent<engine::Button>().AddListener([ref = root->Ref()] {
+  ui::Stretch(*root);
+  Node& shade = root->AddUiChild("Shade");
+  ui::Stretch(shade);
+  shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
+  ui::PanelLook look = ui::SurfaceLook();
+  look.color = palette::Rgb(0x33266A);
+  look.bottomColor = palette::Rgb(0x1E1546);
+  look.radius = ui::metrics::kCardRadius;
+  Node& card = ui::AddPanel(*root, "Card", Anchor::Center, {0, 0}, {1000, 1760}, look);
+  ui::AddTitle(card, "Title", TextLookup::GetText("Settings/Achievements"), Anchor::Top, {0, -52},
+               {700, 120});
+  Node& back =
+      ui::AddIconButton(card, "BtnBack", ui::icons::kBack, Anchor::TopLeft, {36, -52}, 112);
+  ui::OnClick(back, [ref = root->Ref()] {
     if (Node* panel = ref.Get()) panel->Destroy();
   });
-  Label(Stretch(back, "Icon"), "arrow_back", 64, HorizontalAlignment::Center, kText)
-      .SetFont("MaterialIcons");
-  Node& tiles = Place(card, "Tiles", {0.5f, 1}, {0, -200}, {960, 1540});
+  Node& tiles = card.AddUiChild("Tiles");
+  ui::Place(tiles, Anchor::Top, {0, -210}, {960, 1520});
   BuildTile(tiles);
   root->AddComponent<AchievementDisplay>().Bind();
   return root;

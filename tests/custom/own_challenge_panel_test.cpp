@@ -22,6 +22,7 @@
 #include "game/string_replacer.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"
+#include "ui/widgets.h"
 
 namespace quillora {
 namespace {
@@ -123,8 +124,10 @@ TEST_F(OwnChallengePanelTest, WriteEditSwitchAndDeleteEachSurviveARestart) {
     OwnChallenge& list = Open();
     engine::Node* row = list.Row(second);
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->Find("On")->ActiveSelf());
+    auto* toggle = row->FindComponent<ui::ToggleSwitch>("OnOffButton");
+    EXPECT_TRUE(toggle->IsOn());
     Press(*row, "OnOffButton");
+    EXPECT_FALSE(toggle->IsOn());
     EXPECT_TRUE(row->Find("Off")->ActiveSelf());
     EXPECT_FALSE(row->Find("On")->ActiveSelf());
   }
@@ -138,7 +141,7 @@ TEST_F(OwnChallengePanelTest, WriteEditSwitchAndDeleteEachSurviveARestart) {
 
   {  // Switching it on again by editing: an edited challenge is on.
     OwnChallenge& list = Open();
-    EXPECT_TRUE(list.Row(second)->Find("Off")->ActiveSelf());
+    EXPECT_FALSE(list.Row(second)->FindComponent<ui::ToggleSwitch>("OnOffButton")->IsOn());
     // Delete the first: the other stays exactly as it was.
     Press(*list.Row(first), "DeleteButton");
     EXPECT_EQ(list.Row(first), nullptr);

@@ -3,8 +3,8 @@
 
 #include "settings/achievements/achievements.h"
 #include "engine/engine.h"
-#include "engine/scene/image.h"
 #include "engine/scene/node.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "settings/achievements/achievement_display.h"
 #include "settings/achievements/achievements_layout.h"
@@ -80,13 +80,13 @@ TEST_F(AchievementsTest, TilesShowTheReachedStateAndOneTooltipAtATime) {
   engine::Node& tiles = display.Container();
   const auto& list = Achievements::achievements();
   ASSERT_EQ(tiles.ChildCount(), list.size() + 1);  // the template stays, inactive
-  const engine::Color tint =
-      engine::ColorFromHex(std::string("#") + AchievementDisplay::kReachedTint).value();
+  const engine::Color tint = AchievementDisplay::ReachedTint();
+  EXPECT_EQ(tint, engine::Color(0xEF / 255.0f, 0xDE / 255.0f, 0xFE / 255.0f, 1));
   for (const auto& a : list) {
     engine::Node* tile = tiles.Find(a.id);
     ASSERT_NE(tile, nullptr) << a.id;
     const bool reached = a.IsAchieved();
-    EXPECT_EQ(tile->GetComponent<engine::Image>()->color == tint, reached) << a.id;
+    EXPECT_EQ(tile->GetComponent<engine::Panel>()->color == tint, reached) << a.id;
     EXPECT_EQ(tile->Find("Reached")->ActiveSelf(), reached) << a.id;
     EXPECT_EQ(tile->FindComponent<engine::Text>("Name")->GetText(), TextLookup::GetText(a.name));
   }

@@ -21,6 +21,7 @@
 #include "storage/game_data.h"
 #include "storage/vibration.h"
 #include "tests/support/test_context.h"
+#include "ui/widgets.h"
 
 namespace quillora {
 namespace {
@@ -54,6 +55,11 @@ class SettingsPanelTest : public testing::ContextTest {
     engine::Node* node = panel->Find(name);
     return node && node->ActiveInHierarchy();
   }
+  bool Switch(const std::string& name) {
+    auto* toggle = panel->FindComponent<ui::ToggleSwitch>(name);
+    EXPECT_NE(toggle, nullptr) << name;
+    return toggle && toggle->IsOn();
+  }
   // The "actionName" of every "Setting" event, in order.
   std::vector<std::string> SettingActions() {
     std::vector<std::string> actions;
@@ -72,8 +78,8 @@ TEST_F(SettingsPanelTest, FreshInstallSwitchesStoreTheirStateAndSendTheirEvents)
   EXPECT_TRUE(GameData::Sound());
   EXPECT_TRUE(GameData::Vibration());
   OpenOver("Game");
-  EXPECT_TRUE(Shown("SoundOn"));
-  EXPECT_TRUE(Shown("VibrationOn"));
+  EXPECT_TRUE(Switch("SoundToggle"));
+  EXPECT_TRUE(Switch("VibrationToggle"));
   struct Tap {
     const char* button;
     const char* key;
@@ -81,16 +87,17 @@ TEST_F(SettingsPanelTest, FreshInstallSwitchesStoreTheirStateAndSendTheirEvents)
     const char* event;
     const char* onLook;
   } taps[] = {
-      {"BtnSound", "SoundIsActive???", 0, "SoundOFF", "SoundOn"},
-      {"BtnSound", "SoundIsActive???", 1, "SoundON", "SoundOn"},
-      {"BtnVibration", "Vibration", 0, "VibrationOFF", "VibrationOn"},
-      {"BtnVibration", "Vibration", 1, "VibrationON", "VibrationOn"},
+      // A tap on the row or on its switch does the same.
+      {"BtnSound", "SoundIsActive???", 0, "SoundOFF", "SoundToggle"},
+      {"SoundToggle", "SoundIsActive???", 1, "SoundON", "SoundToggle"},
+      {"VibrationToggle", "Vibration", 0, "VibrationOFF", "VibrationToggle"},
+      {"BtnVibration", "Vibration", 1, "VibrationON", "VibrationToggle"},
   };
   for (const Tap& tap : taps) {
     Press(tap.button);
     EXPECT_EQ(ctx().Prefs().GetInt(tap.key, -1), tap.stored) << tap.event;
     EXPECT_EQ(SettingActions().back(), tap.event);
-    EXPECT_EQ(Shown(tap.onLook), tap.stored == 1) << tap.event;
+    EXPECT_EQ(Switch(tap.onLook), tap.stored == 1) << tap.event;
   }
   EXPECT_EQ(SettingActions(), (std::vector<std::string>{"Open", "SoundOFF", "SoundON",
                                                         "VibrationOFF", "VibrationON"}));
