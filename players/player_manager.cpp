@@ -9,6 +9,8 @@
 #include "players/player_layout.h"
 #include "players/player_ui.h"
 #include "storage/game_data.h"
+#include "ui/icons.h"
+#include "ui/widgets.h"
 
 namespace quillora {
 
@@ -21,15 +23,10 @@ PlayerManager::PlayerManager() {
   views.btnAddPlayer->GetComponent<engine::Button>()->AddListener([this] { ClickAdd(); });
   views.btnPlayCta->GetComponent<engine::Button>()->AddListener([this] { ClickPlay(); });
 
-  engine::Node& settings = Root().AddUiChild("Settings");
-  settings.SetAnchors({1, 1}, {1, 1});
-  settings.SetAnchoredPosition({-100, -100});
-  settings.SetSize({120, 120});
-  settings.AddComponent<engine::Image>().color = {1, 1, 1, 0.12f};
-  auto& glyph = settings.AddUiChild("Icon").AddComponent<engine::Text>("\xE2\x9A\x99");  // gear
-  glyph.SetFontSize(72);
-  glyph.SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
-  settings.AddComponent<engine::Button>().AddListener([this] { ClickSettings(); });
+  // The gear from the icon font: the text fonts have no glyph for it.
+  engine::Node& settings = ui::AddIconButton(Root(), "Settings", ui::icons::kSettings,
+                                             ui::Anchor::TopRight, {-40, -40}, 120);
+  ui::OnClick(settings, [this] { ClickSettings(); });
 }
 
 void PlayerManager::Open() {

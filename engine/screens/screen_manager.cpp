@@ -25,6 +25,18 @@ void ScreenManager::Register(std::string name, Factory factory) {
   _factories[std::move(name)] = std::move(factory);
 }
 
+std::vector<std::string> ScreenManager::ScreenNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : _factories) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> ScreenManager::OverlayNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : _overlayFactories) names.push_back(entry.first);
+  return names;
+}
+
 bool ScreenManager::IsRegistered(std::string_view name) const {
   return _factories.find(name) != _factories.end();
 }

@@ -40,6 +40,8 @@ class ScreenManager {
   // Registers (or replaces) the factory of a screen name.
   void Register(std::string name, Factory factory);
   bool IsRegistered(std::string_view name) const;
+  // The registered screen names, in name order (tests visit every screen).
+  std::vector<std::string> ScreenNames() const;
 
   // Asks for `name` to replace the current screen at the end of this frame (the last request
   // of a frame wins). The old screen's steps, tweens and nodes go first, then the new screen
@@ -59,6 +61,7 @@ class ScreenManager {
   // Registers (or replaces) the factory of an overlay name.
   void RegisterOverlay(std::string name, OverlayFactory factory);
   bool IsOverlayRegistered(std::string_view name) const;
+  std::vector<std::string> OverlayNames() const;
   // Opens the overlay called `name` on top of the current screen's overlays and returns its
   // root (renamed to `name`). A name is open at most once: opening it again brings the open one
   // to the top and returns it. An unknown name, no current screen or a factory that makes

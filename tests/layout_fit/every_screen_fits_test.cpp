@@ -1,0 +1,159 @@
+// Every screen and overlay of the app, in every language of the localisation table, built
+// headless as the app builds it: each visible text label lays out inside its rectangle (no
+// word cut, no line past its edges, automatic sizing included), every character it shows has a
+// glyph in the fonts, and no term the screens look up is missing. New screens are covered as
+// soon as the screen registry names them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/scene/button.h"
+#include "engine/scene/node.h"
+#include "engine/scene/text_label.h"
+#include "engine/screens/screen_manager.h"
+#include "engine/text/font_face.h"
+#include "startup/screen_registry.h"
+#include "storage/game_data.h"
+#include "tests/support/test_context.h"
+#include "ui/fonts.h"
+
+namespace quillora {
+namespace {
+
+using engine::Node;
+
+// Room for rounding in the layout's sums.
+constexpr float kSlack = 0.5f;
+
+std::string PathOf(const Node& node) {
+  std::string path = node.Name();
+  for (const Node* p = node.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+struct Finding {
+  std::string where;
+  std::string what;
+};
+
+// Checks every active label below `node`.
+int CheckLabels(const Node& node, const std::string& where, std::vector<Finding>& found) {
+  if (!node.ActiveSelf()) return 0;
+  int checked = 0;
+  if (const auto* text = node.GetComponent<engine::Text>(); text && !text->GetText().empty()) {
+    ++checked;
+    const engine::TextLayout& layout = text->Layout();
+    const glm::vec2 box = node.LocalRect().size;
+    const std::string label = where + ": " + PathOf(node) + " \"" + text->GetText() + "\"";
+    if (!layout.fits || layout.size.x > box.x + kSlack || layout.size.y > box.y + kSlack)
+      found.push_back({label, "overflows: text " + std::to_string(layout.size.x) + " x " +
+                                  std::to_string(layout.size.y) + " in " + std::to_string(box.x) +
+                                  " x " + std::to_string(box.y)});
+    for (const engine::LaidGlyph& glyph : layout.glyphs)
+      if (glyph.face && glyph.glyph == 0) {
+        const char32_t c = layout.characters[static_cast<size_t>(glyph.character)].codepoint;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+        found.push_back({label, std::string("no glyph for ") + hex});
+      }
+  }
+  for (const auto& child : node.Children()) checked += CheckLabels(*child, where, found);
+  return checked;
+}
+
+class EveryScreenFits : public ::testing::TestWithParam<std::string> {
+ protected:
+  void TearDown() override { Context::Uninstall(); }
+
+  engine::Engine& eng() { return engine::Current(); }
+  engine::ScreenManager& screens() { return engine::ScreenManager::Current(); }
+
+  // Checks every label on screen; a place that shows none means the walk missed it.
+  void CheckAll(const std::string& where) {
+    int checked = 0;
+    for (Node* root : screens().Roots()) checked += CheckLabels(*root, where, found);
+    EXPECT_GT(checked, 0) << where << " shows no label";
+  }
+  void RunUntilScreenIsNot(const std::string& name, int maxFrames) {
+    for (int i = 0; i < maxFrames && screens().ActiveScreenName() == name; ++i) eng().RunFrames(1);
+  }
+  void Press(Node& root, const std::string& name) {
+    if (auto* button = root.FindComponent<engine::Button>(name)) button->Click();
+  }
+
+  std::vector<Finding> found;
+};
+
+TEST_P(EveryScreenFits, InItsLanguage) {
+  testing::TempFolder data;
+  testing::TestContextOptions options;
+  options.language = GetParam();
+  testing::InstallTestContext(data.Path(), options);
+  ASSERT_EQ(Context::Current().Localization().CurrentLanguage(), GetParam());
+  ui::fonts::Register();
+  RegisterScreens(screens());
+
+  // The startup on the shipped content tree, as a first start would run it.
+  screens().LoadScreen("Loader");
+  eng().RunFrames(30);
+  CheckAll("Loader");
+  RunUntilScreenIsNot("Loader", 1200);
+  ASSERT_NE(screens().ActiveScreenName(), "Loader") << "the startup did not finish";
+  ASSERT_FALSE(GameData::Levels().empty());
+  GameData::Players() = {Models::Player("Alexandra"), Models::Player("Bartholomew"),
+                         Models::Player("Chloé"), Models::Player("Dmitri")};
+  GameData::SelectedCategories() = {GameData::Levels().front()};
+
+  for (const std::string& name : screens().ScreenNames()) {
+    if (name == "Loader") continue;
+    screens().LoadScreen(name);
+    eng().RunFor(3);
+    CheckAll(name);
+  }
+
+  // The overlays over the pack screen, and the states they change into.
+  screens().LoadScreen("Level");
+  eng().RunFrames(2);
+  for (const std::string& name : screens().OverlayNames()) {
+    Node* overlay = screens().OpenOverlay(name);
+    ASSERT_NE(overlay, nullptr) << name;
+    eng().RunFor(1);
+    CheckAll(name);
+    if (name == "Settings") {
+      Press(*overlay, "LanguageButton");
+      CheckAll("Settings language list");
+      for (const std::string& language : Context::Current().Localization().Languages()) {
+        if (language == GetParam()) continue;
+        Press(*overlay, "Lang_" + language);
+        CheckAll("Settings confirmation for " + language);
+        Press(*overlay, "BtnCancelChangeLanguage");
+      }
+    }
+    screens().CloseOverlay(name);
+    eng().RunFrames(2);
+  }
+
+  for (const Finding& f : found) ADD_FAILURE() << f.where << ": " << f.what;
+  for (const std::string& line : Context::Current().Logger().Lines())
+    EXPECT_EQ(line.find("Key not found"), std::string::npos) << line;
+}
+
+// Every language of the shipped localisation table.
+std::vector<std::string> TableLanguages() {
+  testing::TempFolder data;
+  testing::InstallTestContext(data.Path());
+  std::vector<std::string> languages = Context::Current().Localization().Languages();
+  Context::Uninstall();
+  return languages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryScreenFits, ::testing::ValuesIn(TableLanguages()),
+                         [](const auto& language) { return language.param; });
+
+}  // namespace
+}  // namespace quillora
