@@ -30,7 +30,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/tasks/callback_list.h"
 #include "engine/tasks/scheduler.h"
+#include "engine/tasks/step_loop.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
 #include "engine/tweens/tween_manager.h"
@@ -59,7 +61,8 @@ class Engine {
 
   GameClock& Clock() { return _context.Clock(); }
   Context& GetContext() { return _context; }
-  Scheduler& Steps() { return _scheduler; }
+  Scheduler& Steps() { return _loop.Steps(); }
+  StepLoop& Loop() { return _loop; }
   TweenManager& Tweens() { return *_tweens; }
 
   // Starts a step that lives as long as the engine (app-wide work nobody else owns).
@@ -73,36 +76,18 @@ class Engine {
   uint64_t AddPoller(std::function<void()> poll);
   void RemovePoller(uint64_t id);
   // Update-phase callbacks. Prefer StepOwner::EveryFrame, which ends with its owner.
-  uint64_t AddUpdate(std::function<void()> update);
-  void RemoveUpdate(uint64_t id);
+  uint64_t AddUpdate(std::function<void()> update) { return _loop.AddUpdate(std::move(update)); }
+  void RemoveUpdate(uint64_t id) { _loop.RemoveUpdate(id); }
   // Runs `callback` once at the end of this frame (of the next one when called in that phase,
   // or between frames).
   void AtEndOfFrame(std::function<void()> callback);
 
  private:
-  friend class StepOwner;
-  struct Callbacks {
-    struct Entry {
-      uint64_t id;
-      std::function<void()> fn;
-      bool removed;
-    };
-    std::vector<Entry> entries, added;
-    uint64_t nextId = 1;
-    bool running = false;
-    uint64_t Add(std::function<void()> fn);
-    void Remove(uint64_t id);
-    void Run(Log& log, const char* what);
-  };
-  void Bind(StepOwner& owner);
-  void Unbind(StepOwner& owner);
-
   Context& _context;
-  Scheduler _scheduler;
+  StepLoop& _loop;  // a context state of its own, made before the engine and gone after it
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<StepOwner> _appSteps;
-  StepOwner* _owners = nullptr;  // every owner with steps or updates, linked through the owners
-  Callbacks _pollers, _updates;
+  CallbackList _pollers;
   std::vector<std::function<void()>> _endOfFrame, _endOfFrameRunning;
   std::optional<FramePhase> _phase;
 };

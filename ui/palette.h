@@ -4,7 +4,7 @@
 // join them on the pack tiles and the card). Screens take colours from here by role, never by
 // value, so the whole game changes colour in one place.
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 
 namespace quillora::ui::palette {
 

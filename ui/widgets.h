@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
 #include "engine/text/text_layout.h"
 #include "ui/layout.h"

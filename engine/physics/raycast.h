@@ -3,20 +3,17 @@
 // through every node's transform. Inactive nodes and disabled colliders are skipped;
 // triangles are hit from either side.
 
-#include <glm/vec3.hpp>
 #include <cstddef>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <span>
+
+#include "engine/core/ray.h"
 
 namespace quillora::engine {
 
 class Node;
 class MeshCollider;
-
-struct Ray {
-  glm::vec3 origin{0, 0, 0};
-  glm::vec3 direction{0, 0, 1};  // need not be unit length
-};
 
 struct RaycastHit {
   MeshCollider* collider = nullptr;

@@ -7,8 +7,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
-#include "engine/physics/raycast.h"
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
+#include "engine/core/ray.h"
 #include "engine/scene/component.h"
 
 namespace quillora::engine {

@@ -3,7 +3,7 @@
 // light that reaches every surface. The renderer uses the first active light of the scene;
 // without one it uses a soft light from the upper left.
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
 
 namespace quillora::engine {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
 
 namespace quillora::engine {

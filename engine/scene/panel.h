@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
 
 namespace quillora::engine {

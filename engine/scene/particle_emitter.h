@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/component.h"
 
 namespace quillora::engine {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/tasks/step_loop.h"
+#include "engine/tweens/tween_manager.h"
+#include "platform/context.h"
 
 namespace quillora::engine {
 
@@ -26,11 +28,11 @@ void LogStepError(std::exception_ptr error) noexcept {
 }
 
 void SuspendOnCurrent(WaitNode& node, std::coroutine_handle<> handle) {
-  Current().Steps().Suspend(node, handle);
+  StepLoop::Current().Steps().Suspend(node, handle);
 }
 
 void QueueCompletionOnCurrent(WaitNode& node) {
-  if (Context::HasCurrent()) Current().Steps().QueueCompletion(node);
+  if (Context::HasCurrent()) StepLoop::Current().Steps().QueueCompletion(node);
 }
 
 }  // namespace detail
@@ -39,12 +41,12 @@ StepOwner::~StepOwner() {
   if (_alive) *_alive = nullptr;
   StopSteps();
   StopUpdates();
-  Engine* engine = _engine;
+  StepLoop* loop = _loop;
   // An owner that never started a step may still be a tween's target.
-  if (!engine && Context::HasCurrent() && Context::Current().HasState<Engine>())
-    engine = &Current();
-  if (engine) engine->Tweens().Kill(this);
-  if (_engine) _engine->Unbind(*this);
+  if (!loop && Context::HasCurrent() && Context::Current().HasState<StepLoop>())
+    loop = &StepLoop::Current();
+  if (loop && loop->Tweens()) loop->Tweens()->Kill(this);
+  if (_loop) _loop->Unbind(*this);
 }
 
 void StepHandle::Stop() {
@@ -56,23 +58,23 @@ bool StepHandle::IsRunning() const {
   return owner && *owner && (*owner)->Has(_id);
 }
 
-Engine& StepOwner::Bind() {
-  if (!_engine) {
-    _engine = &Current();
-    _engine->Bind(*this);
+StepLoop& StepOwner::Bind() {
+  if (!_loop) {
+    _loop = &StepLoop::Current();
+    _loop->Bind(*this);
   }
-  return *_engine;
+  return *_loop;
 }
 
 StepHandle StepOwner::StartRoot(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
-  Engine& engine = Bind();
+  StepLoop& loop = Bind();
   promise.root = true;
   promise.owner = this;
   if (!_alive) _alive = std::make_shared<StepOwner*>(this);
   const uint64_t id = _nextStep++;
   _steps.push_back({handle, &promise, id});
   StepHandle named(_alive, id);  // before it runs: the step may end, or end its owner, at once
-  engine.Steps().Resume(handle);
+  loop.Steps().Resume(handle);
   return named;
 }
 
@@ -84,7 +86,7 @@ void StepOwner::Stop(uint64_t id) {
   _steps.pop_back();
   step.promise->owner = nullptr;
   // The step may be the one running (it stopped itself): it then goes once it suspends.
-  _engine->Steps().Destroy(step.handle);
+  _loop->Steps().Destroy(step.handle);
 }
 
 bool StepOwner::Has(uint64_t id) const {
@@ -109,7 +111,7 @@ void StepOwner::StopSteps() {
     step.promise->owner = nullptr;
     // A step of this owner may be the one running (it stopped its own owner): the scheduler
     // then destroys it as soon as it suspends.
-    _engine->Steps().Destroy(step.handle);
+    _loop->Steps().Destroy(step.handle);
   }
 }
 
@@ -123,18 +125,18 @@ void StepOwner::RemoveUpdate(uint64_t id) {
   auto it = std::find(_updates.begin(), _updates.end(), id);
   if (it == _updates.end()) return;
   _updates.erase(it);
-  _engine->RemoveUpdate(id);
+  _loop->RemoveUpdate(id);
 }
 
 void StepOwner::StopUpdates() {
-  for (uint64_t id : _updates) _engine->RemoveUpdate(id);
+  for (uint64_t id : _updates) _loop->RemoveUpdate(id);
   _updates.clear();
 }
 
 void StepOwner::Detach() {
   StopSteps();
   _updates.clear();
-  _engine = nullptr;
+  _loop = nullptr;
   _prev = _next = nullptr;
 }
 

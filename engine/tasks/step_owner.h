@@ -15,7 +15,7 @@
 
 namespace quillora::engine {
 
-class Engine;
+class StepLoop;
 class StepOwner;
 
 // Names one started step. Stop() destroys that step at its suspension point (its locals with
@@ -68,7 +68,7 @@ class StepOwner {
   size_t PendingSteps() const { return _steps.size(); }
 
  private:
-  friend class Engine;
+  friend class StepLoop;
   friend class StepHandle;
   friend void detail::FinishRoot(detail::PromiseBase&, std::coroutine_handle<>) noexcept;
   struct Step {
@@ -80,11 +80,11 @@ class StepOwner {
   void Stop(uint64_t id);
   bool Has(uint64_t id) const;
   void Finished(detail::PromiseBase& promise, std::coroutine_handle<> handle);
-  Engine& Bind();
-  void Detach();  // the engine is going away: drop everything without touching it again
+  StepLoop& Bind();
+  void Detach();  // the loop is going away: drop everything without touching it again
 
-  Engine* _engine = nullptr;
-  StepOwner* _prev = nullptr;  // the engine's list of bound owners
+  StepLoop* _loop = nullptr;
+  StepOwner* _prev = nullptr;  // the loop's list of bound owners
   StepOwner* _next = nullptr;
   std::vector<Step> _steps;
   std::vector<uint64_t> _updates;
