@@ -16,7 +16,7 @@
 #include "packs/pack_selection_toggle_manager.h"
 #include "packs/personalized_pack_order.h"
 #include "platform/context.h"
-#include "players/roster_storage.h"
+#include "storage/roster_storage.h"
 #include "storage/game_data.h"
 #include "storage/json_helper.h"
 #include "storage/text_lookup.h"

@@ -13,8 +13,8 @@
 #include "platform/context.h"
 #include "players/keyboard_manager.h"
 #include "players/player_item.h"
-#include "players/player_service.h"
-#include "players/roster_storage.h"
+#include "storage/player_service.h"
+#include "storage/roster_storage.h"
 #include "storage/game_data.h"
 
 namespace quillora {

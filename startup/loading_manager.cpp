@@ -16,7 +16,7 @@
 #include "models/onboarding_config.h"
 #include "onboarding/onboarding_interface.h"
 #include "platform/context.h"
-#include "players/roster_storage.h"
+#include "storage/roster_storage.h"
 #include "startup/onboarding_templates.h"
 #include "storage/auto_name_count.h"
 #include "storage/game_data.h"

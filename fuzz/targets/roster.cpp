@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
-#include "players/player_service.h"
-#include "players/roster_storage.h"
+#include "storage/player_service.h"
+#include "storage/roster_storage.h"
 #include "storage/game_data.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "players/roster_storage.h"
+#include "storage/roster_storage.h"
 
 #include "platform/context.h"
-#include "players/player_service.h"
+#include "storage/player_service.h"
 #include "storage/game_data.h"
 #include "storage/json_helper.h"
 

@@ -1,4 +1,4 @@
-#include "players/player_service.h"
+#include "storage/player_service.h"
 
 #include <algorithm>
 

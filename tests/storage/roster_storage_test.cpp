@@ -1,4 +1,4 @@
-#include "players/roster_storage.h"
+#include "storage/roster_storage.h"
 
 #include <gtest/gtest.h>
 
