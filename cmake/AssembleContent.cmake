@@ -1,19 +1,26 @@
 # The served content tree. The content tools turn the authored data/ folder into the tree
 # the content server (or the app itself, through file://) serves, in
 # ${CMAKE_BINARY_DIR}/content-root, re-assembled whenever a content file changes.
-#   quillora-content-assemble  builds the tree (runs on every content change)
-#   quillora-icon-gen          paints the pack icons into data/icons (run by hand through the
-#                              target content_icons; the icons are committed)
+#   quillora-icon-gen          paints the pack icons that are missing or out of date into
+#                              data/icons (the icons are committed)
+#   quillora-content-assemble  checks the authoring rules, listing every fault, and builds the
+#                              tree
+# Both run on every content change; the target `content` runs them on demand and prints the
+# cards of each kind per pack (scripts/content does that from any checkout).
 
 set(QUILLORA_CONTENT_ROOT_DIR ${CMAKE_BINARY_DIR}/content-root)
 set(content_tools_dir ${CMAKE_SOURCE_DIR}/tools/content-tools)
 
-add_executable(quillora-content-assemble
-  ${content_tools_dir}/assemble_main.cpp ${content_tools_dir}/content_assembler.cpp)
-target_link_libraries(quillora-content-assemble PRIVATE quillora_options nlohmann_json::nlohmann_json)
+add_library(quillora_content_rules STATIC
+  ${content_tools_dir}/card_text_rules.cpp ${content_tools_dir}/content_assembler.cpp
+  ${content_tools_dir}/icon_painter.cpp)
+target_link_libraries(quillora_content_rules PUBLIC quillora_options nlohmann_json::nlohmann_json)
 
-add_executable(quillora-icon-gen ${content_tools_dir}/icon_main.cpp ${content_tools_dir}/icon_painter.cpp)
-target_link_libraries(quillora-icon-gen PRIVATE quillora_options nlohmann_json::nlohmann_json PkgConfig::STB)
+add_executable(quillora-content-assemble ${content_tools_dir}/assemble_main.cpp)
+target_link_libraries(quillora-content-assemble PRIVATE quillora_content_rules)
+
+add_executable(quillora-icon-gen ${content_tools_dir}/icon_main.cpp)
+target_link_libraries(quillora-icon-gen PRIVATE quillora_content_rules PkgConfig::STB)
 
 file(GLOB_RECURSE content_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/catalogue.json
@@ -21,16 +28,28 @@ file(GLOB_RECURSE content_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/icons/*.png
   ${CMAKE_SOURCE_DIR}/data/config/*.json)
 set(content_stamp ${CMAKE_BINARY_DIR}/content-root.stamp)
-add_custom_command(OUTPUT ${content_stamp}
+set(content_commands
+  COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data
   COMMAND quillora-content-assemble ${CMAKE_SOURCE_DIR}/data ${QUILLORA_CONTENT_ROOT_DIR}
-          ${QUILLORA_BUILD_NUMBER}
+          ${QUILLORA_BUILD_NUMBER})
+add_custom_command(OUTPUT ${content_stamp}
+  ${content_commands}
   COMMAND ${CMAKE_COMMAND} -E touch ${content_stamp}
-  DEPENDS quillora-content-assemble ${content_inputs}
-  COMMENT "Assembling the content tree in ${QUILLORA_CONTENT_ROOT_DIR}"
+  DEPENDS quillora-content-assemble quillora-icon-gen ${content_inputs}
+  COMMENT "Checking and assembling the content tree in ${QUILLORA_CONTENT_ROOT_DIR}"
   VERBATIM)
 add_custom_target(quillora_content ALL DEPENDS ${content_stamp})
 add_dependencies(quillora_core quillora_content)
 
+# On demand, from any preset: paint, check, assemble and print the per-pack table.
+add_custom_target(content
+  COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data
+  COMMAND quillora-content-assemble --summary ${CMAKE_SOURCE_DIR}/data
+          ${QUILLORA_CONTENT_ROOT_DIR} ${QUILLORA_BUILD_NUMBER}
+  COMMAND ${CMAKE_COMMAND} -E touch ${content_stamp}
+  COMMENT "Painting icons, checking and assembling the content tree"
+  VERBATIM)
+# The former name of the painting step.
 add_custom_target(content_icons
   COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data
   COMMENT "Painting the pack icons into data/icons"

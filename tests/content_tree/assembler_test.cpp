@@ -1,5 +1,5 @@
-// The content assembler on a small authored fixture: what it serves from a pack file, and the
-// authoring mistakes that stop the build instead of shipping a broken tree.
+// The content assembler on a small authored fixture: what it serves from a pack file, and every
+// authoring fault it refuses, each named by file, pack and card, all listed in one run.
 
 #include <gtest/gtest.h>
 
@@ -18,25 +18,76 @@ void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Two languages; pack 7 in both, pack 8 in English only.
-class AssemblerFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Write(Src() / "catalogue.json", R"({"app_code": "kv", "app_id": 16, "platforms": ["ios"],
+// A made-up word per number, so generated cards share no phrasing.
+std::string Word(int n) {
+  std::string word = "q";
+  for (int i = 0; i < 4; ++i, n /= 26) word += static_cast<char>('a' + n % 26);
+  return word;
+}
+
+std::string Words(int seed) {
+  return Word(seed * 4) + " " + Word(seed * 4 + 1) + " " + Word(seed * 4 + 2) + " " +
+         Word(seed * 4 + 3);
+}
+
+// A pack that meets every rule: 40 single-player cards and 20 group cards, all for two players.
+// Its cards are numbered from main_category * 1000 + 1.
+Json PackFixture(int mainCategory, int id, const std::string& name) {
+  Json pack = {{"id", id},
+               {"main_category", mainCategory},
+               {"order", id},
+               {"group", "G"},
+               {"image", name + ".png"},
+               {"emblem", "star"},
+               {"color", "112233"},
+               {"color_main", "445566"},
+               {"name", {{"en", name}, {"fr", name}}},
+               {"description", {{"en", "D"}, {"fr", "D"}}},
+               {"defaults", {{"tags", "t"}}},
+               {"challenges", Json::array()}};
+  for (int i = 1; i <= 60; ++i) {
+    const int seed = mainCategory * 100 + i;
+    const bool single = i <= 40;
+    const std::string en = single ? "{Player1}, " + Words(seed) + ". Take {sips} strike(s)."
+                                  : "Everyone " + Words(seed) + ". All take {sips} strike(s).";
+    const std::string fr = single ? "{Player1}, " + Words(seed) + ". Bois {sips} gorgée(s)."
+                                  : "Tout le monde " + Words(seed) + ". Buvez {sips} gorgée(s).";
+    pack["challenges"].push_back(
+        {{"id", mainCategory * 1000 + i}, {"text", {{"en", en}, {"fr", fr}}}});
+  }
+  return pack;
+}
+
+Json CatalogueFixture() {
+  Json catalogue = Json::parse(R"({"app_code": "kv", "app_id": 16, "platforms": ["ios"],
       "languages": [{"name": "English", "code": "en", "number": 1},
                     {"name": "French", "code": "fr", "number": 2}],
-      "top_challenges": [{"id": 9, "text": {"en": "{Player1}, hi.", "fr": "{Player1}, salut."}}]})");
-    Write(Src() / "packs" / "seven.json", R"({"id": 1, "main_category": 7, "order": 2,
-      "group": "G", "image": "seven.png", "color": "112233", "color_main": "445566",
-      "name": {"en": "Seven", "fr": "Sept"}, "description": {"en": "D", "fr": "D"},
-      "defaults": {"tags": "t"},
-      "challenges": [{"id": 71, "timer": 5, "text": {"en": "Go.", "fr": "Allez."}},
-                     {"id": 72, "type_id": 19, "text": {"en": "Q?", "fr": "Q ?"},
-                      "text_over": {"en": "A", "fr": "R"}}]})");
-    Write(Src() / "packs" / "eight.json", R"({"id": 2, "main_category": 8, "order": 1,
-      "group": "G", "image": "eight.png", "color": "778899", "color_main": "AABBCC",
-      "name": {"en": "Eight"}, "description": {"en": "D"},
-      "challenges": [{"id": 81, "text": {"en": "Hello."}}]})");
+      "top_challenges": []})");
+  for (int i = 1; i <= 10; ++i) {
+    catalogue["top_challenges"].push_back(
+        {{"id", 900000 + i},
+         {"text",
+          {{"en", "{Player1}, " + Words(i) + ". Take {sips} strike(s)."},
+           {"fr", "{Player1}, " + Words(i) + ". Prends {sips} gorgée(s)."}}}});
+  }
+  return catalogue;
+}
+
+// Pack 7 "seven" and pack 8 "eight", both in English and French, with their icons.
+class AssemblerFixture : public ::testing::Test {
+ protected:
+  Json catalogue = CatalogueFixture();
+  Json seven = PackFixture(7, 1, "seven");
+  Json eight = PackFixture(8, 2, "eight");
+
+  void SetUp() override {
+    seven["order"] = 2;
+    eight["order"] = 1;
+    seven["challenges"][0]["timer"] = 5;
+    seven["challenges"][1] = Json::parse(R"({"id": 7002, "type_id": 19,
+        "text": {"en": "{Player1}, what is the question? Wrong: {sips} strike(s).",
+                 "fr": "{Player1}, quelle est la question\u00a0? Raté\u00a0: {sips} gorgée(s)."},
+        "text_over": {"en": "An answer", "fr": "Une réponse"}})");
     Write(Src() / "icons" / "seven.png", "png");
     Write(Src() / "icons" / "eight.png", "png");
     Write(Src() / "config" / "production.json", "{}");
@@ -46,11 +97,14 @@ class AssemblerFixture : public ::testing::Test {
   fs::path Src() const { return fs::path(_folder.Path()) / "content"; }
   fs::path Out() const { return fs::path(_folder.Path()) / "tree"; }
 
-  // Runs the assembler; its exit status, with its error text in `error`.
+  // Writes the fixture and runs the assembler; its exit status, with its stderr in `error`.
   int Assemble(std::string* error = nullptr) const {
+    Write(Src() / "catalogue.json", catalogue.dump(2));
+    Write(Src() / "packs" / "seven.json", seven.dump(2));
+    Write(Src() / "packs" / "eight.json", eight.dump(2));
     const fs::path log = fs::path(_folder.Path()) / "stderr.txt";
     const std::string command = std::string("'") + QUILLORA_CONTENT_ASSEMBLER + "' '" +
-                                Src().string() + "' '" + Out().string() + "' 42 2>'" +
+                                Src().string() + "' '" + Out().string() + "' 42 >/dev/null 2>'" +
                                 log.string() + "'";
     const int status = std::system(command.c_str());
     if (error) *error = ReadText(log).value_or("");
@@ -65,37 +119,31 @@ class AssemblerFixture : public ::testing::Test {
 
 TEST_F(AssemblerFixture, ServesCompleteRecordsAtTheRequestedPaths) {
   Write(Out() / "v2" / "challenges" / "kv" / "en" / "99", "left over from an earlier build");
-  ASSERT_EQ(Assemble(), 0);
+  std::string error;
+  ASSERT_EQ(Assemble(&error), 0) << error;
 
   const Json english = Served("v2/categories/kv/English/16/ios/42");
   ASSERT_TRUE(english.is_object());
   ASSERT_EQ(english["categories"].size(), 2u);
   EXPECT_EQ(english["categories"][0]["main_category"], 8);  // by order
-  const Json& seven = english["categories"][1];
-  EXPECT_EQ(seven["name"], "Seven");
-  EXPECT_EQ(seven["color2"], "112233");  // defaults to the pack colour
-  EXPECT_EQ(seven["language"], 1);
-  EXPECT_EQ(seven["application"], 16);
-  EXPECT_EQ(seven["free"], false);
-  EXPECT_FALSE(seven.contains("challenges"));
-  EXPECT_EQ(english["top_challenges"][0]["text"], "{Player1}, hi.");
-
-  // A pack without French texts is left out of the French catalogue, not served half-empty.
-  const Json french = Served("v2/categories/kv/French/16/ios/42");
-  ASSERT_EQ(french["categories"].size(), 1u);
-  EXPECT_EQ(french["categories"][0]["name"], "Sept");
-  EXPECT_FALSE(fs::exists(Out() / "v2/challenges/kv/fr/8"));
+  const Json& category = english["categories"][1];
+  EXPECT_EQ(category["name"], "seven");
+  EXPECT_EQ(category["color2"], "112233");  // defaults to the pack colour
+  EXPECT_EQ(category["language"], 1);
+  EXPECT_EQ(category["application"], 16);
+  EXPECT_EQ(category["free"], false);
+  EXPECT_FALSE(category.contains("challenges"));
+  EXPECT_EQ(english["top_challenges"].size(), 10u);
 
   const Json cards = Served("v2/challenges/kv/fr/7")["challenges"];
-  ASSERT_EQ(cards.size(), 2u);
-  EXPECT_EQ(cards[0]["text"], "Allez.");
+  ASSERT_EQ(cards.size(), 60u);
   EXPECT_EQ(cards[0]["main_category"], 7);
   EXPECT_EQ(cards[0]["timer"], 5);
   EXPECT_EQ(cards[0]["players_min"], 2);
   EXPECT_EQ(cards[0]["type_id"], 1);
   EXPECT_EQ(cards[0]["tags"], "t");  // from the pack's defaults
   EXPECT_EQ(cards[0]["title"], "");
-  EXPECT_EQ(cards[1]["text_over"], "R");
+  EXPECT_EQ(cards[1]["text_over"], "Une réponse");
   EXPECT_EQ(cards[0]["liked"], Served("v2/challenges/kv/en/7")["challenges"][0]["liked"]);
 
   EXPECT_TRUE(fs::exists(Out() / "PartyGame/KavorloCircle/seven.png"));
@@ -103,38 +151,181 @@ TEST_F(AssemblerFixture, ServesCompleteRecordsAtTheRequestedPaths) {
   EXPECT_FALSE(fs::exists(Out() / "v2/challenges/kv/en/99")) << "stale files must go";
 }
 
-TEST_F(AssemblerFixture, StopsOnAuthoringMistakes) {
-  struct Mistake {
-    const char* name;
-    const char* file;  // below the content folder
-    std::string text;
-    const char* blamed;  // named in the error
+TEST_F(AssemblerFixture, PackWithoutFrenchIsLeftOutOfTheFrenchCatalogue) {
+  for (Json& card : eight["challenges"]) card["text"].erase("fr");
+  eight["name"].erase("fr");
+  eight["description"].erase("fr");
+  std::string error;
+  ASSERT_EQ(Assemble(&error), 0) << error;
+  const Json french = Served("v2/categories/kv/French/16/ios/42");
+  ASSERT_EQ(french["categories"].size(), 1u);
+  EXPECT_EQ(french["categories"][0]["main_category"], 7);
+  EXPECT_FALSE(fs::exists(Out() / "v2/challenges/kv/fr/8"));
+}
+
+// One planted fault per row, on a fixture that is otherwise clean: the assembler exits with 1,
+// writes nothing, and its message names the place and the fault.
+struct Planted {
+  const char* name;
+  std::function<void(Json& catalogue, Json& seven, Json& eight, const fs::path& src)> plant;
+  std::vector<std::string> named;  // each appears on one line of stderr
+};
+
+Json& Card(Json& pack, int index) {
+  return pack["challenges"][index];
+}
+
+TEST_F(AssemblerFixture, RefusesEachPlantedFaultNamingTheCard) {
+  const Planted rows[] = {
+      {"two packs with one id",
+       [](Json&, Json&, Json& e, const fs::path&) { e["id"] = 1; },
+       {"packs/seven.json, pack 7 \"seven\": pack id 1 is also used by packs/eight.json"}},
+      {"two packs with one number",
+       [](Json&, Json&, Json& e, const fs::path&) { e["main_category"] = 7; },
+       {"main_category 7 is also used by packs/eight.json"}},
+      {"card id shared across packs",
+       [](Json&, Json&, Json& e, const fs::path&) { Card(e, 5)["id"] = 7010; },
+       {"card 7010: id 7010 is also used by packs/eight.json, pack 8 \"eight\", card 7010"}},
+      {"bad colour",
+       [](Json&, Json& s, Json&, const fs::path&) { s["color"] = "zzzzzz"; },
+       {"packs/seven.json, pack 7 \"seven\": \"color\" \"zzzzzz\" is not six hexadecimal"}},
+      {"{sips} without the English marker",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 3)["text"]["en"] = "{Player1}, qzzzz qyyyy. Take {sips} sips.";
+       },
+       {"card 7004 (English): {sips} without the plural marker \"(s)\""}},
+      {"{sips} without the Russian marker",
+       [](Json& c, Json& s, Json& e, const fs::path&) {
+         c["languages"].push_back({{"name", "Russian"}, {"code", "ru"}, {"number", 3}});
+         for (Json* pack : {&s, &e}) {
+           for (Json& card : (*pack)["challenges"])
+             card["text"]["ru"] = card["text"]["fr"].get<std::string>() + " ых(ую)";
+           (*pack)["name"]["ru"] = "N";
+           (*pack)["description"]["ru"] = "D";
+         }
+         for (Json& card : c["top_challenges"])
+           card["text"]["ru"] = card["text"]["fr"].get<std::string>() + " ых(ую)";
+         Card(s, 4)["text"]["ru"] = "{Player1}, пей {sips} глотка.";
+       },
+       {"card 7005 (Russian): {sips} without the plural marker \"ых(ую)\""}},
+      {"missing French text",
+       [](Json&, Json& s, Json&, const fs::path&) { Card(s, 6)["text"].erase("fr"); },
+       {"packs/seven.json, pack 7 \"seven\", card 7007: has no French text"}},
+      {"too few cards",
+       [](Json&, Json& s, Json&, const fs::path&) { s["challenges"].erase(59); },
+       {"pack 7 \"seven\": has 59 cards; a pack needs at least 60"}},
+      {"too few group cards for two",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         for (int i = 40; i < 50; ++i) Card(s, i)["players_min"] = 3;
+       },
+       {"has 10 group cards playable by two (players_min 2); a pack needs at least 12"}},
+      {"{Player2} without players_min",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 7)["text"] = {{"en", "{Player1}, qzzzz {Player2}. Take {sips} strike(s)."},
+                               {"fr", "{Player1}, qzzzz {Player2}. Bois {sips} gorgée(s)."}};
+       },
+       {"card 7008: names {Player2} but carries no \"players_min\""}},
+      {"vote for two",
+       [](Json&, Json& s, Json&, const fs::path&) { Card(s, 45)["type_id"] = 4; },
+       {"card 7046: a vote needs at least three players"}},
+      {"plural pronoun after {sips}",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 8)["text"]["en"] = "{Player1}, qzzzz qyyyy. Or take {sips} strike(s) and them.";
+       },
+       {"card 7009 (English): plural pronoun \"them\" after {sips}"}},
+      {"French spacing",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 9)["text"]["fr"] = "{Player1}, qzzzz qyyyy? Bois {sips} gorgée(s).";
+       },
+       {"card 7010 (French): no non-breaking space before '?'"}},
+      {"near-duplicate across packs",
+       [](Json&, Json& s, Json& e, const fs::path&) {
+         Card(e, 10)["text"]["en"] = Card(s, 10)["text"]["en"];
+       },
+       {"packs/seven.json, pack 7 \"seven\", card 7011 (English): reads nearly the same as "
+        "packs/eight.json, pack 8 \"eight\", card 8011"}},
+      {"{AtoZ} on the first letter",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 11)["text"]["en"] =
+             "{Player1}, name a qzzzz starting with {AtoZ}. Or {sips} "
+             "strike(s).";
+       },
+       {"card 7012 (English): {AtoZ} task on the first letter"}},
+      {"{AtoZ} against the clock",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 12)["text"]["en"] = "{Player1}, a qzzzz containing {AtoZ}. Or {sips} strike(s).";
+         Card(s, 12)["text"]["fr"] = "{Player1}, un qzzzz contenant {AtoZ}. Ou {sips} gorgée(s).";
+         Card(s, 12)["timer"] = 10;
+       },
+       {"card 7013: a {AtoZ} task against the clock"}},
+      {"two ultimate strikes",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 13)["text"]["en"] = "{Player1}, qzzzz qyyyy, or take an ultimate strike.";
+         Card(s, 14)["text"]["en"] = "{Player1}, qxxxx qwwww, or take an ultimate strike.";
+       },
+       {"card 7015: a second \"ultimate strike\" card in the pack"}},
+      {"sips handed out",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 15)["text"]["en"] = "{Player1}, qzzzz qyyyy. Then hand out {sips} strike(s).";
+       },
+       {"card 7016 (English): the drawn sips go to the player the wheel chose"}},
+      {"unknown placeholder",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 16)["text"]["en"] = "{Player3}, qzzzz qyyyy. Take {sips} strike(s).";
+       },
+       {"card 7017 (English): unknown placeholder {Player3}"}},
+      {"trivia without an answer",
+       [](Json&, Json& s, Json&, const fs::path&) { Card(s, 1).erase("text_over"); },
+       {"card 7002 (English): trivia card (type_id 19) without an answer"}},
+      {"soft pack mentions a drink",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         s["defaults"]["is_soft"] = true;
+         Card(s, 17)["text"]["en"] = "{Player1}, qzzzz qyyyy your glass. Take {sips} strike(s).";
+       },
+       {"card 7018 (English): a family-clean card mentions \"glass\""}},
+      {"unknown emblem",
+       [](Json&, Json& s, Json&, const fs::path&) { s["emblem"] = "moon"; },
+       {"pack 7 \"seven\": \"emblem\" \"moon\" is not one of"}},
+      {"missing icon",
+       [](Json&, Json&, Json&, const fs::path& src) { fs::remove(src / "icons" / "seven.png"); },
+       {"pack 7 \"seven\": icon icons/seven.png is missing"}},
+      {"pack that is not JSON",
+       [](Json&, Json&, Json&, const fs::path& src) {
+         Write(src / "packs" / "nine.json", "{\"id\": 1,");
+       },
+       {"packs/nine.json: is not JSON"}},
+      {"configuration not an object",
+       [](Json&, Json&, Json&, const fs::path& src) {
+         Write(src / "config" / "production.json", "[]");
+       },
+       {"config/production.json: must be a JSON object"}},
   };
-  const Mistake mistakes[] = {
-      {"half-translated pack", "packs/nine.json",
-       R"({"main_category": 9, "catalogue": false, "challenges": [
-           {"id": 91, "text": {"en": "a", "fr": "b"}}, {"id": 92, "text": {"en": "c"}}]})",
-       "nine.json"},
-      {"two packs with one number", "packs/nine.json",
-       R"({"main_category": 7, "catalogue": false, "challenges": []})", "nine.json"},
-      {"missing icon", "icons/seven.png", "", "seven.png"},
-      {"pack that is not JSON", "packs/seven.json", "{\"id\": 1,", "seven.json"},
-      {"challenge without id", "packs/nine.json",
-       R"({"main_category": 9, "catalogue": false, "challenges": [{"text": {"en": "x"}}]})",
-       "nine.json"},
-      {"configuration not an object", "config/production.json", "[]", "production.json"},
-  };
-  for (const Mistake& m : mistakes) {
-    SetUp();  // a clean fixture for each mistake
+  for (const Planted& row : rows) {
+    catalogue = CatalogueFixture();
+    seven = PackFixture(7, 1, "seven");
+    eight = PackFixture(8, 2, "eight");
+    SetUp();
+    fs::remove_all(Out());
     fs::remove(Src() / "packs" / "nine.json");
-    if (m.text.empty())
-      fs::remove(Src() / m.file);
-    else
-      Write(Src() / m.file, m.text);
+    row.plant(catalogue, seven, eight, Src());
     std::string error;
-    EXPECT_NE(Assemble(&error), 0) << m.name;
-    EXPECT_NE(error.find(m.blamed), std::string::npos) << m.name << ": " << error;
+    EXPECT_NE(Assemble(&error), 0) << row.name;
+    for (const std::string& named : row.named)
+      EXPECT_NE(error.find(named), std::string::npos) << row.name << ":\n" << error;
+    EXPECT_NE(error.find("fault(s)"), std::string::npos) << row.name;
+    EXPECT_FALSE(fs::exists(Out() / "v2")) << row.name << ": a faulty folder writes nothing";
   }
+}
+
+TEST_F(AssemblerFixture, ListsEveryFaultInOneRun) {
+  seven["color"] = "zzzzzz";
+  Card(seven, 2)["text"].erase("fr");
+  Card(eight, 3)["id"] = 7001;
+  std::string error;
+  EXPECT_NE(Assemble(&error), 0);
+  for (const char* named : {"\"color\" \"zzzzzz\"", "card 7003: has no French text",
+                            "id 7001 is also used by", "3 fault(s)"})
+    EXPECT_NE(error.find(named), std::string::npos) << named << ":\n" << error;
 }
 
 }  // namespace

@@ -86,5 +86,35 @@ TEST(Catalogue, ServedConfigurationsAreJsonObjects) {
   }
 }
 
+// Groups that finished the onboarding as a couple get the combos of "PersonalizePackOrder"
+// (friends get their own list): the pack made for two comes first in every one of them, in the
+// served configurations and in the backup the app ships.
+TEST(Catalogue, CoupleOrderPutsThePackForTwoFirst) {
+  constexpr int kDuo = 1020;
+  const fs::path files[] = {SourceRoot() / "config" / "production.json",
+                            SourceRoot() / "config" / "staging.json",
+                            SourceRoot() / "resources" / "RemoteConfig.json"};
+  for (const fs::path& file : files) {
+    const Json config = ReadJson(file);
+    ASSERT_TRUE(config.is_object()) << file;
+    const Json& combos = config["PersonalizePackOrder"];
+    ASSERT_TRUE(combos.is_array() && !combos.empty()) << file;
+    for (const Json& combo : combos) {
+      // The order replaces the server's for the packs a combo lists; a pack left out keeps its
+      // own order and could tie with the first place, so every combo lists every pack.
+      const Json* first = nullptr;
+      std::set<int> listed;
+      for (const Json& pack : combo["PackList"]) {
+        listed.insert(pack["PackMainId"].get<int>());
+        if (!first || pack["Order"].get<int>() < (*first)["Order"].get<int>()) first = &pack;
+      }
+      ASSERT_NE(first, nullptr) << file << " combo " << combo["ComboId"];
+      EXPECT_EQ((*first)["PackMainId"], kDuo) << file << " combo " << combo["ComboId"];
+      EXPECT_EQ(listed, ReadAuthoredPacks().listed) << file << " combo " << combo["ComboId"];
+    }
+    EXPECT_EQ(combos, ReadJson(files[0])["PersonalizePackOrder"]) << file;
+  }
+}
+
 }  // namespace
 }  // namespace quillora::testing::content

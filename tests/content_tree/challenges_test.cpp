@@ -3,18 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <set>
 
 #include "tests/content_tree/content_tree.h"
 #include "tests/content_tree/records.h"
+#include "tools/content-tools/card_text_rules.h"
+#include "tools/content-tools/content_assembler.h"
 
 namespace quillora::testing::content {
 namespace {
 
 constexpr int kSoftPack = 230;
-constexpr size_t kMinChallengesPerPack = 30;
+const contenttools::PackMinimums kNeed;
 
 TEST(ChallengeFiles, HoldPlayableRecordsWithBothKindsOfCard) {
   const auto files = ServedChallengeFiles();
@@ -24,17 +25,21 @@ TEST(ChallengeFiles, HoldPlayableRecordsWithBothKindsOfCard) {
     ASSERT_TRUE(file.body.is_object() && file.body.contains("challenges")) << where;
     const Json& list = file.body["challenges"];
     ASSERT_TRUE(list.is_array()) << where;
-    EXPECT_GE(list.size(), kMinChallengesPerPack) << where;
-    size_t single = 0, group = 0;
+    EXPECT_GE(list.size(), static_cast<size_t>(kNeed.cards)) << where;
+    int single = 0, group = 0, groupForTwo = 0;
     for (const Json& c : list) {
       ExpectPlayableChallenge(c, file.mainCategory,
                               where + " #" + std::to_string(c.value("id", 0)));
       // A turn for one player only draws texts naming {Player1}, a group turn only the others;
-      // a pack short of either kind is reset on every such turn.
-      (Contains(c.value("text", ""), "{Player1}") ? single : group) += 1;
+      // a pack short of either kind is reset on every such turn, and two players only draw
+      // the cards whose players_min is 2.
+      const bool isSingle = Contains(c.value("text", ""), "{Player1}");
+      (isSingle ? single : group) += 1;
+      groupForTwo += !isSingle && c.value("players_min", 0) <= 2;
     }
-    EXPECT_GE(single, 10u) << where << ": single-player cards";
-    EXPECT_GE(group, 8u) << where << ": group cards";
+    EXPECT_GE(single, kNeed.single) << where << ": single-player cards";
+    EXPECT_GE(group, kNeed.group) << where << ": group cards";
+    EXPECT_GE(groupForTwo, kNeed.groupForTwo) << where << ": group cards for two";
   }
 }
 
@@ -72,16 +77,13 @@ TEST(ChallengeFiles, SoftPackIsFamilyClean) {
   const Json soft = ReadJson(ChallengesFolder(Languages().at(0)) / std::to_string(kSoftPack));
   ASSERT_TRUE(soft.is_object()) << "soft English requests pack " << kSoftPack;
   const Json& list = soft["challenges"];
-  ASSERT_GE(list.size(), kMinChallengesPerPack);
-  const char* const unfit[] = {"drink", "sip",  "strike",  "shot", "glass",
-                               "beer",  "wine", "alcohol", "booze"};
+  ASSERT_GE(list.size(), static_cast<size_t>(kNeed.cards));
   for (const Json& c : list) {
     EXPECT_TRUE(c.value("is_soft", false)) << c.value("id", 0);
-    std::string text = c.value("text", "");
-    for (size_t at; (at = text.find("{sips}")) != std::string::npos;) text.erase(at, 6);
-    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    for (const char* word : unfit)
-      EXPECT_FALSE(Contains(text, word)) << c.value("id", 0) << " mentions \"" << word << "\"";
+    const std::string text = c.value("text", "");
+    EXPECT_TRUE(contenttools::DrinkWordsIn(text).empty()) << c.value("id", 0) << ": " << text;
+    // Soft mode rewrites "strike"; the soft pack says "stinker" itself.
+    EXPECT_FALSE(Contains(text, "strike")) << c.value("id", 0);
   }
 }
 

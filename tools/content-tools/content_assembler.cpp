@@ -1,14 +1,18 @@
 #include "tools/content-tools/content_assembler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/content-tools/card_text_rules.h"
+#include "tools/content-tools/icon_painter.h"
 
 namespace quillora::contenttools {
 namespace fs = std::filesystem;
@@ -16,8 +20,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// An authoring mistake; the message names the file and the entry.
-struct ContentError : std::runtime_error {
+constexpr int kTrivia = 19;
+constexpr int kVote = 4;
+
+// A fault that stops the reading of one file; the message names the file.
+struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -27,23 +34,48 @@ struct Language {
   int number = 0;    // the catalogue's `language` value
 };
 
+// One card as authored, with where it was found.
+struct Card {
+  std::string where;  // "packs/classic.json, pack 50 "Classic", card 50012"
+  const Json* authored = nullptr;
+  int id = 0;
+};
+
 struct Pack {
-  fs::path file;
+  std::string file;  // below the content folder
   Json source;
   int mainCategory = 0;
   bool listed = true;                  // appears in the catalogues
+  bool soft = false;                   // family-clean: soft mode serves it
+  std::string where;                   // "packs/classic.json, pack 50 "Classic""
   std::map<std::string, Json> served;  // language code -> {"challenges": [...]}
 };
 
-Json ReadJson(const fs::path& path) {
+class Checker {
+ public:
+  void Fault(const std::string& where, const std::string& message) {
+    _faults.push_back(where + ": " + message);
+  }
+  std::vector<std::string> Take() { return std::move(_faults); }
+  bool Any() const { return !_faults.empty(); }
+
+ private:
+  std::vector<std::string> _faults;
+};
+
+std::optional<Json> ReadJson(const fs::path& path, const std::string& where, Checker& check) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path.string() + ": cannot be read");
+  if (!in) {
+    check.Fault(where, "cannot be read");
+    return std::nullopt;
+  }
   std::stringstream text;
   text << in.rdbuf();
   try {
     return Json::parse(text.str());
   } catch (const Json::parse_error& e) {
-    throw ContentError(path.string() + ": " + e.what());
+    check.Fault(where, std::string("is not JSON (") + e.what() + ")");
+    return std::nullopt;
   }
 }
 
@@ -51,42 +83,27 @@ void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
-  if (!out) throw ContentError(path.string() + ": cannot be written");
+  if (!out) throw FileError(path.string() + ": cannot be written");
 }
 
-const Json& Required(const Json& object, const char* key, const std::string& where) {
-  if (!object.is_object() || !object.contains(key))
-    throw ContentError(where + ": missing \"" + key + "\"");
-  return object.at(key);
-}
-
-template <typename T>
-T Get(const Json& object, const char* key, const std::string& where) {
-  try {
-    return Required(object, key, where).get<T>();
-  } catch (const Json::exception& e) {
-    throw ContentError(where + ": \"" + key + "\" has the wrong type (" + e.what() + ")");
-  }
-}
-
-template <typename T>
-T GetOr(const Json& object, const char* key, T fallback, const std::string& where) {
-  if (!object.contains(key)) return fallback;
-  return Get<T>(object, key, where);
+bool IsHexColour(const Json& value) {
+  if (!value.is_string()) return false;
+  const std::string text = value.get<std::string>();
+  return text.size() == 6 && text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
 }
 
 // A localised field is an object from language code to text; nullopt when the field or this
-// language's text is absent.
-std::optional<std::string> Localised(const Json& object, const char* key, const std::string& code,
-                                     const std::string& where) {
-  if (!object.contains(key)) return std::nullopt;
+// language's text is absent or not a text.
+std::optional<std::string> Localised(const Json& object, const char* key, const std::string& code) {
+  if (!object.is_object() || !object.contains(key) || !object.at(key).is_object())
+    return std::nullopt;
   const Json& texts = object.at(key);
-  if (!texts.is_object())
-    throw ContentError(where + ": \"" + key + "\" must map language codes to texts");
-  if (!texts.contains(code)) return std::nullopt;
-  if (!texts.at(code).is_string())
-    throw ContentError(where + ": \"" + key + "\"." + code + " must be a text");
+  if (!texts.contains(code) || !texts.at(code).is_string()) return std::nullopt;
   return texts.at(code).get<std::string>();
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
 }
 
 // Vote totals the server would have gathered; authored values win. Derived from the id so the
@@ -98,110 +115,336 @@ int DefaultDisliked(int id) {
   return 10 + static_cast<int>((static_cast<int64_t>(id) * 104729) % 400);
 }
 
+// A card field from the card, else from the pack's defaults.
+const Json* Field(const Json& card, const Json& defaults, const char* key) {
+  if (card.contains(key)) return &card.at(key);
+  if (defaults.contains(key)) return &defaults.at(key);
+  return nullptr;
+}
+
+int IntField(const Json& card, const Json& defaults, const char* key, int fallback,
+             const std::string& where, Checker& check) {
+  const Json* value = Field(card, defaults, key);
+  if (!value) return fallback;
+  if (!value->is_number_integer()) {
+    check.Fault(where, std::string("\"") + key + "\" must be a whole number");
+    return fallback;
+  }
+  return value->get<int>();
+}
+
+std::string TextField(const Json& card, const Json& defaults, const char* key,
+                      const std::string& where, Checker& check) {
+  const Json* value = Field(card, defaults, key);
+  if (!value) return {};
+  if (!value->is_string()) {
+    check.Fault(where, std::string("\"") + key + "\" must be a text");
+    return {};
+  }
+  return value->get<std::string>();
+}
+
+bool BoolField(const Json& card, const Json& defaults, const char* key, const std::string& where,
+               Checker& check) {
+  const Json* value = Field(card, defaults, key);
+  if (!value) return false;
+  if (!value->is_boolean()) {
+    check.Fault(where, std::string("\"") + key + "\" must be true or false");
+    return false;
+  }
+  return value->get<bool>();
+}
+
 // One served challenge record, every field present, in the record's field order.
-Json ServedChallenge(const Json& authored, const Json& defaults, int mainCategory,
-                     const std::string& text, const std::string& code, const std::string& where) {
-  auto field = [&](const char* key) -> const Json* {
-    if (authored.contains(key)) return &authored.at(key);
-    if (defaults.contains(key)) return &defaults.at(key);
-    return nullptr;
-  };
-  auto intField = [&](const char* key, int fallback) {
-    const Json* value = field(key);
-    if (!value) return fallback;
-    if (!value->is_number_integer())
-      throw ContentError(where + ": \"" + key + "\" must be an integer");
-    return value->get<int>();
-  };
-  auto textField = [&](const char* key) {
-    const Json* value = field(key);
-    if (!value) return std::string();
-    if (!value->is_string()) throw ContentError(where + ": \"" + key + "\" must be a text");
-    return value->get<std::string>();
-  };
-  auto boolField = [&](const char* key) {
-    const Json* value = field(key);
-    if (!value) return false;
-    if (!value->is_boolean()) throw ContentError(where + ": \"" + key + "\" must be true or false");
-    return value->get<bool>();
-  };
-  const int id = Get<int>(authored, "id", where);
+Json ServedChallenge(const Json& card, const Json& defaults, int mainCategory, int id,
+                     const std::string& text, const std::string& code, const std::string& where,
+                     Checker& check) {
   Json out;
   out["id"] = id;
   out["main_category"] = mainCategory;
-  out["colortemp"] = intField("colortemp", 0);
-  out["timer"] = intField("timer", 0);
-  out["mode"] = intField("mode", 0);
-  out["players_min"] = intField("players_min", 2);
-  out["liked"] = intField("liked", DefaultLiked(id));
-  out["disliked"] = intField("disliked", DefaultDisliked(id));
-  out["point"] = intField("point", 0);
-  out["round"] = intField("round", 0);
-  out["type_id"] = intField("type_id", 1);
-  out["title"] = Localised(authored, "title", code, where).value_or("");
+  out["colortemp"] = IntField(card, defaults, "colortemp", 0, where, check);
+  out["timer"] = IntField(card, defaults, "timer", 0, where, check);
+  out["mode"] = IntField(card, defaults, "mode", 0, where, check);
+  out["players_min"] = IntField(card, defaults, "players_min", 2, where, check);
+  out["liked"] = IntField(card, defaults, "liked", DefaultLiked(id), where, check);
+  out["disliked"] = IntField(card, defaults, "disliked", DefaultDisliked(id), where, check);
+  out["point"] = IntField(card, defaults, "point", 0, where, check);
+  out["round"] = IntField(card, defaults, "round", 0, where, check);
+  out["type_id"] = IntField(card, defaults, "type_id", 1, where, check);
+  out["title"] = Localised(card, "title", code).value_or("");
   out["text"] = text;
-  out["text_over"] = Localised(authored, "text_over", code, where).value_or("");
-  out["tags"] = textField("tags");
-  out["is_soft"] = boolField("is_soft");
+  out["text_over"] = Localised(card, "text_over", code).value_or("");
+  out["tags"] = TextField(card, defaults, "tags", where, check);
+  out["is_soft"] = BoolField(card, defaults, "is_soft", where, check);
   return out;
 }
 
-// The challenges of `list` in one language: none when no challenge has a text in it, every one
-// when all have; a list translated in part is an authoring mistake.
-std::optional<Json> ServedChallenges(const Json& list, const Json& defaults, int mainCategory,
-                                     const std::string& code, const std::string& where) {
-  Json out = Json::array();
-  size_t missing = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string at = where + " challenge #" + std::to_string(i + 1);
-    auto text = Localised(list[i], "text", code, at);
-    if (!text) {
-      ++missing;
+// The rules of one card in one language (the served record `c`).
+void CheckCard(const Json& c, const Language& language, bool softPack, const std::string& where,
+               Checker& check) {
+  const std::string at = where + " (" + language.name + ")";
+  const std::string text = c["text"].get<std::string>();
+  for (const std::string& problem : TextProblems(text, language.name)) check.Fault(at, problem);
+  for (const char* shownAsIs : {"title", "text_over"}) {
+    const std::string value = c[shownAsIs].get<std::string>();
+    if (value.find_first_of("{}<>") != std::string::npos)
+      check.Fault(at, std::string("\"") + shownAsIs + "\" is shown as written: no {} or <>");
+  }
+  const std::string answer = c["text_over"].get<std::string>();
+  if (c["type_id"].get<int>() == kTrivia) {
+    // The card cuts the answer out of the question and shows it on the trivia banner only
+    // when the question is the longer of the two.
+    if (answer.empty())
+      check.Fault(at, "trivia card (type_id 19) without an answer in \"text_over\"");
+    else if (Contains(text, answer))
+      check.Fault(at, "the question gives away its answer");
+    else if (text.size() <= 2 * answer.size())
+      check.Fault(at, "the answer must be less than half as long as the question");
+  } else if (!answer.empty()) {
+    check.Fault(at, "only trivia cards (type_id 19) carry an answer in \"text_over\"");
+  }
+  if (softPack && language.name.find("English") != std::string::npos) {
+    std::vector<std::string> words = DrinkWordsIn(text);
+    if (!words.empty()) check.Fault(at, "a family-clean card mentions \"" + words[0] + "\"");
+  }
+  // Every card's drawn sips are scored to the wheel's choice: the one who takes them.
+  static const char* const toOthers[] = {"hand out {sips}",        "hands out {sips}",
+                                         "{Player2} takes {sips}", "distribue {sips}",
+                                         "distribuer {sips}",      "{Player2} boit {sips}"};
+  for (const char* phrase : toOthers) {
+    if (Contains(text, phrase)) {
+      check.Fault(at, std::string("the drawn sips go to the player the wheel chose, not \"") +
+                          phrase + "\"");
+      break;
+    }
+  }
+}
+
+// The rules of one card that do not depend on the language.
+void CheckCardFields(const Json& c, const Json& authored, const std::string& where,
+                     Checker& check) {
+  const int playersMin = c["players_min"].get<int>();
+  if (playersMin < 2 || playersMin > 10)
+    check.Fault(where, "players_min " + std::to_string(playersMin) + " is outside 2 to 10");
+  const int timer = c["timer"].get<int>();
+  if (timer < 0 || timer > 120)
+    check.Fault(where, "timer " + std::to_string(timer) + " is outside 0 to 120 seconds");
+  const std::string text = c["text"].get<std::string>();
+  const bool vote =
+      c["type_id"].get<int>() == kVote || Contains(c["tags"].get<std::string>(), "vote");
+  if (vote && (!authored.contains("players_min") || playersMin < 3))
+    check.Fault(where, "a vote needs at least three players: give it \"players_min\": 3 or more");
+  if (Contains(text, "{Player2}") && !authored.contains("players_min"))
+    check.Fault(where, "names {Player2} but carries no \"players_min\" of its own");
+  if (Contains(text, "{AtoZ}") && timer > 0)
+    check.Fault(where, "a {AtoZ} task against the clock fails on letters like X: no timer");
+}
+
+std::vector<Language> ReadLanguages(const Json& catalogue, Checker& check) {
+  std::vector<Language> languages;
+  const std::string where = "catalogue.json";
+  if (!catalogue.contains("languages") || !catalogue["languages"].is_array()) {
+    check.Fault(where, "missing \"languages\"");
+    return languages;
+  }
+  for (const Json& entry : catalogue["languages"]) {
+    if (!entry.is_object() || !entry.value("name", Json()).is_string() ||
+        !entry.value("code", Json()).is_string() ||
+        !entry.value("number", Json()).is_number_integer()) {
+      check.Fault(where, "each language needs \"name\", \"code\" and \"number\"");
       continue;
     }
-    out.push_back(ServedChallenge(list[i], defaults, mainCategory, *text, code, at));
+    languages.push_back({entry["name"].get<std::string>(), entry["code"].get<std::string>(),
+                         entry["number"].get<int>()});
   }
-  if (missing == list.size()) return std::nullopt;
-  if (missing > 0)
-    throw ContentError(where + ": " + std::to_string(missing) + " challenge(s) lack a \"" + code +
-                       "\" text");
-  return out;
-}
-
-std::vector<Language> ReadLanguages(const Json& catalogue, const std::string& where) {
-  std::vector<Language> languages;
-  for (const Json& entry : Required(catalogue, "languages", where)) {
-    languages.push_back({Get<std::string>(entry, "name", where),
-                         Get<std::string>(entry, "code", where), Get<int>(entry, "number", where)});
-  }
-  if (languages.empty()) throw ContentError(where + ": no languages");
+  if (languages.empty()) check.Fault(where, "no languages");
   return languages;
 }
 
-std::vector<Pack> ReadPacks(const fs::path& folder, const std::vector<Language>& languages) {
+// Serves the cards of `list` in every language that any of them has a text in; a card short of
+// a text in such a language is a fault naming the card. Returns the cards for the tree-wide
+// checks.
+std::vector<Card> ServeCards(const Json& list, const Json& defaults, int mainCategory,
+                             bool softPack, const std::vector<Language>& languages,
+                             const std::string& where, std::map<std::string, Json>& served,
+                             Checker& check) {
+  std::vector<Card> cards;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Card card;
+    card.authored = &list[i];
+    card.where = where + ", card #" + std::to_string(i + 1);
+    if (!list[i].is_object() || !list[i].value("id", Json()).is_number_integer() ||
+        list[i]["id"].get<int>() <= 0) {
+      check.Fault(card.where, "needs a positive whole-number \"id\"");
+      continue;
+    }
+    card.id = list[i]["id"].get<int>();
+    card.where = where + ", card " + std::to_string(card.id);
+    if (!list[i].contains("text") || !list[i]["text"].is_object()) {
+      check.Fault(card.where, "needs \"text\" mapping language codes to texts");
+      continue;
+    }
+    cards.push_back(card);
+  }
+  std::set<int> fieldsChecked;  // ids whose language-free rules ran
+  for (const Language& language : languages) {
+    size_t withText = 0;
+    for (const Card& card : cards)
+      withText += Localised(*card.authored, "text", language.code).has_value();
+    if (withText == 0) continue;
+    Json out = Json::array();
+    for (const Card& card : cards) {
+      auto text = Localised(*card.authored, "text", language.code);
+      if (!text) {
+        check.Fault(card.where, "has no " + language.name + " text (\"" + language.code +
+                                    "\"), though the pack is served in " + language.name);
+        continue;
+      }
+      Json record = ServedChallenge(*card.authored, defaults, mainCategory, card.id, *text,
+                                    language.code, card.where, check);
+      CheckCard(record, language, softPack, card.where, check);
+      if (fieldsChecked.insert(card.id).second)
+        CheckCardFields(record, *card.authored, card.where, check);
+      out.push_back(std::move(record));
+    }
+    served[language.code] = Json{{"challenges", std::move(out)}};
+  }
+  return cards;
+}
+
+PackSummary Summarise(const Pack& pack, const std::string& firstCode) {
+  PackSummary s;
+  s.file = pack.file;
+  s.mainCategory = pack.mainCategory;
+  s.name = Localised(pack.source, "name", firstCode).value_or(pack.file);
+  auto found = pack.served.find(firstCode);
+  if (found == pack.served.end()) found = pack.served.begin();
+  if (found == pack.served.end()) return s;
+  for (const Json& c : found->second["challenges"]) {
+    const std::string text = c["text"].get<std::string>();
+    const bool forTwo = c["players_min"].get<int>() <= 2;
+    ++s.cards;
+    if (Contains(text, "{Player1}")) {
+      ++s.single;
+      s.singleForTwo += forTwo;
+    } else {
+      ++s.group;
+      s.groupForTwo += forTwo;
+    }
+    s.pair += Contains(text, "{Player2}");
+    s.timer += c["timer"].get<int>() > 0;
+    s.trivia += c["type_id"].get<int>() == kTrivia;
+  }
+  return s;
+}
+
+void CheckPackMinimums(const PackSummary& s, const std::string& where, Checker& check) {
+  const PackMinimums need;
+  auto atLeast = [&](int have, int minimum, const std::string& what) {
+    if (have < minimum)
+      check.Fault(where, "has " + std::to_string(have) + " " + what + "; a pack needs at least " +
+                             std::to_string(minimum));
+  };
+  atLeast(s.cards, need.cards, "cards");
+  atLeast(s.single, need.single, "single-player cards (naming {Player1})");
+  atLeast(s.group, need.group, "group cards (not naming {Player1})");
+  atLeast(s.groupForTwo, need.groupForTwo, "group cards playable by two (players_min 2)");
+  atLeast(s.singleForTwo, need.singleForTwo, "single-player cards playable by two");
+}
+
+void CheckPackFields(const Pack& pack, const std::vector<Language>& languages,
+                     const fs::path& iconsDir, Checker& check) {
+  const Json& p = pack.source;
+  for (const char* colour : {"color", "color_main", "color2"}) {
+    if (p.contains(colour) && !IsHexColour(p[colour]))
+      check.Fault(pack.where, std::string("\"") + colour + "\" " + p[colour].dump() +
+                                  " is not six hexadecimal digits such as \"5C8D28\"");
+  }
+  if (!pack.listed) return;
+  for (const char* key : {"id", "order"})
+    if (!p.value(key, Json()).is_number_integer())
+      check.Fault(pack.where, std::string("needs a whole-number \"") + key + "\"");
+  for (const char* key : {"image", "group", "color", "color_main"})
+    if (!p.value(key, Json()).is_string())
+      check.Fault(pack.where, std::string("needs \"") + key + "\"");
+  for (const Language& language : languages) {
+    if (!pack.served.count(language.code)) continue;
+    for (const char* key : {"name", "description"}) {
+      auto text = Localised(p, key, language.code);
+      if (!text || text->empty()) {
+        check.Fault(pack.where, std::string("\"") + key + "\" has no " + language.name + " text");
+      } else if (language.name == "French") {
+        for (const std::string& problem : TextProblems(*text, language.name))
+          if (problem.find("space") != std::string::npos ||
+              problem.find("quotes") != std::string::npos)
+            check.Fault(pack.where, std::string("\"") + key + "\" (French): " + problem);
+      }
+    }
+  }
+  const std::string emblem = p.value("emblem", "");
+  const auto& emblems = EmblemNames();
+  if (std::find(emblems.begin(), emblems.end(), emblem) == emblems.end()) {
+    std::string list;
+    for (const std::string& name : emblems) list += (list.empty() ? "" : ", ") + name;
+    check.Fault(pack.where, "\"emblem\" \"" + emblem + "\" is not one of " + list);
+  }
+  const std::string image = p.value("image", "");
+  if (!image.empty() && !fs::is_regular_file(iconsDir / image))
+    check.Fault(pack.where, "icon icons/" + image + " is missing: scripts/content paints it");
+}
+
+std::vector<Pack> ReadPacks(const fs::path& folder, const std::vector<Language>& languages,
+                            std::vector<Card>& allCards, Checker& check) {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (fs::is_directory(folder))
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<Pack> packs;
-  std::map<int, std::string> numbers;  // main_category -> file
+  std::map<int, std::string> numbers, ids;  // main_category / id -> pack
   for (const fs::path& file : files) {
     Pack pack;
-    pack.file = file;
-    pack.source = ReadJson(file);
-    const std::string where = file.filename().string();
-    pack.mainCategory = Get<int>(pack.source, "main_category", where);
-    pack.listed = GetOr<bool>(pack.source, "catalogue", true, where);
-    if (auto [other, fresh] = numbers.emplace(pack.mainCategory, where); !fresh)
-      throw ContentError(where + ": main_category " + std::to_string(pack.mainCategory) +
-                         " is also used by " + other->second);
-    const Json defaults = pack.source.value("defaults", Json::object());
-    const Json& list = Required(pack.source, "challenges", where);
-    if (!list.is_array()) throw ContentError(where + ": \"challenges\" must be a list");
-    for (const Language& language : languages) {
-      if (auto served = ServedChallenges(list, defaults, pack.mainCategory, language.code, where))
-        pack.served[language.code] = Json{{"challenges", std::move(*served)}};
+    pack.file = "packs/" + file.filename().string();
+    auto source = ReadJson(file, pack.file, check);
+    if (!source) continue;
+    pack.source = std::move(*source);
+    if (!pack.source.is_object() ||
+        !pack.source.value("main_category", Json()).is_number_integer()) {
+      check.Fault(pack.file, "needs a whole-number \"main_category\"");
+      continue;
     }
+    pack.mainCategory = pack.source["main_category"].get<int>();
+    const std::string name = languages.empty()
+                                 ? std::string()
+                                 : Localised(pack.source, "name", languages[0].code).value_or("");
+    pack.where = pack.file + ", pack " + std::to_string(pack.mainCategory) +
+                 (name.empty() ? "" : " \"" + name + "\"");
+    pack.listed = pack.source.value("catalogue", true);
+    const Json defaults = pack.source.value("defaults", Json::object());
+    pack.soft = defaults.value("is_soft", false);
+    if (auto [other, fresh] = numbers.emplace(pack.mainCategory, pack.file); !fresh)
+      check.Fault(pack.where, "main_category " + std::to_string(pack.mainCategory) +
+                                  " is also used by " + other->second);
+    if (pack.listed && pack.source.value("id", Json()).is_number_integer()) {
+      const int id = pack.source["id"].get<int>();
+      if (auto [other, fresh] = ids.emplace(id, pack.file); !fresh)
+        check.Fault(pack.where,
+                    "pack id " + std::to_string(id) + " is also used by " + other->second);
+    }
+    if (!pack.source.contains("challenges") || !pack.source["challenges"].is_array()) {
+      check.Fault(pack.where, "needs a \"challenges\" list");
+      continue;
+    }
+    std::vector<Card> cards = ServeCards(pack.source["challenges"], defaults, pack.mainCategory,
+                                         pack.soft, languages, pack.where, pack.served, check);
+    // At most one card a pack asks for a whole glass.
+    int ultimate = 0;
+    for (const Card& card : cards) {
+      const std::string en = Localised(*card.authored, "text", "en").value_or("");
+      if (Contains(en, "ultimate strike") && ++ultimate == 2)
+        check.Fault(card.where, "a second \"ultimate strike\" card in the pack; one at most");
+    }
+    allCards.insert(allCards.end(), cards.begin(), cards.end());
     packs.push_back(std::move(pack));
   }
   return packs;
@@ -209,67 +452,125 @@ std::vector<Pack> ReadPacks(const fs::path& folder, const std::vector<Language>&
 
 Json ServedCategory(const Pack& pack, const Language& language, int appId) {
   const Json& p = pack.source;
-  const std::string where = pack.file.filename().string();
-  auto localised = [&](const char* key) {
-    auto text = Localised(p, key, language.code, where);
-    if (!text)
-      throw ContentError(where + ": \"" + key + "\" has no \"" + language.code + "\" text");
-    return *text;
-  };
-  const std::string color = Get<std::string>(p, "color", where);
+  const std::string color = p.value("color", "");
   Json out;
-  out["id"] = Get<int>(p, "id", where);
-  out["name"] = localised("name");
-  out["description"] = localised("description");
-  out["order"] = Get<int>(p, "order", where);
-  out["image"] = Get<std::string>(p, "image", where);
+  out["id"] = p.value("id", 0);
+  out["name"] = Localised(p, "name", language.code).value_or("");
+  out["description"] = Localised(p, "description", language.code).value_or("");
+  out["order"] = p.value("order", 0);
+  out["image"] = p.value("image", "");
   out["color"] = color;
-  out["free"] = GetOr<bool>(p, "free", false, where);
-  out["visible"] = GetOr<bool>(p, "visible", true, where);
+  out["free"] = p.value("free", false);
+  out["visible"] = p.value("visible", true);
   out["language"] = language.number;
   out["application"] = appId;
   out["main_category"] = pack.mainCategory;
-  out["color_main"] = Get<std::string>(p, "color_main", where);
-  out["color2"] = GetOr<std::string>(p, "color2", color, where);
-  out["iOS"] = GetOr<bool>(p, "iOS", true, where);
-  out["android"] = GetOr<bool>(p, "android", true, where);
-  out["new"] = GetOr<bool>(p, "new", false, where);
-  out["min_build"] = GetOr<int>(p, "min_build", 0, where);
-  out["group"] = Get<std::string>(p, "group", where);
+  out["color_main"] = p.value("color_main", "");
+  out["color2"] = p.value("color2", color);
+  out["iOS"] = p.value("iOS", true);
+  out["android"] = p.value("android", true);
+  out["new"] = p.value("new", false);
+  out["min_build"] = p.value("min_build", 0);
+  out["group"] = p.value("group", "");
   return out;
+}
+
+void CheckIdsAndDuplicates(const std::vector<Card>& cards, const std::vector<Language>& languages,
+                           Checker& check) {
+  std::map<int, std::string> owner;
+  for (const Card& card : cards) {
+    if (auto [other, fresh] = owner.emplace(card.id, card.where); !fresh)
+      check.Fault(card.where,
+                  "id " + std::to_string(card.id) + " is also used by " + other->second);
+  }
+  for (const Language& language : languages) {
+    std::vector<std::pair<const Card*, TextFingerprint>> texts;
+    for (const Card& card : cards)
+      if (auto text = Localised(*card.authored, "text", language.code))
+        texts.emplace_back(&card, Fingerprint(*text));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      for (size_t j = i + 1; j < texts.size(); ++j) {
+        const double similarity = Similarity(texts[i].second, texts[j].second);
+        if (similarity < kNearDuplicate) continue;
+        char score[16];
+        std::snprintf(score, sizeof score, "%.2f", similarity);
+        check.Fault(texts[j].first->where + " (" + language.name + ")",
+                    std::string("reads nearly the same as ") + texts[i].first->where +
+                        " (similarity " + score + ")");
+      }
+    }
+  }
 }
 
 void CopyFolderFiles(const fs::path& from, const fs::path& to, const std::string& extension) {
   fs::create_directories(to);
+  if (!fs::is_directory(from)) return;
   for (const auto& entry : fs::directory_iterator(from)) {
     if (!entry.is_regular_file() || entry.path().extension() != extension) continue;
     fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
 }
 
-void Assemble(const AssembleOptions& options) {
+AssembleResult Assemble(const AssembleOptions& options) {
   const fs::path& src = options.sourceDir;
   const fs::path& out = options.outDir;
-  const Json catalogue = ReadJson(src / "catalogue.json");
+  Checker check;
+  AssembleResult result;
   const std::string where = "catalogue.json";
-  const std::vector<Language> languages = ReadLanguages(catalogue, where);
-  const std::string appCode = Get<std::string>(catalogue, "app_code", where);
-  const int appId = Get<int>(catalogue, "app_id", where);
-  const auto platforms = Get<std::vector<std::string>>(catalogue, "platforms", where);
-  const Json& backup = Required(catalogue, "top_challenges", where);
+  const Json catalogue = ReadJson(src / "catalogue.json", where, check).value_or(Json::object());
+  const std::vector<Language> languages = ReadLanguages(catalogue, check);
+  const std::string appCode = catalogue.value("app_code", Json()).is_string()
+                                  ? catalogue["app_code"].get<std::string>()
+                                  : std::string();
+  if (appCode.empty()) check.Fault(where, "needs \"app_code\"");
+  const int appId = catalogue.value("app_id", 0);
+  if (appId <= 0) check.Fault(where, "needs a positive \"app_id\"");
+  std::vector<std::string> platforms;
+  if (catalogue.value("platforms", Json()).is_array())
+    for (const Json& platform : catalogue["platforms"])
+      if (platform.is_string()) platforms.push_back(platform.get<std::string>());
+  if (platforms.empty()) check.Fault(where, "needs \"platforms\"");
 
-  std::vector<Pack> packs = ReadPacks(src / "packs", languages);
+  std::vector<Card> allCards;
+  std::vector<Pack> packs = ReadPacks(src / "packs", languages, allCards, check);
+  const std::string firstCode = languages.empty() ? std::string() : languages[0].code;
+  for (const Pack& pack : packs) {
+    CheckPackFields(pack, languages, src / "icons", check);
+    PackSummary summary = Summarise(pack, firstCode);
+    if (pack.listed || pack.soft) CheckPackMinimums(summary, pack.where, check);
+    result.packs.push_back(std::move(summary));
+  }
+
+  // The backup cards: drawn when a pack has nothing to give, in soft mode too.
+  std::map<std::string, Json> backup;
+  const Json backupList = catalogue.value("top_challenges", Json::array());
+  if (!backupList.is_array() || backupList.size() < 10)
+    check.Fault(where, "\"top_challenges\" needs at least 10 backup cards");
+  std::vector<Card> backupCards =
+      ServeCards(backupList.is_array() ? backupList : Json::array(), Json::object(), 0, true,
+                 languages, where + " top_challenges", backup, check);
+  for (const Language& language : languages)
+    if (!backup.count(language.code))
+      check.Fault(where, "\"top_challenges\" have no " + language.name + " text");
+  allCards.insert(allCards.end(), backupCards.begin(), backupCards.end());
+  CheckIdsAndDuplicates(allCards, languages, check);
+
+  for (const char* environment : {"production.json", "staging.json"}) {
+    const std::string file = std::string("config/") + environment;
+    auto config = ReadJson(src / "config" / environment, file, check);
+    if (config && !config->is_object()) check.Fault(file, "must be a JSON object");
+  }
+
+  result.faults = check.Take();
+  if (!result.Ok() || options.checkOnly) return result;
+
   std::stable_sort(packs.begin(), packs.end(), [](const Pack& a, const Pack& b) {
     if (a.listed != b.listed) return a.listed;
     return a.source.value("order", 0) < b.source.value("order", 0);
   });
-
   // Start from an empty tree so that a removed pack or language leaves nothing behind.
   for (const char* owned : {"v2", "PartyGame", "config"}) fs::remove_all(out / owned);
-
-  const fs::path iconsOut = out / "PartyGame" / "KavorloCircle";
-  CopyFolderFiles(src / "icons", iconsOut, ".png");
-
+  CopyFolderFiles(src / "icons", out / "PartyGame" / "KavorloCircle", ".png");
   for (const Language& language : languages) {
     Json categories = Json::array();
     for (const Pack& pack : packs) {
@@ -278,17 +579,10 @@ void Assemble(const AssembleOptions& options) {
       WriteFile(
           out / "v2" / "challenges" / appCode / language.code / std::to_string(pack.mainCategory),
           served->second.dump());
-      if (!pack.listed) continue;
-      Json category = ServedCategory(pack, language, appId);
-      if (!fs::exists(iconsOut / category["image"].get<std::string>()))
-        throw ContentError(pack.file.filename().string() + ": icon " +
-                           category["image"].get<std::string>() + " is not in icons/");
-      categories.push_back(std::move(category));
+      if (pack.listed) categories.push_back(ServedCategory(pack, language, appId));
     }
-    auto top =
-        ServedChallenges(backup, Json::object(), 0, language.code, where + " top_challenges");
-    if (!top) throw ContentError(where + ": top_challenges have no \"" + language.code + "\" text");
-    const Json reply{{"categories", std::move(categories)}, {"top_challenges", std::move(*top)}};
+    const Json reply{{"categories", std::move(categories)},
+                     {"top_challenges", backup[language.code]["challenges"]}};
     const std::string body = reply.dump();
     for (const std::string& platform : platforms) {
       WriteFile(out / "v2" / "categories" / appCode / language.name / std::to_string(appId) /
@@ -296,29 +590,39 @@ void Assemble(const AssembleOptions& options) {
                 body);
     }
   }
-
-  for (const char* environment : {"production.json", "staging.json"}) {
-    const fs::path file = src / "config" / environment;
-    if (!ReadJson(file).is_object()) throw ContentError(file.string() + ": must be a JSON object");
-    fs::create_directories(out / "config");
-    fs::copy_file(file, out / "config" / environment, fs::copy_options::overwrite_existing);
-  }
+  fs::create_directories(out / "config");
+  for (const char* environment : {"production.json", "staging.json"})
+    fs::copy_file(src / "config" / environment, out / "config" / environment,
+                  fs::copy_options::overwrite_existing);
+  return result;
 }
 
 }  // namespace
 
-bool AssembleContent(const AssembleOptions& options, std::string& error) {
+AssembleResult AssembleContent(const AssembleOptions& options) {
   try {
-    Assemble(options);
-    return true;
-  } catch (const ContentError& e) {
-    error = e.what();
+    return Assemble(options);
+  } catch (const FileError& e) {
+    return {{e.what()}, {}};
   } catch (const fs::filesystem_error& e) {
-    error = e.what();
-  } catch (const Json::exception& e) {
-    error = e.what();
+    return {{e.what()}, {}};
   }
-  return false;
+}
+
+std::string SummaryTable(const std::vector<PackSummary>& packs) {
+  std::string out;
+  char line[256];
+  std::snprintf(line, sizeof line, "%-22s %5s %6s %4s %5s %10s %11s %5s %6s\n", "pack", "cards",
+                "single", "pair", "group", "group-by-2", "single-by-2", "timer", "trivia");
+  out += line;
+  for (const PackSummary& s : packs) {
+    const std::string name = std::to_string(s.mainCategory) + " " + s.name;
+    std::snprintf(line, sizeof line, "%-22s %5d %6d %4d %5d %10d %11d %5d %6d\n", name.c_str(),
+                  s.cards, s.single, s.pair, s.group, s.groupForTwo, s.singleForTwo, s.timer,
+                  s.trivia);
+    out += line;
+  }
+  return out;
 }
 
 }  // namespace quillora::contenttools

@@ -1,13 +1,17 @@
 // quillora-icon-gen: paints the icon of every pack in the content folder.
-//   quillora-icon-gen <content folder>
+//   quillora-icon-gen <content folder>     paints the icons that are missing or out of date
+//   quillora-icon-gen --list-emblems        prints the emblem names, one a line
 // Each pack file names its icon ("image"), its colours ("color", "color_main") and its
 // "emblem"; the icons are written to <content folder>/icons/ and committed with the content.
+// An icon whose file already holds what would be painted is left untouched, so a run after no
+// change writes nothing.
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -42,24 +46,43 @@ bool PaintPack(const fs::path& packFile, const fs::path& iconsDir) {
   }
   const std::vector<uint8_t> pixels = PaintIcon(style, kIconSize);
   if (pixels.empty()) {
-    std::fprintf(stderr, "icons: %s has an unknown emblem \"%s\"\n", name.c_str(),
-                 style.emblem.c_str());
+    std::string known;
+    for (const std::string& emblem : EmblemNames()) known += (known.empty() ? "" : ", ") + emblem;
+    std::fprintf(stderr, "icons: %s has an unknown emblem \"%s\" (one of %s)\n", name.c_str(),
+                 style.emblem.c_str(), known.c_str());
     return false;
   }
   const fs::path out = iconsDir / pack.value("image", "");
-  if (!stbi_write_png(out.string().c_str(), kIconSize, kIconSize, 4, pixels.data(),
-                      kIconSize * 4)) {
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+      },
+      &png, kIconSize, kIconSize, 4, pixels.data(), kIconSize * 4);
+  std::ifstream existing(out, std::ios::binary);
+  std::stringstream old;
+  old << existing.rdbuf();
+  if (existing && old.str() == png) return true;
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << png;
+  if (png.empty() || !file) {
     std::fprintf(stderr, "icons: cannot write %s\n", out.string().c_str());
     return false;
   }
-  std::printf("icons: %s\n", out.string().c_str());
+  std::printf("icons: painted %s (%s, emblem \"%s\")\n", out.string().c_str(), name.c_str(),
+              style.emblem.c_str());
   return true;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--list-emblems") {
+    for (const std::string& emblem : EmblemNames()) std::printf("%s\n", emblem.c_str());
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <content folder> | --list-emblems\n", argv[0]);
     return 2;
   }
   const fs::path content = argv[1];
