@@ -59,14 +59,15 @@ TEST_F(PackOrderTest, TheShippedRulesOrderThePacksForEveryAnswerAndSegment) {
     Numbers expected;
   } rows[] = {
       // Each answer of the mood question ("Chill", "Party", "Brainy", "Daring").
-      {1, false, {83, 50, 61, 72, 94, 1020}},
-      {2, false, {72, 50, 61, 94, 83, 1020}},
-      {3, false, {61, 50, 72, 83, 94, 1020}},
-      {4, false, {50, 94, 61, 83, 72, 1020}},
+      // Couples get the pack made for two first; every combo lists every pack.
+      {1, false, {1020, 83, 50, 72, 61, 94}},
+      {2, false, {1020, 72, 50, 94, 61, 83}},
+      {3, false, {1020, 61, 83, 50, 72, 94}},
+      {4, false, {1020, 94, 83, 72, 50, 61}},
       {1, true, {83, 50, 61, 72, 94, 1020}},
-      {2, true, {72, 50, 61, 94, 83, 1020}},
-      {3, true, {61, 50, 72, 83, 94, 1020}},
-      {4, true, {50, 94, 61, 83, 72, 1020}},
+      {2, true, {72, 50, 94, 61, 83, 1020}},
+      {3, true, {61, 50, 83, 72, 94, 1020}},
+      {4, true, {94, 83, 72, 50, 61, 1020}},
       {0, false, kNormal},  // no answer
       {7, true, kNormal},   // no combo for it
   };
