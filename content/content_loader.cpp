@@ -1,5 +1,7 @@
 #include "content/content_loader.h"
 
+#include "content/content_language.h"
+
 #include <exception>
 #include <span>
 
@@ -148,13 +150,21 @@ std::string ContentLoader::ImageUrl() {
 }
 
 engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
-  Context& ctx = Context::Current();
   HttpRequest request;
-  request.url = Endpoints::CatalogueUrl(ctx.Localization().CurrentLanguage());
+  request.url = Endpoints::CatalogueUrl(ContentLanguage::Name());
   request.timeoutSeconds = Endpoints::kCatalogueTimeoutSeconds;
-  WebRequest download(std::move(request));
+  WebRequest download(request);
   co_await download.Send();
-  const HttpResult& result = download.Result();
+  HttpResult result = download.Result();
+  // No packs written in this language yet: the English ones, rather than none at all.
+  if (!Succeeded(result) && ContentLanguage::IsNoContent(result) &&
+      ContentLanguage::Name() != ContentLanguage::kFallbackName) {
+    ContentLanguage::FallBackToEnglish("content");
+    request.url = Endpoints::CatalogueUrl(ContentLanguage::Name());
+    WebRequest english(request);
+    co_await english.Send();
+    result = english.Result();
+  }
   try {
     co_return Succeeded(result) ? FromServer(result) : FromCache(result);
   } catch (const std::exception& e) {

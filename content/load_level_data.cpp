@@ -1,5 +1,8 @@
 #include "content/load_level_data.h"
 
+#include "content/content_language.h"
+#include "platform/http/http_result.h"
+
 #include "net/endpoints.h"
 #include "net/http_utility.h"
 #include "platform/context.h"
@@ -69,10 +72,23 @@ engine::Task LoadLevelData::LoadChallenges(int mainCategory, std::function<Categ
 }
 
 engine::TaskOf<HttpResponse<ChallengeResponse>> LoadLevelData::_LoadChallenges(int main_category) {
-  const std::string code = TextLookup::GetText("Settings/languageomxcontent");
+  const std::string code = ContentLanguage::Code();
+  std::string url = Endpoints::ChallengesUrl(code, main_category);
+  HttpResponse<ChallengeResponse> response = co_await HttpUtility::GetAsync<ChallengeResponse>(
+      url, RequestHeaders{}, /*isMandatory=*/false, /*isCancellable=*/false);
+  if (response.Success || code == ContentLanguage::kFallbackCode) co_return response;
+  HttpResult outcome;
+  outcome.url = url;
+  outcome.networkError = response.ResponseCode == HttpUtility::kNoConnectionCode;
+  outcome.status = outcome.networkError ? -1 : response.ResponseCode;
+  if (!ContentLanguage::IsNoContent(outcome)) co_return response;
+  // This pack is not written in the player's language: its English cards.
+  Context::Current().Logger().Write("Content", "Pack " + std::to_string(main_category) +
+                                                   " has no challenges in \"" + code +
+                                                   "\": asking for the English ones");
+  url = Endpoints::ChallengesUrl(ContentLanguage::kFallbackCode, main_category);
   co_return co_await HttpUtility::GetAsync<ChallengeResponse>(
-      Endpoints::ChallengesUrl(code, main_category), RequestHeaders{}, /*isMandatory=*/false,
-      /*isCancellable=*/false);
+      url, RequestHeaders{}, /*isMandatory=*/false, /*isCancellable=*/false);
 }
 
 void LoadLevelData::FailedLoad(Category& category) {
