@@ -118,8 +118,10 @@ void BuildConfirmation(Node& root) {
   ui::AddLabel(box, "TmpNextLanguage", "", Anchor::Top, {0, -330}, {780, 130}, big);
   ui::TextLook note = ui::CaptionText();
   note.autoSize = true;
-  ui::AddLabel(box, "TmpRestartNote", T("Settings/Restart"), Anchor::Top, {0, -480}, {780, 130},
-               note);
+  // A desktop program starts again by itself; on a phone the player opens the app again.
+  const bool restarts = Context::Current().Device().Platform() == PlatformKind::Desktop;
+  ui::AddLabel(box, "TmpRestartNote", T(restarts ? "Settings/Restart" : "Settings/Reopen"),
+               Anchor::Top, {0, -480}, {780, 130}, note);
   ui::AddSecondaryButton(box, "BtnCancelChangeLanguage", T("Settings/Cancel"), Anchor::BottomLeft,
                          {50, 56}, {380, 136});
   ui::AddPrimaryButton(box, "BtnConfirmChangeLanguage", T("Settings/Confirm"), Anchor::BottomRight,
