@@ -3,6 +3,10 @@
 #include "content/content_language.h"
 
 #include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 #include <span>
 
 #include "content/icon_cache.h"
@@ -40,8 +44,27 @@ std::string CachePath() {
   return Context::Current().Files().DataFolder() + "/" + std::string(ContentLoader::SaveFileName);
 }
 
+// Why a parsed catalogue text is no catalogue at all: an object without a list of packs (a
+// server's "{}" or {"error":"maintenance"} answered with 200), or more packs than the bound.
+std::optional<std::string> NotACatalogue(std::string_view text) {
+  std::optional<Models::Json> json = Models::ParseJson(text);
+  // Not an object at all, or a list of packs of the wrong type: the reader below refuses it.
+  if (!json || !json->is_object()) return std::nullopt;
+  auto packs = json->find("categories");
+  if (packs == json->end() || packs->is_null())
+    return std::string("the reply holds no list of packs (\"categories\")");
+  if (packs->is_array() && packs->size() > ContentLoader::kMaxPacks)
+    return "the catalogue has " + std::to_string(packs->size()) + " packs, more than the " +
+           std::to_string(ContentLoader::kMaxPacks) + " taken";
+  return std::nullopt;
+}
+
 // Parses a catalogue text; nullopt with the reader's message when it holds none.
 std::optional<ServerResponse> ParseCatalogue(std::string_view text, std::string& error) {
+  if (auto why = NotACatalogue(text)) {
+    error = *why;
+    return std::nullopt;
+  }
   Models::ReadResult<ServerResponse> read =
       Models::ReadJson<ServerResponse>(text, Models::ReadMode::Tolerant);
   if (!read.Ok()) {
@@ -49,6 +72,22 @@ std::optional<ServerResponse> ParseCatalogue(std::string_view text, std::string&
     return std::nullopt;
   }
   return std::move(read.value);
+}
+
+// Decoded icons by image name, so packs that share an icon share one picture, and the icons
+// being downloaded, so each is fetched once however many packs show it.
+struct IconPictures {
+  std::map<std::string, std::weak_ptr<const Picture>, std::less<>> decoded;
+  std::set<std::string, std::less<>> downloading;
+
+  PictureRef Find(const std::string& key) {
+    auto it = decoded.find(key);
+    return it == decoded.end() ? nullptr : it->second.lock();
+  }
+};
+
+IconPictures& Icons() {
+  return Context::Current().State<IconPictures>();
 }
 
 // Icons and colours, then the catalogue; a failure is logged and yields nothing.
@@ -63,9 +102,19 @@ std::optional<ServerResponse> FailedToParse(std::string_view error) {
   return std::nullopt;
 }
 
+std::optional<ServerResponse> FromCache(const HttpResult& result);
+
 std::optional<ServerResponse> FromServer(const HttpResult& result) {
   Log& log = Context::Current().Logger();
   log.Write("Content loaded successfully.");
+  // A reply that parses but is no catalogue counts as no reply: the cache stays as it is and
+  // serves, as it would offline.
+  if (auto why = NotACatalogue(result.Text())) {
+    log.Write("Content reply refused: " + *why + "; keeping the cached catalogue");
+    HttpResult none = result;
+    none.error = *why;
+    return FromCache(none);
+  }
   std::string error;
   // Parsed before it is written, so a reply that does not parse leaves the old cache alone.
   std::optional<ServerResponse> catalogue = ParseCatalogue(result.Text(), error);
@@ -81,6 +130,11 @@ std::optional<ServerResponse> FromCache(const HttpResult& result) {
   if (!ctx.Files().Exists(path)) {
     ctx.Logger().Write("Failed to load content. Error: " + result.error);
     return std::nullopt;
+  }
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > ContentLoader::kMaxCatalogueBytes && !ec) {
+    return FailedToParse(std::string(ContentLoader::SaveFileName) + " is larger than " +
+                         std::to_string(ContentLoader::kMaxCatalogueBytes) + " bytes");
   }
   std::optional<std::string> text = ctx.Files().ReadText(path);
   if (!text) return FailedToParse("could not read " + std::string(ContentLoader::SaveFileName));
@@ -114,10 +168,12 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   request.url = Endpoints::IconUrl(image);
   request.timeoutSeconds = Endpoints::kIconTimeoutSeconds;
   request.decodeImage = true;
+  request.maxBodyBytes = ContentLoader::kMaxIconBytes;
   WebRequest download(std::move(request));
   co_await download.Send();
   const HttpResult& result = download.Result();
   Context& ctx = Context::Current();
+  Icons().downloading.erase(image);
   if (!Succeeded(result) || !result.image) {
     // A reply that is not a picture is never cached: the next start tries again.
     ctx.Logger().Write(Succeeded(result) ? result.imageError : result.error);
@@ -125,6 +181,7 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   }
   if (!ctx.Files().WriteBytes(cachePath, result.body))
     ctx.Logger().Write("Could not cache icon " + Printable(image));
+  Icons().decoded[image] = result.image;
   DeliverIcon(image, result.image);  // the downloaded picture itself, shared
   ctx.Logger().Write("Load icon " + Printable(image) + " successful");
 }
@@ -153,6 +210,7 @@ engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
   HttpRequest request;
   request.url = Endpoints::CatalogueUrl(ContentLanguage::Name());
   request.timeoutSeconds = Endpoints::kCatalogueTimeoutSeconds;
+  request.maxBodyBytes = kMaxCatalogueBytes;
   WebRequest download(request);
   co_await download.Send();
   HttpResult result = download.Result();
@@ -165,6 +223,10 @@ engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
     co_await english.Send();
     result = english.Result();
   }
+  if (result.bodyTooLarge) {
+    Context::Current().Logger().Write("Content reply refused: " + result.error +
+                                      "; keeping the cached catalogue");
+  }
   try {
     co_return Succeeded(result) ? FromServer(result) : FromCache(result);
   } catch (const std::exception& e) {
@@ -176,9 +238,17 @@ void ContentLoader::LoadIcons(std::vector<Category>& categories) {
   ResourceStore& resources = Context::Current().Resources();
   for (Category& pack : categories) {
     if (IconCache::IsSafeFileName(pack.name)) {
+      // Built-in icons are found by pack name; "/" cannot be part of a safe name, so these
+      // keys never meet an image name.
+      const std::string key = "built-in/" + pack.name;
+      if (PictureRef shared = Icons().Find(key)) {
+        pack.sprite = std::move(shared);
+        continue;
+      }
       if (auto bytes = resources.Icon(pack.name)) {
         std::string error;
         if (PictureRef sprite = DecodeSprite(*bytes, &error)) {
+          Icons().decoded[key] = sprite;
           pack.sprite = std::move(sprite);
           continue;
         }
@@ -198,10 +268,21 @@ void ContentLoader::LoadIconFromServer(Category& cat) {
                        Printable(cat.image) + "'); it gets no icon");
     return;
   }
+  if (PictureRef shared = Icons().Find(cat.image)) {
+    cat.sprite = std::move(shared);
+    return;
+  }
+  // Another pack with this icon is waiting for the same download, which reaches every pack
+  // with this image.
+  if (Icons().downloading.count(cat.image)) return;
   if (ctx.Files().Exists(*path)) {
     std::string error = "the file cannot be read";
-    if (auto bytes = ctx.Files().ReadBytes(*path)) {
+    std::error_code ec;
+    if (std::filesystem::file_size(*path, ec) > kMaxIconBytes && !ec) {
+      error = "larger than " + std::to_string(kMaxIconBytes) + " bytes";
+    } else if (auto bytes = ctx.Files().ReadBytes(*path)) {
       if (PictureRef sprite = DecodeSprite(*bytes, &error)) {
+        Icons().decoded[cat.image] = sprite;
         cat.sprite = std::move(sprite);
         return;
       }
@@ -210,6 +291,7 @@ void ContentLoader::LoadIconFromServer(Category& cat) {
     ctx.Logger().Write("Cached icon " + Printable(cat.image) + " is unusable (" + error +
                        "); downloading it again");
   }
+  Icons().downloading.insert(cat.image);
   engine::Current().Start(DownloadIcon(cat.image, *path));
 }
 

@@ -4,6 +4,7 @@
 // packs' colours from their colour texts; and every pack's icon, built into the app, cached in
 // the data folder's "Icon" folder, or downloaded from the icon storage in the background.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,19 +25,27 @@ class ContentLoader {
   static constexpr std::string_view SaveFileName = "Content.json";
   // Where the built-in pack icons are, looked up by pack name.
   static constexpr std::string_view IconPath = "Level/Icons";
+  // Bounds on what a catalogue may take: its bytes (reply and cache file), its packs, and the
+  // bytes of one icon. A larger reply counts as no reply (the cache serves and is kept).
+  static constexpr std::size_t kMaxCatalogueBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxPacks = 20000;
+  static constexpr std::size_t kMaxIconBytes = 4 * 1024 * 1024;
   // The icon storage root + "/PartyGame/KavorloCircle".
   static std::string ImageUrl();
 
   // The catalogue from the server (then written to "Content.json" byte for byte), or from
-  // "Content.json" when the download fails; nothing when neither gives one.
+  // "Content.json" when the download fails or its reply is no catalogue (an object without a
+  // list of packs, or past the bounds above); nothing when neither gives one.
   static engine::TaskOf<std::optional<Models::ServerResponse>> LoadContent();
 
   // Gives every pack its built-in icon, or starts LoadIconFromServer for it. Returns at once.
+  // Packs that show the same icon share one decoded picture.
   static void LoadIcons(std::vector<Models::Category>& categories);
   // The pack's icon from the "Icon" cache folder at once when it is there; otherwise starts a
   // background download whose picture, when it arrives, becomes the `sprite` of every pack
   // with this `image` in GameData::Levels() and GameData::SelectedCategories() (the catalogue
-  // has been stored there by then). A pack whose `image` is not a plain file name gets no icon.
+  // has been stored there by then). One download per image runs at a time, however many packs
+  // show it. A pack whose `image` is not a plain file name gets no icon.
   static void LoadIconFromServer(Models::Category& cat);
   // Screens that keep their own copies of packs (the pack screen's tiles) hear of every icon
   // that arrives from the icon storage, after GameData's packs have it: the pack's `image`

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <memory>
 
 #include "analytics/ua_manager.h"
 #include "config/remote_config_container.h"
@@ -233,27 +234,46 @@ engine::Task LoadingManager::ShowOnBoarding() {
   if (engine::Node* still = _onboarding.Get()) still->Destroy();
 }
 
+namespace {
+
+// Free packs loaded side by side at most; a long list offline then takes a few frames per
+// batch instead of a round trip per pack one after the other.
+constexpr int kPreloadsAtOnce = 6;
+
+engine::Task PreloadOne(int number, std::string name, std::shared_ptr<int> running) {
+  // Made before the co_await: g++ 12 can destroy a lambda written in its operand twice.
+  std::function<Models::Category*()> locate = [number] { return LevelWithNumber(number); };
+  try {
+    co_await LoadLevelData::LoadChallenges(number, std::move(locate));
+    Context::Current().Logger().Write("Loaded challenges for category: " + name);
+  } catch (const std::exception& e) {
+    Context::Current().Logger().Write(
+        "Loader", std::string("Failed to load free category ") + name + ": " + e.what());
+  }
+  --*running;
+}
+
+}  // namespace
+
 engine::Task LoadingManager::LoadFreeCategories() {
   Log& log = Context::Current().Logger();
-  try {
-    // The free packs as they stand now; each is found again after every wait, so a screen
-    // that reorders GameData::Levels() meanwhile cannot send a list to the wrong pack.
-    std::vector<int> numbers;
-    for (const Models::Category& pack : GameData::Levels())
-      if (pack.free) numbers.push_back(pack.main_category);
-    for (int number : numbers) {
-      const Models::Category* pack = LevelWithNumber(number);
-      if (!pack) continue;
-      const std::string name = pack->name;
-      log.Write("Loading free category: " + name);
-      // Made before the co_await: g++ 12 can destroy a lambda written in its operand twice.
-      std::function<Models::Category*()> locate = [number] { return LevelWithNumber(number); };
-      co_await LoadLevelData::LoadChallenges(number, std::move(locate));
-      log.Write("Loaded challenges for category: " + name);
-    }
-  } catch (const std::exception& e) {
-    log.Write("Loader", std::string("Failed to load free categories: ") + e.what());
+  // The free packs as they stand now; each is found again after every wait, so a screen
+  // that reorders GameData::Levels() meanwhile cannot send a list to the wrong pack.
+  std::vector<int> numbers;
+  for (const Models::Category& pack : GameData::Levels())
+    if (pack.free) numbers.push_back(pack.main_category);
+  auto running = std::make_shared<int>(0);
+  for (int number : numbers) {
+    auto roomForOne = [running] { return *running < kPreloadsAtOnce; };
+    co_await engine::WaitUntil(roomForOne);
+    const Models::Category* pack = LevelWithNumber(number);
+    if (!pack) continue;
+    log.Write("Loading free category: " + pack->name);
+    ++*running;
+    engine::Current().Start(PreloadOne(number, pack->name, running));
   }
+  auto allDone = [running] { return *running == 0; };
+  co_await engine::WaitUntil(allDone);
 }
 
 }  // namespace quillora

@@ -44,7 +44,8 @@ std::optional<std::string> FileUrlPath(std::string_view url, std::string* error)
   };
   if (!IsFileUrl(url)) return fail("not a file URL");
   std::string_view rest = url.substr(kScheme.size());
-  if (size_t end = rest.find_first_of("?#"); end != std::string_view::npos) rest = rest.substr(0, end);
+  if (size_t end = rest.find_first_of("?#"); end != std::string_view::npos)
+    rest = rest.substr(0, end);
   size_t slash = rest.find('/');
   std::string_view host = rest.substr(0, slash);
   if (!host.empty() && !EqualsIgnoreCase(host, "localhost"))

@@ -49,6 +49,12 @@ HttpResult ServeFile(const HttpRequest& request) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*path, ec))
     return NetworkFailure(request.url, "Cannot read file " + *path + ": no such file");
+  if (request.maxBodyBytes > 0 && std::filesystem::file_size(*path, ec) > request.maxBodyBytes) {
+    HttpResult refused = NetworkFailure(
+        request.url, "The reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes");
+    refused.bodyTooLarge = true;
+    return refused;
+  }
   std::ifstream in(*path, std::ios::binary);
   HttpResult result;
   result.url = request.url;
@@ -100,7 +106,13 @@ struct HttpClient::Transfer {
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-    auto& body = static_cast<Transfer*>(self)->result.body;
+    auto& transfer = *static_cast<Transfer*>(self);
+    auto& body = transfer.result.body;
+    const std::size_t limit = transfer.request.maxBodyBytes;
+    if (limit > 0 && body.size() + size * count > limit) {
+      transfer.result.bodyTooLarge = true;
+      return 0;  // ends the transfer; nothing past the limit is kept
+    }
     body.insert(body.end(), data, data + size * count);
     return size * count;
   }
@@ -302,7 +314,12 @@ void HttpClient::CollectTransfers(std::vector<Finished>& done) {
 
     HttpResult& result = transfer->result;
     result.status = status > 0 ? status : -1;
-    if (code != CURLE_OK && transfer->resendStopped) {
+    if (code != CURLE_OK && result.bodyTooLarge) {
+      result.networkError = true;
+      result.body.clear();
+      result.error =
+          "The reply is larger than " + std::to_string(transfer->request.maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK && transfer->resendStopped) {
       result.networkError = true;
       result.status = -1;
       result.error = "The connection closed before a reply came; the request was not sent again";

@@ -2,6 +2,7 @@
 // What one HTTP exchange sends: method, URL, headers, body, time-out and whether the reply is
 // a picture to decode. Plain data; HttpClient (platform/http/http_client.h) sends it.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct HttpRequest {
   double timeoutSeconds = 0;
   // Decode the reply body as a picture (PNG, JPEG, GIF, BMP, TGA, ...) on completion.
   bool decodeImage = false;
+  // The largest reply body taken; a larger one ends the exchange as a network error with
+  // HttpResult::bodyTooLarge set. 0: no limit.
+  std::size_t maxBodyBytes = 0;
 
   // Sets a header, replacing an earlier one of the same name (names ignore letter case).
   void SetHeader(std::string name, std::string value);

@@ -32,6 +32,8 @@ struct HttpResult {
   bool httpError = false;
   // No complete reply: connection, TLS, time-out, abort, unreadable file or unsendable request.
   bool networkError = false;
+  // The reply body was larger than the request's maxBodyBytes (a network error too).
+  bool bodyTooLarge = false;
   // "HTTP/1.1 404 Not Found" for an HTTP error, the transport's reason for a network error.
   std::string error;
   std::vector<uint8_t> body;

@@ -46,7 +46,8 @@ std::shared_ptr<const HttpImage> DecodeImage(std::span<const uint8_t> bytes, std
                                           &height, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
-    return fail(std::string("could not decode the picture: ") + (reason ? reason : "unknown format"));
+    return fail(std::string("could not decode the picture: ") +
+                (reason ? reason : "unknown format"));
   }
   if (width <= 0 || height <= 0) {
     // A header can give a size of 0, and the decoder then hands back an empty buffer.

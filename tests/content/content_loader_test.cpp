@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "content/content_loader.h"
 #include "content/icon_cache.h"
@@ -115,6 +116,49 @@ TEST_F(CatalogueTest, UnparsableReplyWithAGoodCacheGivesNothing) {
   }
 }
 
+// A 200 reply that is an object without a list of packs (a server in maintenance) is no
+// catalogue: the cache serves and stays as it was; without a cache there is nothing.
+TEST_F(CatalogueTest, AnObjectWithoutPacksCountsAsNoCatalogue) {
+  const std::string cached = CatalogueJson(kCachedPacks);
+  for (const char* reply : {"{}", R"({"error":"maintenance"})", R"({"categories":null})"}) {
+    SCOPED_TRACE(reply);
+    Serve(CataloguePath(), reply);
+    WriteFile(CacheFile(), cached);
+    std::optional<ServerResponse> catalogue = Load();
+    ASSERT_TRUE(catalogue);
+    ASSERT_EQ(catalogue->categories.size(), 1u);
+    EXPECT_EQ(catalogue->categories[0].name, "Cached");
+    EXPECT_EQ(ReadFile(CacheFile()), cached);
+    EXPECT_TRUE(log().Contains("holds no list of packs"));
+
+    fs::remove(CacheFile());
+    EXPECT_FALSE(Load());
+    EXPECT_FALSE(fs::exists(CacheFile()));
+  }
+}
+
+// Past the byte bound the reply is refused while it arrives; the cache serves and is kept.
+TEST_F(CatalogueTest, ACatalogueOverTheBoundIsRefusedAndTheCacheKept) {
+  const std::string cached = CatalogueJson(kCachedPacks);
+  WriteFile(CacheFile(), cached);
+  std::string huge = CatalogueJson(kTwoPacks);
+  huge.insert(huge.size() - 1, std::string(ContentLoader::kMaxCatalogueBytes, ' '));
+  Serve(CataloguePath(), huge);
+  log().Clear();
+
+  std::optional<ServerResponse> catalogue = Load();
+
+  ASSERT_TRUE(catalogue);
+  EXPECT_EQ(catalogue->categories[0].name, "Cached");
+  EXPECT_EQ(ReadFile(CacheFile()), cached);
+  EXPECT_TRUE(log().Contains("Content reply refused: The reply is larger than 16777216 bytes"));
+  // A cache file over the bound is not read either.
+  StopServer();
+  WriteFile(CacheFile(), huge);
+  EXPECT_FALSE(Load());
+  EXPECT_TRUE(log().Contains("Content.json is larger than 16777216 bytes"));
+}
+
 class SlowCatalogueTest : public CatalogueTest {
   void Configure(AppSettings& s) override { s.timeoutScale = 0.02; }  // 15 s -> 0.3 s
 };
@@ -159,6 +203,41 @@ TEST_F(IconTest, DownloadedIconIsCachedByteForByteAndReachesTheStoredPacks) {
   // The other icon is not on the server: no icon, nothing cached, the catalogue unaffected.
   EXPECT_FALSE(GameData::Levels()[1].sprite);
   EXPECT_FALSE(fs::exists(DataFile("Icon/night.png")));
+}
+
+// Many packs with one icon: one download, one decoded picture shared by all of them, and on the
+// next start one decode of the cached file for all of them.
+TEST_F(IconTest, PacksSharingAnIconShareOnePictureAndOneDownload) {
+  std::vector<PackSpec> packs;
+  for (int i = 1; i <= 300; ++i) packs.push_back({i, "Pack " + std::to_string(i), "shared.png"});
+  Serve(CataloguePath(), CatalogueJson(packs));
+  Serve("PartyGame/KavorloCircle/shared.png", PngBytes(6, 6));
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  GameData::Levels() = std::move(catalogue->categories);
+  Settle();
+
+  EXPECT_EQ(CountRequests("/PartyGame/KavorloCircle/shared.png"), 1);
+  const Picture* first = GameData::Levels()[0].sprite.get();
+  ASSERT_TRUE(first);
+  for (const Models::Category& pack : GameData::Levels()) EXPECT_EQ(pack.sprite.get(), first);
+
+  // While the picture is held, the next load hands out the same one.
+  std::optional<ServerResponse> again = Load();
+  ASSERT_TRUE(again);
+  for (const Models::Category& pack : again->categories) EXPECT_EQ(pack.sprite.get(), first);
+
+  // Once nobody holds it, the cached file is decoded once for all packs again.
+  again.reset();
+  GameData::Levels().clear();
+  std::optional<ServerResponse> later = Load();
+  ASSERT_TRUE(later);
+  std::set<const Picture*> pictures;
+  for (const Models::Category& pack : later->categories) pictures.insert(pack.sprite.get());
+  EXPECT_EQ(pictures.size(), 1u);
+  EXPECT_NE(*pictures.begin(), nullptr);
+  EXPECT_EQ(CountRequests("/PartyGame/KavorloCircle/shared.png"), 1);
 }
 
 TEST_F(IconTest, CachedIconIsUsedWithoutARequest) {
@@ -212,8 +291,8 @@ class HostileIconTest : public IconTest {
 };
 
 TEST_F(HostileIconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
-  const std::vector<std::string> hostile = {"../../x", "/etc/passwd", "a/../../b", "..",
-                                            "..\\..\\y", "sub/z.png", "", "."};
+  const std::vector<std::string> hostile = {"../../x",   "/etc/passwd", "a/../../b", "..",
+                                            "..\\..\\y", "sub/z.png",   "",          "."};
   std::vector<PackSpec> packs;
   for (size_t i = 0; i < hostile.size(); ++i) {
     std::string image;
@@ -233,8 +312,8 @@ TEST_F(HostileIconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
   fs::create_directories(TreeRoot() + "/PartyGame/KavorloCircle/a");
   WriteFile(DataDir() + "/../x", plantedBytes);
   WriteFile(DataDir() + "/b", plantedBytes);
-  const auto passwd = fs::exists("/etc/passwd") ? fs::last_write_time("/etc/passwd")
-                                                : fs::file_time_type();
+  const auto passwd =
+      fs::exists("/etc/passwd") ? fs::last_write_time("/etc/passwd") : fs::file_time_type();
 
   std::optional<ServerResponse> catalogue = Load();
   ASSERT_TRUE(catalogue);
@@ -258,8 +337,8 @@ TEST_F(HostileIconTest, HostileIconNamesTouchNoFileOutsideTheIconFolder) {
 TEST(IconFileNameTest, OnlyPlainFileNamesAreSafe) {
   for (std::string_view name : {"pack.png", "a b.png", ".hidden", "Été.png", "a:b"})
     EXPECT_TRUE(IconCache::IsSafeFileName(name)) << name;
-  const std::vector<std::string_view> unsafe = {"",    ".",  "..",   "../x", "a/b",
-                                                "/abs", "a\\b", "x..y", std::string_view("a\0b", 3)};
+  const std::vector<std::string_view> unsafe = {
+      "", ".", "..", "../x", "a/b", "/abs", "a\\b", "x..y", std::string_view("a\0b", 3)};
   for (std::string_view name : unsafe) EXPECT_FALSE(IconCache::IsSafeFileName(name)) << name;
 }
 
