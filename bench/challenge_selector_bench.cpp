@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/challenge_selector.h"
 #include "platform/context.h"
@@ -92,6 +95,42 @@ void BM_NextChallenge_NearlyUsedPack_FirstDraw(benchmark::State& state) {
   Draws(state, true);
 }
 
+// The spread of single draws, which a mean hides: a draw that waits for the store to fold its
+// log back into the file is a dropped frame. 2,000 draws on the SQLite store, each timed on
+// its own; reports the median, the 99th percentile and the slowest, in microseconds.
+void BM_NextChallenge_DrawSpread(benchmark::State& state) {
+  BenchContext bench(true);
+  quillora::GameData::Players() = {quillora::Models::Player("Anna"),
+                                   quillora::Models::Player("Ben")};
+  std::string seenText;
+  quillora::Models::Category pack = NearlyUsedPack(seenText);
+  const std::string key = ChallengeIdLists::Key(ChallengeIdLists::Kind::Seen, kPack);
+  Context::Current().Prefs().SetString(key, seenText);
+  ChallengeSelector selector;
+  selector.IdLists().Ids(ChallengeIdLists::Kind::Seen, kPack);
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto challenge = selector.NextChallenge(pack, false);
+    const auto end = std::chrono::steady_clock::now();
+    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    if (!challenge || challenge->id != kChallenges) state.SkipWithError("wrong challenge drawn");
+    state.PauseTiming();
+    Context::Current().Prefs().SetString(key, seenText);
+    selector.IdLists().Reload(ChallengeIdLists::Kind::Seen, kPack);
+    selector.IdLists().Ids(ChallengeIdLists::Kind::Seen, kPack);
+    state.ResumeTiming();
+  }
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+  state.counters["draws"] = static_cast<double>(micros.size());
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+
+BENCHMARK(BM_NextChallenge_DrawSpread)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextChallenge_NearlyUsedPack)
     ->ArgName("sqlite")
     ->Arg(1)

@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -57,17 +62,194 @@ bool IsPassingCondition(int code) {
 }
 }  // namespace
 
+// Folds the write-ahead log back into the file on a thread of its own, with a connection of its
+// own, so no write of the game (a pack's seen list on every card) ever waits for it: SQLite's
+// automatic checkpoint would run inside whichever commit crossed the threshold and copy
+// thousands of pages there, a hitch of several milliseconds in that frame.
+class Checkpointer {
+ public:
+  explicit Checkpointer(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(_db);
+      _db = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    _thread = std::thread([this] { Run(); });
+  }
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _signal.notify_one();
+    if (_thread.joinable()) _thread.join();
+    if (_db) sqlite3_close(_db);
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  bool Running() const { return _db != nullptr; }
+  // Called after a commit with the pages now in the log.
+  void Committed(int walPages) {
+    if (walPages < kPagesBeforeCheckpoint) return;
+    {
+      std::lock_guard lock(_mutex);
+      _wanted = true;
+    }
+    _signal.notify_one();
+  }
+
+  // Pages in the log past which a checkpoint is asked for (SQLite's own default threshold).
+  static constexpr int kPagesBeforeCheckpoint = 1000;
+
+ private:
+  void Run() {
+    std::unique_lock lock(_mutex);
+    while (true) {
+      _signal.wait(lock, [this] { return _stop || _wanted; });
+      if (_stop) return;
+      _wanted = false;
+      lock.unlock();
+      // PASSIVE copies what it can without blocking a writer; the log restarts from its
+      // beginning at the next commit once every page is back in the file.
+      sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  sqlite3* _db = nullptr;
+  std::thread _thread;
+  std::mutex _mutex;
+  std::condition_variable _signal;
+  bool _wanted = false;
+  bool _stop = false;
+};
+
+// One stored preference as it is in the table.
+struct Row {
+  std::string key;
+  int kind = 0;
+  std::string text;   // strings
+  double number = 0;  // ints and floats
+};
+
+// Reads a row at the statement's columns `first`.. (key, kind, value); false when it is not a
+// row this store could have written.
+bool ReadRow(sqlite3_stmt* stmt, int first, Row& row) {
+  const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first));
+  if (!key) return false;
+  row.key.assign(key, static_cast<size_t>(sqlite3_column_bytes(stmt, first)));
+  row.kind = sqlite3_column_int(stmt, first + 1);
+  if (row.kind == kString) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, first + 2));
+    row.text = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, first + 2)))
+                    : std::string();
+  } else if (row.kind == kInt || row.kind == kFloat) {
+    row.number = sqlite3_column_double(stmt, first + 2);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Every row of a damaged store that can still be read. The table is walked in rowid order;
+// where a damaged page stops the walk, the rows behind it are found again by looking further
+// and further ahead, and the rows in the gap are tried one by one (those on the damaged page
+// itself are lost). Nothing here writes to `file` beyond what opening it needs (its own log).
+std::vector<Row> SalvageRows(const std::string& file) {
+  std::vector<Row> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return rows;
+  }
+  // A copy being read for what it still holds: nothing written to it needs to reach the disk.
+  sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  Statement scan, probe, one;
+  const bool ready =
+      sqlite3_prepare_v2(
+          db, "SELECT rowid, key, kind, value FROM prefs WHERE rowid > ?1 ORDER BY rowid", -1,
+          &scan.stmt, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT rowid FROM prefs WHERE rowid > ?1 ORDER BY rowid LIMIT 1", -1,
+                         &probe.stmt, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE rowid = ?1", -1, &one.stmt,
+                         nullptr) == SQLITE_OK;
+  constexpr int kMaxGapProbes = 100000;
+  int gapProbes = 0;
+  sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
+  while (ready) {
+    sqlite3_reset(scan.stmt);
+    sqlite3_bind_int64(scan.stmt, 1, last);
+    int rc;
+    while ((rc = sqlite3_step(scan.stmt)) == SQLITE_ROW) {
+      last = sqlite3_column_int64(scan.stmt, 0);
+      Row row;
+      if (ReadRow(scan.stmt, 1, row)) rows.push_back(std::move(row));
+    }
+    if (rc == SQLITE_DONE) break;
+    // A damaged page: find the next row that can be reached past it.
+    std::optional<sqlite3_int64> next;
+    for (sqlite3_int64 ahead = 1; ahead > 0 && ahead < (sqlite3_int64{1} << 40); ahead *= 2) {
+      if (last > std::numeric_limits<sqlite3_int64>::max() - ahead) break;
+      sqlite3_reset(probe.stmt);
+      sqlite3_bind_int64(probe.stmt, 1, last + ahead);
+      int found = sqlite3_step(probe.stmt);
+      if (found == SQLITE_ROW) {
+        next = sqlite3_column_int64(probe.stmt, 0);
+        break;
+      }
+      if (found == SQLITE_DONE) break;
+    }
+    const sqlite3_int64 gapEnd =
+        next ? *next : (last > std::numeric_limits<sqlite3_int64>::min() ? last + 4096 : 4096);
+    const sqlite3_int64 gapStart = last == std::numeric_limits<sqlite3_int64>::min() ? 0 : last;
+    for (sqlite3_int64 id = gapStart + 1; id < gapEnd && gapProbes < kMaxGapProbes;
+         ++id, ++gapProbes) {
+      sqlite3_reset(one.stmt);
+      sqlite3_bind_int64(one.stmt, 1, id);
+      Row row;
+      if (sqlite3_step(one.stmt) == SQLITE_ROW && ReadRow(one.stmt, 0, row))
+        rows.push_back(std::move(row));
+    }
+    if (!next) break;
+    last = *next - 1;
+  }
+  for (Statement* s : {&scan, &probe, &one}) {
+    sqlite3_finalize(s->stmt);
+    s->stmt = nullptr;
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+int OnWalCommit(void* checkpointer, sqlite3*, const char*, int pages) {
+  static_cast<Checkpointer*>(checkpointer)->Committed(pages);
+  return SQLITE_OK;
+}
+
 struct SqlitePreferenceStore::Impl {
   std::string path;
   Log* log = nullptr;
   sqlite3* db = nullptr;
   Statement get, set, has, del, delAll;
+  std::unique_ptr<Checkpointer> checkpointer;
   // Result code of the step that made the last Open fail.
   int failure = SQLITE_OK;
 
   ~Impl() { Close(); }
 
+  // Hands the log's upkeep to the checkpointing thread (a file store only).
+  void StartCheckpointer(const std::string& file) {
+    auto made = std::make_unique<Checkpointer>(file);
+    if (!made->Running()) return;
+    checkpointer = std::move(made);
+    sqlite3_wal_hook(db, &OnWalCommit, checkpointer.get());
+  }
+
   void Close() {
+    if (db && checkpointer) sqlite3_wal_hook(db, nullptr, nullptr);
+    checkpointer.reset();
     for (Statement* s : {&get, &set, &has, &del, &delAll}) {
       sqlite3_finalize(s->stmt);
       s->stmt = nullptr;
@@ -83,8 +265,8 @@ struct SqlitePreferenceStore::Impl {
   // Opens `file`, sets the journal up and checks that it really is a readable store.
   bool Open(const std::string& file, std::string* error) {
     failure = SQLITE_OK;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       failure = rc;
@@ -93,20 +275,21 @@ struct SqlitePreferenceStore::Impl {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // A file that is not a database only shows it on the first read, so check it here.
-    bool ok = Exec("PRAGMA journal_mode=WAL", error) &&
-              Exec("PRAGMA synchronous=NORMAL", error) &&
+    bool ok = Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
               // The system SQLite zeroes every freed page by default, so replacing a large value
               // (a pack's seen list runs to ~50 KB) wrote its old overflow pages a second time.
               // FAST still zeroes freed space inside table pages, where it costs no extra I/O.
               Exec("PRAGMA secure_delete=FAST", error) &&
-              Exec("CREATE TABLE IF NOT EXISTS prefs ("
-                   "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-                   error) &&
+              Exec(
+                  "CREATE TABLE IF NOT EXISTS prefs ("
+                  "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+                  error) &&
               QuickCheck(error) &&
               Prepare("SELECT kind, value FROM prefs WHERE key = ?1", get, error) &&
-              Prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                      set, error) &&
+              Prepare(
+                  "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                  set, error) &&
               Prepare("SELECT 1 FROM prefs WHERE key = ?1", has, error) &&
               Prepare("DELETE FROM prefs WHERE key = ?1", del, error) &&
               Prepare("DELETE FROM prefs", delAll, error);
@@ -168,6 +351,60 @@ struct SqlitePreferenceStore::Impl {
     return aside;
   }
 
+  // Writes `rows` in one transaction; later rows of a key win.
+  int Restore(const std::vector<Row>& rows) {
+    if (!db || rows.empty()) return 0;
+    std::string ignored;
+    Exec("BEGIN", &ignored);
+    int written = 0;
+    for (const Row& row : rows) {
+      Use use(set.stmt);
+      sqlite3_bind_text(set.stmt, 1, row.key.data(), static_cast<int>(row.key.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(set.stmt, 2, row.kind);
+      if (row.kind == kString) {
+        sqlite3_bind_text(set.stmt, 3, row.text.data(), static_cast<int>(row.text.size()),
+                          SQLITE_TRANSIENT);
+      } else if (row.kind == kInt) {
+        sqlite3_bind_int64(set.stmt, 3, static_cast<sqlite3_int64>(row.number));
+      } else {
+        sqlite3_bind_double(set.stmt, 3, row.number);
+      }
+      if (sqlite3_step(set.stmt) == SQLITE_DONE) ++written;
+    }
+    Exec("COMMIT", &ignored);
+    return written;
+  }
+
+  // A copy of a store that opened whole, taken at each start: what a damaged store falls back on
+  // for the rows it can no longer read. Written next to it and renamed into place.
+  void WriteBackup() {
+    if (!db) return;
+    const std::string backup = path + kBackupSuffix;
+    const std::string temporary = backup + ".tmp";
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    sqlite3* copy = nullptr;
+    bool ok = sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
+    // Best effort and not synced: a power cut can cost the copy, never the store itself.
+    ok = ok && sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_backup* job = sqlite3_backup_init(copy, "main", db, "main");
+      ok = job && sqlite3_backup_step(job, -1) == SQLITE_DONE;
+      ok = sqlite3_backup_finish(job) == SQLITE_OK && ok;
+    }
+    // The copy keeps a rollback journal: one file, complete once closed.
+    ok = ok &&
+         sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(copy);
+    if (ok) fs::rename(temporary, backup, ec);
+    if (!ok || ec) {
+      fs::remove(temporary, ec);
+      Write("Preference store: the backup " + backup + " could not be written");
+    }
+  }
+
   void Report(const char* what, std::string_view key) const {
     Write(std::string("Preference store: ") + what + " \"" + std::string(key) +
           "\" failed: " + sqlite3_errmsg(db));
@@ -209,12 +446,40 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log)
   _impl->path = path;
   _impl->log = log;
   std::string error;
-  if (_impl->Open(path, &error)) return;
+  if (_impl->Open(path, &error)) {
+    _impl->WriteBackup();
+    _impl->StartCheckpointer(path);
+    return;
+  }
   if (!IsPassingCondition(_impl->failure)) {
+    // A damaged store is moved aside and a new one made from every row still readable in it,
+    // with the last backup filling in the rows it lost.
     const std::optional<std::string> aside = _impl->MoveAside();
+    std::vector<Row> rows;
+    std::error_code ec;
+    const std::string backup = path + kBackupSuffix;
+    if (fs::exists(backup, ec)) {
+      // Read from a copy: opening may replay or write a journal.
+      const std::string scratch = backup + ".read";
+      fs::copy_file(backup, scratch, fs::copy_options::overwrite_existing, ec);
+      if (!ec) rows = SalvageRows(scratch);
+      fs::remove(scratch, ec);
+    }
+    const size_t fromBackup = rows.size();
+    std::vector<Row> readable = aside ? SalvageRows(*aside) : std::vector<Row>{};
+    const size_t salvaged = readable.size();
+    rows.insert(rows.end(), std::make_move_iterator(readable.begin()),
+                std::make_move_iterator(readable.end()));
     _impl->Write("Preference store " + path + " could not be opened (" + error + ")" +
-                 (aside ? "; moved to " + *aside + " and started a new one" : ""));
-    if (_impl->Open(path, &error)) return;
+                 (aside ? "; moved to " + *aside : std::string()) + "; kept " +
+                 std::to_string(salvaged) + " readable rows, with " + std::to_string(fromBackup) +
+                 " rows of the backup behind them");
+    if (_impl->Open(path, &error)) {
+      _impl->Restore(rows);
+      _impl->WriteBackup();
+      _impl->StartCheckpointer(path);
+      return;
+    }
   }
   // The store is held by another program, or the folder itself is unusable: keep the run going
   // on a store that lives in memory and leave the file as it is, so the next start reads it.
@@ -286,7 +551,8 @@ void SqlitePreferenceStore::DeleteAll() {
 
 void SqlitePreferenceStore::Save() {
   // Every write is already committed; this folds the journal back into the main file.
-  if (_impl->db) sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (_impl->db)
+    sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 }  // namespace quillora

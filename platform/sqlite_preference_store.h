@@ -1,7 +1,8 @@
 #pragma once
 // The preference store the app ships with: one SQLite file in the data folder, WAL journal,
 // synchronous=NORMAL, every write its own committed transaction. A crash of the app keeps
-// every write that had returned; only a power cut can drop the last commits.
+// every write that had returned; only a power cut can drop the last commits. The journal is
+// folded back into the file on a thread of its own, so no write waits for that.
 
 #include <memory>
 #include <string>
@@ -19,9 +20,13 @@ class SqlitePreferenceStore final : public PreferenceStore {
  public:
   // The file name the app uses inside its data folder.
   static constexpr const char* kFileName = "preferences.sqlite";
+  // The copy taken at each start that opens cleanly, beside the file: "<file>.backup".
+  static constexpr const char* kBackupSuffix = ".backup";
 
-  // Opens (or creates) the store at `path`. A file that cannot be opened as a database is
-  // moved aside (logged) and a new store is created, so the app always starts.
+  // Opens (or creates) the store at `path`, and copies a store that opened whole to its backup.
+  // A damaged file is moved aside (logged) and a new store is made from every row that can
+  // still be read from it, over the rows of the last backup, so the app always starts and keeps
+  // what it can.
   SqlitePreferenceStore(const std::string& path, Log* log = nullptr);
   ~SqlitePreferenceStore() override;
 

@@ -67,11 +67,11 @@ TEST(AppSettings, FlagForms) {
   TempFolder content;  // no settings file: the built-in defaults
   ScopedEnv env{{"QUILLORA_CONTENT_DIR", content.Path().c_str()}};
   std::vector<std::string> unknown;
-  AppSettings s = LoadWith({"--headless", "--echo-log", "--frames=120", "--content-root",
-                            "http://127.0.0.1:8080/", "--icon-root=", "--environment",
-                            "staging", "--analytics-collector", "http://127.0.0.1:9/a",
-                            "--language", "French"},
-                           &unknown);
+  AppSettings s =
+      LoadWith({"--headless", "--echo-log", "--frames=120", "--content-root",
+                "http://127.0.0.1:8080/", "--icon-root=", "--environment", "staging",
+                "--analytics-collector", "http://127.0.0.1:9/a", "--language", "French"},
+               &unknown);
   EXPECT_TRUE(unknown.empty()) << unknown[0];
   EXPECT_TRUE(s.headless);
   EXPECT_TRUE(s.echoLog);
@@ -116,11 +116,11 @@ TEST(AppSettings, ASettingsObjectWithOneBadValueChangesNothing) {
   EXPECT_EQ(s.language, "French");
   EXPECT_EQ(s.seed, 5u);
   EXPECT_EQ(s.buildNumber, 7);
-  for (const char* bad : {"{", "[1]", R"({"language": 3, "storePage": "x"})",
-                          R"({"storePage": "x", "seed": "5"})",
-                          R"({"storePage": "x", "environment": "test"})",
-                          R"({"storePage": "x", "buildNumber": 4294967396})",
-                          R"({"storePage": "x", "headlessFrames": -4294967296})"}) {
+  for (const char* bad :
+       {"{", "[1]", R"({"language": 3, "storePage": "x"})", R"({"storePage": "x", "seed": "5"})",
+        R"({"storePage": "x", "environment": "test"})",
+        R"({"storePage": "x", "buildNumber": 4294967396})",
+        R"({"storePage": "x", "headlessFrames": -4294967296})"}) {
     EXPECT_FALSE(s.ApplyJson(bad)) << bad;
   }
   EXPECT_EQ(s.storePage, "");
