@@ -97,9 +97,11 @@ void BM_NextChallenge_NearlyUsedPack_FirstDraw(benchmark::State& state) {
 
 // The spread of single draws, which a mean hides: a draw that waits for the store to fold its
 // log back into the file is a dropped frame. 2,000 draws on the SQLite store, each timed on
-// its own; reports the median, the 99th percentile and the slowest, in microseconds.
+// its own; reports the median, the 99th percentile and the slowest, in microseconds. On a busy
+// machine, run it with real-time priority (chrt -f 10) to keep other programs' time slices out
+// of the figures.
 void BM_NextChallenge_DrawSpread(benchmark::State& state) {
-  BenchContext bench(true);
+  BenchContext bench(state.range(0) == 1);
   quillora::GameData::Players() = {quillora::Models::Player("Anna"),
                                    quillora::Models::Player("Ben")};
   std::string seenText;
@@ -130,7 +132,12 @@ void BM_NextChallenge_DrawSpread(benchmark::State& state) {
   state.counters["max_us"] = micros.back();
 }
 
-BENCHMARK(BM_NextChallenge_DrawSpread)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextChallenge_DrawSpread)
+    ->ArgName("sqlite")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextChallenge_NearlyUsedPack)
     ->ArgName("sqlite")
     ->Arg(1)

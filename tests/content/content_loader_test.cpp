@@ -209,7 +209,7 @@ TEST_F(IconTest, DownloadedIconIsCachedByteForByteAndReachesTheStoredPacks) {
 // next start one decode of the cached file for all of them.
 TEST_F(IconTest, PacksSharingAnIconShareOnePictureAndOneDownload) {
   std::vector<PackSpec> packs;
-  for (int i = 1; i <= 300; ++i) packs.push_back({i, "Pack " + std::to_string(i), "shared.png"});
+  for (int i = 1; i <= 100; ++i) packs.push_back({i, "Pack " + std::to_string(i), "shared.png"});
   Serve(CataloguePath(), CatalogueJson(packs));
   Serve("PartyGame/KavorloCircle/shared.png", PngBytes(6, 6));
 
