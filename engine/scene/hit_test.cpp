@@ -1,11 +1,14 @@
 #include "engine/scene/hit_test.h"
 
+#include <glm/matrix.hpp>
+
 #include "engine/scene/button.h"
 #include "engine/scene/image.h"
 #include "engine/scene/nine_slice.h"
 #include "engine/scene/node.h"
 #include "engine/scene/opacity_group.h"
 #include "engine/scene/panel.h"
+#include "engine/scene/scroll_view.h"
 #include "engine/scene/text_input.h"
 
 namespace quillora::engine {
@@ -23,9 +26,17 @@ Node* HitNode(Node& node, glm::vec2 point) {
   if (!node.ActiveSelf()) return nullptr;
   if (auto* group = node.GetComponent<OpacityGroup>(); group && !group->blocksRaycasts)
     return nullptr;
+  // A scroll view shows its content only inside its viewport: rows scrolled out of it take
+  // no touches.
+  bool clipped = false;
+  if (auto* scroll = node.GetComponent<ScrollView>(); scroll && node.IsUi()) {
+    glm::mat4 inverse = glm::inverse(node.WorldMatrix());
+    clipped = !scroll->Viewport().Contains(glm::vec2(inverse * glm::vec4(point, 0, 1)));
+  }
   const auto& children = node.Children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (Node* hit = HitNode(**it, point)) return hit;
+  if (!clipped)
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (Node* hit = HitNode(**it, point)) return hit;
   if (node.IsUi() && CatchesTouches(node) && node.ContainsWorldPoint(point)) return &node;
   return nullptr;
 }

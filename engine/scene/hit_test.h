@@ -1,8 +1,8 @@
 #pragma once
 // Touch hit testing over node trees in drawing order: the top-most node under a point that
-// catches touches (an image, panel or frame marked as a touch target, a button or a text input), skipping
-// inactive nodes and subtrees whose opacity group lets touches through. A full-screen image
-// thus blocks everything drawn below it.
+// catches touches (an image, panel or frame marked as a touch target, a button or a text input),
+// skipping inactive nodes and subtrees whose opacity group lets touches through. A full-screen
+// image thus blocks everything drawn below it.
 
 #include <glm/vec2.hpp>
 #include <span>

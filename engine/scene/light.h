@@ -13,8 +13,8 @@ class Node;
 class Light : public CopyableComponent<Light> {
  public:
   Color color{1, 0.97f, 0.92f, 1};
-  float intensity = 1;
-  Color ambient{0.32f, 0.30f, 0.42f, 1};
+  float intensity = 0.8f;
+  Color ambient{0.26f, 0.24f, 0.36f, 1};
 };
 
 // The first active light in the tree (depth-first), or null.

@@ -6,6 +6,7 @@
 
 #include "engine/core/color.h"
 #include "engine/scene/component.h"
+#include "platform/picture.h"
 
 namespace quillora::engine {
 
@@ -20,7 +21,8 @@ class NineSlice : public CopyableComponent<NineSlice> {
   NineSlice(std::string spriteName, SliceBorders cut)
       : sprite(std::move(spriteName)), borders(cut) {}
 
-  // The built-in picture by name.
+  // What is drawn: `picture`, else the built-in picture called `sprite`.
+  PictureRef picture;
   std::string sprite;
   SliceBorders borders;
   // Canvas units per picture pixel in the corners and edges (2 draws a 16 px corner 32 wide).

@@ -1,0 +1,102 @@
+#include "renderer/glyph_atlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/text/font_face.h"
+
+namespace quillora::renderer {
+namespace {
+constexpr int kMaxPixels = 320;
+}
+
+GlyphAtlas::GlyphAtlas(int size) : _size(size) {
+  glGenTextures(1, &_texture);
+  glBindTexture(GL_TEXTURE_2D, _texture);
+  std::vector<uint8_t> zero(size_t(size) * size, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GlyphAtlas::~GlyphAtlas() {
+  if (_texture) glDeleteTextures(1, &_texture);
+}
+
+int GlyphAtlas::LadderSize(float pixels) {
+  if (pixels <= 32) return std::max(4, int(std::lround(pixels)));
+  // Steps of 1/24 of an octave above 32 px (about 3 %).
+  float step = std::round(std::log2(pixels / 32.0f) * 24.0f);
+  return std::min(kMaxPixels, int(std::lround(32.0f * std::exp2(step / 24.0f))));
+}
+
+void GlyphAtlas::Clear() {
+  _slots.clear();
+  _penX = _penY = 1;
+  _rowHeight = 0;
+  _full = false;
+}
+
+void GlyphAtlas::EndFrame() {
+  if (_full) Clear();
+}
+
+const GlyphSlot* GlyphAtlas::Find(const engine::FontFace& face, uint32_t glyph, float shownPixels) {
+  FT_Face ft = face.FreeTypeFace();
+  if (!ft) return nullptr;
+  int px = LadderSize(shownPixels);
+  uint64_t key =
+      (uint64_t(reinterpret_cast<uintptr_t>(ft)) << 24) ^ (uint64_t(glyph) << 9) ^ uint64_t(px);
+  // The pointer's low bits are alignment zeros; mixing keeps keys distinct for our sizes.
+  key = key * 0x9E3779B97F4A7C15ULL ^ (uint64_t(glyph) << 40) ^ uint64_t(px);
+  if (auto it = _slots.find(key); it != _slots.end()) return &it->second;
+  if (_full) return nullptr;
+
+  GlyphSlot slot;
+  slot.pixelSize = px;
+  if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(px)) != 0 ||
+      FT_Load_Glyph(ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+    return &_slots.emplace(key, slot).first->second;
+  ++_rasterised;
+  const FT_Bitmap& bitmap = ft->glyph->bitmap;
+  slot.width = int(bitmap.width);
+  slot.height = int(bitmap.rows);
+  slot.left = ft->glyph->bitmap_left;
+  slot.top = ft->glyph->bitmap_top;
+  if (slot.width > 0 && slot.height > 0) {
+    if (_penX + slot.width + 1 > _size) {
+      _penX = 1;
+      _penY += _rowHeight + 1;
+      _rowHeight = 0;
+    }
+    if (_penY + slot.height + 1 > _size || slot.width + 2 > _size) {
+      _full = true;
+      return nullptr;
+    }
+    std::vector<uint8_t> pixels(size_t(slot.width) * slot.height);
+    for (int y = 0; y < slot.height; ++y)
+      std::copy_n(bitmap.buffer + ptrdiff_t(y) * bitmap.pitch, slot.width,
+                  pixels.data() + size_t(y) * slot.width);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _penX, _penY, slot.width, slot.height, GL_RED,
+                    GL_UNSIGNED_BYTE, pixels.data());
+    float inv = 1.0f / float(_size);
+    slot.u0 = float(_penX) * inv;
+    slot.v0 = float(_penY) * inv;
+    slot.u1 = float(_penX + slot.width) * inv;
+    slot.v1 = float(_penY + slot.height) * inv;
+    _penX += slot.width + 1;
+    _rowHeight = std::max(_rowHeight, slot.height);
+  }
+  return &_slots.emplace(key, slot).first->second;
+}
+
+}  // namespace quillora::renderer

@@ -1,0 +1,54 @@
+#pragma once
+// The glyph atlas: glyphs rasterised by FreeType at the pixel size they are shown at, packed
+// in rows into one single-channel texture. Sizes are kept on a fine ladder (every pixel up to
+// 32 px, then steps of about 4 %), so text stays crisp at every size a tween passes through
+// while the atlas is not refilled each frame. A glyph is rasterised and uploaded once; a full
+// atlas starts over at the next frame.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "renderer/gl.h"
+
+namespace quillora::engine {
+class FontFace;
+}
+
+namespace quillora::renderer {
+
+struct GlyphSlot {
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  int width = 0, height = 0;  // pixels; 0 for a blank glyph (a space)
+  int left = 0, top = 0;      // bitmap offset from the pen position, pixels (top is up)
+  int pixelSize = 0;          // the size it was rasterised at
+};
+
+class GlyphAtlas {
+ public:
+  explicit GlyphAtlas(int size = 1024);
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  // The size on the ladder a glyph shown at `pixels` is rasterised at.
+  static int LadderSize(float pixels);
+  // The glyph at (about) `pixels`, rasterised on first use; null when the atlas is full.
+  const GlyphSlot* Find(const engine::FontFace& face, uint32_t glyph, float shownPixels);
+  GLuint Texture() const { return _texture; }
+  // Called between frames: a full atlas is emptied so the next frame refills it.
+  void EndFrame();
+  size_t GlyphCount() const { return _slots.size(); }
+  int Rasterised() const { return _rasterised; }
+
+ private:
+  void Clear();
+  int _size;
+  GLuint _texture = 0;
+  int _penX = 1, _penY = 1, _rowHeight = 0;
+  bool _full = false;
+  int _rasterised = 0;
+  std::unordered_map<uint64_t, GlyphSlot> _slots;
+};
+
+}  // namespace quillora::renderer

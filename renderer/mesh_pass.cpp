@@ -1,0 +1,191 @@
+#include "renderer/mesh_pass.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+#include <vector>
+
+#include "engine/scene/mesh.h"
+
+namespace quillora::renderer {
+namespace {
+
+// Lit per vertex: the wheel's faces are flat and its slices small, and the software
+// rasteriser pays for every instruction of a fragment shader on every pixel of the wheel.
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uOcclusion;
+uniform vec3 uLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+out vec4 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormal * aNormal);
+  vec3 toEye = normalize(uEye - world.xyz);
+  // Two-sided: a face seen from behind is lit as its front.
+  if (dot(n, toEye) < 0.0) n = -n;
+  vec3 toLight = -normalize(uLight);
+  float diffuse = max(dot(n, toLight), 0.0);
+  // Ambient occlusion from the surface's facing: faces turned away from the light get less of
+  // the ambient light, as much as the material's occlusion strength says.
+  float openness = 0.5 + 0.5 * dot(n, toLight);
+  float occlusion = mix(1.0, 0.45 + 0.55 * openness, clamp(uOcclusion, 0.0, 1.0));
+  vec3 halfway = normalize(toLight + toEye);
+  float specular = pow(max(dot(n, halfway), 0.0), 40.0) * 0.35;
+  vec3 lit = uColor.rgb * (uAmbient * occlusion + uLightColor * diffuse) + uLightColor * specular;
+  vColor = vec4(lit + uEmission, uColor.a);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+}  // namespace
+
+MeshPass::MeshPass() {
+  if (!_program.Build(kVertex, kFragment)) return;
+  _uViewProjection = _program.Uniform("uViewProjection");
+  _uModel = _program.Uniform("uModel");
+  _uNormal = _program.Uniform("uNormal");
+  _uColor = _program.Uniform("uColor");
+  _uEmission = _program.Uniform("uEmission");
+  _uOcclusion = _program.Uniform("uOcclusion");
+  _uLight = _program.Uniform("uLight");
+  _uLightColor = _program.Uniform("uLightColor");
+  _uAmbient = _program.Uniform("uAmbient");
+  _uEye = _program.Uniform("uEye");
+}
+
+MeshPass::~MeshPass() {
+  for (auto& [mesh, b] : _buffers) {
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+    glDeleteVertexArrays(1, &b.vao);
+  }
+}
+
+MeshPass::Buffers& MeshPass::Upload(const std::shared_ptr<const engine::Mesh>& mesh) {
+  auto it = _buffers.find(mesh.get());
+  if (it != _buffers.end() && !it->second.mesh.expired()) return it->second;
+  if (it != _buffers.end()) {  // an old mesh at a reused address
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    glDeleteVertexArrays(1, &it->second.vao);
+    _buffers.erase(it);
+  }
+  const engine::Mesh& m = *mesh;
+  std::vector<glm::vec3> normals = m.normals;
+  if (normals.size() != m.positions.size()) {
+    // No normals given: smooth ones from the faces around each vertex.
+    normals.assign(m.positions.size(), glm::vec3(0));
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+      if (a >= m.positions.size() || b >= m.positions.size() || c >= m.positions.size()) continue;
+      glm::vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+      normals[a] += face;
+      normals[b] += face;
+      normals[c] += face;
+    }
+    for (auto& n : normals) n = glm::length(n) > 0 ? glm::normalize(n) : glm::vec3(0, 0, -1);
+  }
+  std::vector<float> interleaved;
+  interleaved.reserve(m.positions.size() * 6);
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    interleaved.insert(interleaved.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z});
+    interleaved.insert(interleaved.end(), {normals[i].x, normals[i].y, normals[i].z});
+  }
+  Buffers b;
+  b.mesh = mesh;
+  glGenVertexArrays(1, &b.vao);
+  glGenBuffers(1, &b.vbo);
+  glGenBuffers(1, &b.ibo);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
+               m.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  b.indexCount = GLsizei(m.indices.size());
+  return _buffers.emplace(mesh.get(), b).first->second;
+}
+
+void MeshPass::Begin(const glm::mat4& viewProjection, const glm::vec3& eye,
+                     const WorldLighting& lighting) {
+  glUseProgram(_program.Id());
+  glUniformMatrix4fv(_uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(_uLight, 1, glm::value_ptr(lighting.direction));
+  glUniform3fv(_uLightColor, 1, glm::value_ptr(lighting.color));
+  glUniform3fv(_uAmbient, 1, glm::value_ptr(lighting.ambient));
+  glUniform3fv(_uEye, 1, glm::value_ptr(eye));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void MeshPass::Draw(const std::shared_ptr<const engine::Mesh>& mesh,
+                    const engine::Material& material, const glm::mat4& model, float opacity) {
+  if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return;
+  Buffers& b = Upload(mesh);
+  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(_uNormal, 1, GL_FALSE, glm::value_ptr(normal));
+  glm::vec4 color = material.color;
+  color.a *= opacity;
+  glUniform4fv(_uColor, 1, glm::value_ptr(color));
+  // Opaque surfaces need no blending (which costs a read of every pixel they cover).
+  if (color.a >= 0.999f)
+    glDisable(GL_BLEND);
+  else
+    glEnable(GL_BLEND);
+  glm::vec3 emission = material.emissionEnabled ? glm::vec3(material.emissionColor) : glm::vec3(0);
+  glUniform3fv(_uEmission, 1, glm::value_ptr(emission));
+  glUniform1f(_uOcclusion, material.occlusionStrength);
+  glBindVertexArray(b.vao);
+  glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
+  ++_drawCalls;
+  _triangles += b.indexCount / 3;
+}
+
+void MeshPass::End() {
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void MeshPass::Sweep() {
+  for (auto it = _buffers.begin(); it != _buffers.end();) {
+    if (it->second.mesh.expired()) {
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = _buffers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace quillora::renderer

@@ -1,0 +1,60 @@
+#pragma once
+// The 3D pass: meshes with their material (colour, emission, occlusion strength) lit by one
+// key light and the ambient light, seen through the scene's perspective camera, with depth.
+// A mesh's vertex and index buffers are uploaded once and kept while the mesh lives.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <unordered_map>
+
+#include "renderer/gl.h"
+#include "renderer/shader_program.h"
+
+namespace quillora::engine {
+struct Mesh;
+struct Material;
+}  // namespace quillora::engine
+
+namespace quillora::renderer {
+
+struct WorldLighting {
+  glm::vec3 direction{0.35f, -0.55f, 0.75f};  // the way the light travels
+  glm::vec3 color{0.8f, 0.78f, 0.74f};
+  glm::vec3 ambient{0.26f, 0.24f, 0.36f};
+};
+
+class MeshPass {
+ public:
+  MeshPass();
+  ~MeshPass();
+  bool Ready() const { return _program.Id() != 0; }
+  const std::string& Error() const { return _program.Error(); }
+
+  void Begin(const glm::mat4& viewProjection, const glm::vec3& eye, const WorldLighting& lighting);
+  void Draw(const std::shared_ptr<const engine::Mesh>& mesh, const engine::Material& material,
+            const glm::mat4& model, float opacity);
+  void End();
+  // Frees the buffers of meshes nobody holds any more.
+  void Sweep();
+
+  int DrawCalls() const { return _drawCalls; }
+  int Triangles() const { return _triangles; }
+  void ResetStats() { _drawCalls = _triangles = 0; }
+
+ private:
+  struct Buffers {
+    std::weak_ptr<const engine::Mesh> mesh;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  Buffers& Upload(const std::shared_ptr<const engine::Mesh>& mesh);
+  ShaderProgram _program;
+  GLint _uViewProjection = -1, _uModel = -1, _uNormal = -1, _uColor = -1, _uEmission = -1,
+        _uOcclusion = -1, _uLight = -1, _uLightColor = -1, _uAmbient = -1, _uEye = -1;
+  std::unordered_map<const engine::Mesh*, Buffers> _buffers;
+  int _drawCalls = 0, _triangles = 0;
+};
+
+}  // namespace quillora::renderer

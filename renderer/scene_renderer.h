@@ -1,0 +1,81 @@
+#pragma once
+// Draws the scene: one walk over the node trees each frame, top-down, with world matrices and
+// opacity resolved on the way. The 3D world goes first (meshes through the scene's camera,
+// with depth, in the canvas area), then the UI trees in drawing order (the screen, its
+// overlays, the persistent nodes): panels with their shadows, images (radial fills
+// included), nine-slice frames, text from the engine's layout through the glyph atlas, text
+// inputs with caret, selection and the input method's composition, particles, and scroll
+// views clipped to their viewport.
+
+#include <cstdint>
+#include <functional>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/scene/canvas.h"
+
+namespace quillora {
+class Log;
+}
+namespace quillora::engine {
+class Node;
+class FontFace;
+}  // namespace quillora::engine
+
+namespace quillora::renderer {
+
+struct FrameInputs {
+  std::span<engine::Node* const> roots;
+  engine::CanvasFit fit;
+  double gameTime = 0;  // particles
+  double realTime = 0;  // the caret's blink
+  glm::vec4 clearColor{0.05f, 0.03f, 0.13f, 1};
+  // The input method's text being composed in the focused input (shown at the caret).
+  std::string composition;
+};
+
+struct FrameStats {
+  int drawCalls = 0;
+  int quads = 0;
+  int glyphs = 0;
+  int meshes = 0;
+  int particles = 0;
+  int uiNodes = 0;
+};
+
+// An inline picture of rich text (<sprite=N>) drawn as a glyph of a font (the icon font).
+struct InlineGlyph {
+  const engine::FontFace* face = nullptr;
+  uint32_t glyph = 0;
+};
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(Log* log = nullptr);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // False when a shader did not build (logged once).
+  bool Ready() const;
+  void Render(const FrameInputs& frame);
+  const FrameStats& LastFrame() const { return _stats; }
+  // The drawable's pixels, RGBA rows from the top.
+  std::vector<uint8_t> ReadPixels(int width, int height) const;
+  // Waits until the frame's drawing is done (offscreen buffers never throttle by themselves).
+  void Finish() const;
+  // The GL renderer's name (the driver).
+  std::string DeviceName() const;
+
+  std::function<InlineGlyph(int sprite)> inlinePictures;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+  FrameStats _stats;
+};
+
+}  // namespace quillora::renderer

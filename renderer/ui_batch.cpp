@@ -1,0 +1,226 @@
+#include "renderer/ui_batch.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace quillora::renderer {
+namespace {
+
+constexpr size_t kMaxQuads = 16384;
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aParams;
+layout(location = 6) in vec4 aBorder;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vParams;
+out vec4 vBorder;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vShape = aShape;
+  vParams = aParams;
+  vBorder = aBorder;
+  gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// highp throughout: mediump shows seams on the software rasteriser. Rounded boxes and shadows:
+// no texture read, one distance per pixel.
+const char* kFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vParams;
+in vec4 vBorder;
+out vec4 outColor;
+void main() {
+  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  vec4 c = vColor;
+  float inner = clamp(0.5 - (d + vParams.x) / vShape.w, 0.0, 1.0);
+  c = mix(c, mix(vBorder, c, inner), float(vParams.x > 0.0));
+  float coverage = clamp(0.5 - d / vShape.w, 0.0, 1.0);
+  // Shadows fall off smoothly.
+  float shadow = float(vParams.y > 2.5);
+  coverage = mix(coverage, coverage * coverage * (3.0 - 2.0 * coverage), shadow);
+  outColor = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+// Radial fills (countdown rings): a picture cut by the swept angle.
+const char* kRadialFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vParams;
+out vec4 outColor;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  float angle = atan(vLocal.x, vLocal.y);
+  if (angle < 0.0) angle += 6.28318531;
+  if (vParams.z < 0.5) angle = 6.28318531 - angle;
+  float r = max(length(vLocal), 1.0);
+  c.a *= clamp((vParams.w * 6.28318531 - angle) * r / vShape.w + 0.5, 0.0, 1.0);
+  outColor = c;
+}
+)";
+
+// Pictures, letters and plain fills: one texture read, nothing else.
+const char* kPlainFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+out vec4 outColor;
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  float glyph = float(vParams.y > 0.5 && vParams.y < 1.5);
+  outColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), glyph);
+}
+)";
+
+// Flat and gradient fills: the background and the inside of panels.
+const char* kFlatFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+}  // namespace
+
+uint32_t PackColor(const glm::vec4& color) {
+  auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return byte(color.r) | byte(color.g) << 8 | byte(color.b) << 16 | byte(color.a) << 24;
+}
+
+UiBatch::UiBatch() {
+  if (!_program.Build(kVertex, kFragment) || !_plain.Build(kVertex, kPlainFragment) ||
+      !_flat.Build(kVertex, kFlatFragment) || !_radial.Build(kVertex, kRadialFragment))
+    return;
+  glGenVertexArrays(1, &_vao);
+  glGenBuffers(1, &_vbo);
+  glGenBuffers(1, &_ibo);
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  std::vector<uint16_t> indices;
+  // 16-bit indices reach 16384 quads; bigger batches flush early.
+  for (uint16_t q = 0; q < kMaxQuads; ++q)
+    for (uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(uint16_t(q * 4 + i));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(UiVertex);
+  auto attribute = [&](GLuint index, GLint count, GLenum type, GLboolean normalized,
+                       size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, type, normalized, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position));
+  attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv));
+  attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color));
+  attribute(3, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, local));
+  attribute(4, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, shape));
+  attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, params));
+  attribute(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, borderColor));
+  glBindVertexArray(0);
+}
+
+void UiBatch::Begin(const glm::mat4& projection) {
+  for (const ShaderProgram* program : {&_program, &_plain, &_flat, &_radial}) {
+    glUseProgram(program->Id());
+    glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(program->Uniform("uTexture"), 0);
+  }
+  _used = Program::Flat;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_SCISSOR_TEST);
+  _clip.reset();
+  _boundTexture = 0;
+  _vertices.clear();
+}
+
+void UiBatch::Quad(const std::array<UiVertex, 4>& corners, GLuint texture) {
+  int mode = int(corners[0].params.y + 0.5f);
+  Program program = Program::Shapes;
+  if (mode == int(QuadMode::Flat)) program = Program::Flat;
+  if (mode == int(QuadMode::Textured) || mode == int(QuadMode::Glyph)) program = Program::Plain;
+  if (mode == int(QuadMode::RadialFill)) program = Program::Radial;
+  if (program != _pending && !_vertices.empty()) Flush();
+  _pending = program;
+  if (texture != 0 && _boundTexture != 0 && texture != _boundTexture) Flush();
+  if (_vertices.size() >= kMaxQuads * 4) Flush();
+  if (texture != 0 && _boundTexture == 0) {
+    _boundTexture = texture;
+  }
+  _vertices.insert(_vertices.end(), corners.begin(), corners.end());
+}
+
+void UiBatch::SetClip(std::optional<ClipRect> clip) {
+  if (clip == _clip) return;
+  Flush();
+  _clip = clip;
+}
+
+void UiBatch::Flush() {
+  if (_vertices.empty()) {
+    _boundTexture = 0;
+    return;
+  }
+  if (_clip) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_clip->x, _clip->y, std::max(0, _clip->width), std::max(0, _clip->height));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  if (_pending != _used) {
+    const ShaderProgram& use = _pending == Program::Flat     ? _flat
+                               : _pending == Program::Plain  ? _plain
+                               : _pending == Program::Radial ? _radial
+                                                             : _program;
+    glUseProgram(use.Id());
+    _used = _pending;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  // Quads that sample nothing still need some texture bound; any will do.
+  glBindTexture(GL_TEXTURE_2D, _boundTexture ? _boundTexture : _white);
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  size_t bytes = _vertices.size() * sizeof(UiVertex);
+  // A fresh store each time: the driver need not wait for the previous draw to finish.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), _vertices.data(), GL_STREAM_DRAW);
+  GLsizei quads = GLsizei(_vertices.size() / 4);
+  glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+  ++_drawCalls;
+  _quads += quads;
+  _vertices.clear();
+  _boundTexture = 0;
+}
+
+void UiBatch::End() {
+  Flush();
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace quillora::renderer

@@ -1,0 +1,85 @@
+#pragma once
+// The UI batcher: every flat thing the UI draws (panels, shadows, images, frames, glyphs,
+// particles) is a quad of one vertex format drawn by one shader whose mode picks the look.
+// Quads are collected in drawing order and drawn together until the texture or the clip
+// changes, so a screen costs a handful of draw calls. Shapes, pictures, flat fills and radial
+// fills have a program each: the software rasteriser pays for every instruction on every pixel, so
+// the wide plain areas (the background, the inside of big panels) take the one-read program.
+
+#include <array>
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <optional>
+#include <vector>
+
+#include "renderer/gl.h"
+#include "renderer/shader_program.h"
+
+namespace quillora::renderer {
+
+enum class QuadMode : int {
+  Textured = 0,
+  Glyph = 1,
+  RoundedRect = 2,
+  Shadow = 3,
+  RadialFill = 4,
+  Flat = 5
+};
+
+struct UiVertex {
+  glm::vec2 position;  // canvas point
+  glm::vec2 uv;
+  uint32_t color;    // RGBA8
+  glm::vec2 local;   // relative to the shape's centre, in the shape's units
+  glm::vec4 shape;   // half width, half height, corner radius, edge softness (shape units)
+  glm::vec4 params;  // border width, mode, clockwise, fill amount
+  uint32_t borderColor;
+};
+
+// Axis-aligned clip in window pixels (GL convention: from the lower left).
+struct ClipRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ClipRect&) const = default;
+};
+
+uint32_t PackColor(const glm::vec4& color);
+
+class UiBatch {
+ public:
+  UiBatch();
+  bool Ready() const { return _program.Id() && _plain.Id() && _flat.Id() && _radial.Id(); }
+  // The texture bound for quads that sample nothing in particular (a 1 x 1 white).
+  void SetWhite(GLuint white) { _white = white; }
+  const std::string& Error() const {
+    return _program.Error().empty() ? _plain.Error() : _program.Error();
+  }
+
+  void Begin(const glm::mat4& projection);
+  // Four corners (lower-left, upper-left, upper-right, lower-right) with their vertices
+  // filled in except position; `texture` 0 means the quad samples nothing.
+  void Quad(const std::array<UiVertex, 4>& corners, GLuint texture);
+  void SetClip(std::optional<ClipRect> clip);
+  void End();
+
+  int DrawCalls() const { return _drawCalls; }
+  int Quads() const { return _quads; }
+  void ResetStats() { _drawCalls = _quads = 0; }
+
+ private:
+  void Flush();
+  // Shapes (rounded boxes, shadows, radial fills) and the cheap program for everything that is
+  // only a texture read (pictures, letters, plain fills); quads go to whichever they need.
+  enum class Program { Shapes, Plain, Flat, Radial };
+  ShaderProgram _program, _plain, _flat, _radial;
+  Program _pending = Program::Flat, _used = Program::Flat;
+  GLuint _vao = 0, _vbo = 0, _ibo = 0;
+  std::vector<UiVertex> _vertices;
+  GLuint _boundTexture = 0;
+  GLuint _white = 0;
+  std::optional<ClipRect> _clip;
+  int _drawCalls = 0, _quads = 0;
+};
+
+}  // namespace quillora::renderer
