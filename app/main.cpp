@@ -1,38 +1,83 @@
-// Quillora's main program. It runs the startup (remote configuration, the content catalogue,
-// the free packs' challenges) and reports what it loaded; the exit code is 0 when a catalogue
-// was had and non-zero otherwise. There is no window yet, so every start is headless for now;
-// --headless will keep this behaviour once the window and the game screens grow into it.
+// Quillora's main program. By default it opens the game's window at the loading screen; on a
+// machine without a display it says so and runs the scripted tour offscreen instead, writing
+// its pictures into a folder it names. --headless runs the startup without a window and
+// reports what it loaded (exit code 0 when a catalogue was had). --tour DIR runs the tour
+// anywhere; --frame-report measures the busy scene (see app/app_options.h for the window's
+// options).
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
+#include "app/app_options.h"
+#include "app/frame_report.h"
+#include "app/process_metrics.h"
+#include "app/window_device.h"
+#include "app/window_run.h"
 #include "platform/context.h"
 #include "platform/relaunch.h"
 #include "startup/headless_run.h"
 
 int main(int argc, char** argv) {
   using namespace quillora;
-  const std::vector<std::string> args(argv, argv + argc);
+  app::MarkProcessStart();
+  const std::vector<std::string> allArgs(argv, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string optionError;
+  app::AppOptions windowOptions = app::TakeAppOptions(args, &optionError);
+  if (!optionError.empty()) {
+    std::fprintf(stderr, "quillora: %s\n", optionError.c_str());
+    return 64;
+  }
+  std::vector<const char*> rest{argv[0]};
+  for (const auto& a : args) rest.push_back(a.c_str());
   std::vector<std::string> unknown;
   Context::Parts parts;
-  parts.settings = AppSettings::Load(argc, argv, &unknown);
+  parts.settings = AppSettings::Load(int(rest.size()), rest.data(), &unknown);
   for (const auto& flag : unknown)
     std::fprintf(stderr, "quillora: unknown option %s\n", flag.c_str());
+  const bool headless = parts.settings.headless;
+  if (!headless) {
+    if (!windowOptions.frameReport && windowOptions.tourDir.empty() && !app::HasDisplay()) {
+      windowOptions.tourDir = (std::filesystem::temp_directory_path() / "quillora-tour").string();
+      std::printf("No display here: running the game offscreen on its tour, pictures in %s\n",
+                  windowOptions.tourDir.c_str());
+    }
+    // Without a display the window is drawn offscreen, by the software rasteriser.
+    if (!app::HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!windowOptions.msaaGiven && driver && std::string(driver) == "offscreen")
+      windowOptions.window.samples = 0;
+    parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
+  }
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& ctx = Context::Current();
-  std::printf("Quillora %s (build %d)\n", ctx.Settings().appVersion.c_str(),
-              ctx.Settings().buildNumber);
-  std::printf("data folder: %s\n", ctx.Files().DataFolder().c_str());
-  std::printf("language: %s\n", ctx.Localization().CurrentLanguage().c_str());
-  std::printf("content server: %s\n", ctx.Settings().contentRoot.c_str());
-  HeadlessRunOptions options;
-  options.maxFrames = ctx.Settings().headlessFrames;
-  const int exitCode = RunHeadlessStartup(ctx, stdout, options);
+  if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx.Device()))
+    device->AttachLog(ctx.Logger());
+  int exitCode = 0;
+  if (headless) {
+    std::printf("Quillora %s (build %d)\n", ctx.Settings().appVersion.c_str(),
+                ctx.Settings().buildNumber);
+    std::printf("data folder: %s\n", ctx.Files().DataFolder().c_str());
+    std::printf("language: %s\n", ctx.Localization().CurrentLanguage().c_str());
+    std::printf("content server: %s\n", ctx.Settings().contentRoot.c_str());
+    HeadlessRunOptions options;
+    options.maxFrames = ctx.Settings().headlessFrames;
+    exitCode = RunHeadlessStartup(ctx, stdout, options);
+  } else if (windowOptions.frameReport) {
+    app::FrameReportOptions report;
+    report.window = windowOptions.window;
+    report.frames = windowOptions.reportFrames;
+    exitCode = app::RunFrameReport(ctx, report, stdout);
+  } else {
+    exitCode = app::RunWindowed(ctx, windowOptions);
+  }
   const bool restart = ctx.Device().RestartRequested();
   Context::Uninstall();
   // A language change ends the app: a desktop start goes on in the new language by itself.
   if (restart) {
     std::string error;
-    RelaunchSelf(OwnExecutable(args.front()), args, &error);
+    RelaunchSelf(OwnExecutable(allArgs.front()), allArgs, &error);
     std::fprintf(stderr, "quillora: cannot start again: %s\n", error.c_str());
   }
   return exitCode;

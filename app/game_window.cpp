@@ -1,0 +1,170 @@
+#include "app/game_window.h"
+
+#include "app/window_device.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/screens/screen_manager.h"
+#include "engine/text/font_face.h"
+#include "engine/text/font_library.h"
+#include "platform/context.h"
+#include "platform/sound_effects.h"
+#include "storage/game_data.h"
+#include "ui/fonts.h"
+#include "ui/palette.h"
+
+namespace quillora::app {
+
+GameWindow::GameWindow(Context& context)
+    : _context(context),
+      _engine(context.State<engine::Engine>()),
+      _screens(context.State<engine::ScreenManager>()) {}
+
+GameWindow::~GameWindow() {
+  SoundEffects::Current().SetOutput(nullptr);
+  // GL objects go while the context is still there.
+  _renderer.reset();
+}
+
+bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* error) {
+  if (!_window.Open(options)) {
+    if (error) *error = _window.Error();
+    return false;
+  }
+  _renderer = std::make_unique<renderer::SceneRenderer>(&_context.Logger());
+  if (!_renderer->Ready()) {
+    if (error) *error = "the renderer's shaders did not build (see the log)";
+    return false;
+  }
+  ui::fonts::Register();
+  // <sprite=N> in rich text: the N-th symbol of the icon font's private-use block.
+  _renderer->inlinePictures = [](int sprite) {
+    const engine::FontFace& face = engine::FontLibrary::Current().Face(ui::fonts::kIcons, false);
+    return renderer::InlineGlyph{&face, face.GlyphIndex(char32_t(0xE000 + sprite))};
+  };
+  _input = std::make_unique<InputRouter>([this] { return Roots(); });
+  _input->onTurn = [this] { _window.Turn(); };
+  _input->onTap = [] { SoundEffects::Play(SoundEffect::ButtonTap); };
+  if (sound && _audio.Open())
+    SoundEffects::Current().SetOutput([this](SoundEffect effect) {
+      if (GameData::Sound()) _audio.Play(effect);
+    });
+  UpdateCanvas();
+  _lastFrame = std::chrono::steady_clock::now();
+  _nextDeadline = _lastFrame;
+  return true;
+}
+
+std::vector<engine::Node*> GameWindow::Roots() const {
+  return _screens.Roots();
+}
+
+void GameWindow::UpdateCanvas() {
+  _fit = engine::FitCanvas(_window.DrawableSize());
+  _input->SetCanvas(_fit, _window.PixelRatio());
+  // Screens lay out in the canvas: its size turns with the window.
+  for (engine::Node* root : Roots())
+    if (root && root->IsUi() && root->Size() != _fit.canvas) root->SetSize(_fit.canvas);
+}
+
+glm::vec2 GameWindow::ToWindow(glm::vec2 canvasPoint) const {
+  return _fit.CanvasToWindow(canvasPoint) / _window.PixelRatio();
+}
+
+void GameWindow::PushTap(glm::vec2 canvasPoint) {
+  glm::vec2 at = ToWindow(canvasPoint);
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = SDL_GetWindowID(_window.Handle());
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.clicks = 1;
+  event.button.x = int(std::lround(at.x));
+  event.button.y = int(std::lround(at.y));
+  SDL_PushEvent(&event);
+  event.type = SDL_MOUSEBUTTONUP;
+  event.button.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+bool GameWindow::Frame() {
+  auto start = std::chrono::steady_clock::now();
+  double measured = std::chrono::duration<double>(start - _lastFrame).count();
+  _lastFrame = start;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (onEvent) onEvent(event);
+    if (event.type == SDL_QUIT) _quit = true;
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          event.window.event == SDL_WINDOWEVENT_RESIZED))
+      UpdateCanvas();
+    _input->Handle(event);
+  }
+  UpdateCanvas();
+  double step = _fixedStep > 0 ? _fixedStep : std::clamp(measured, 0.0, kMaxFrameStep);
+  _input->Update(step);
+  _engine.Frame(step);
+  Draw();
+  _window.Swap();
+  // Offscreen buffers never make the swap wait: without this, frames queue up in memory.
+  _renderer->Finish();
+  _timing.deltaSeconds = step;
+  _timing.frameSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Pace(start);
+  if (auto* device = dynamic_cast<const DesktopDevice*>(&_context.Device());
+      device && device->quitRequested)
+    _quit = true;
+  if (auto* device = dynamic_cast<const WindowDevice*>(&_context.Device());
+      device && device->QuitRequested())
+    _quit = true;
+  return !_quit;
+}
+
+void GameWindow::Pace(std::chrono::steady_clock::time_point start) {
+  if (_uncapped || (_window.HasVsync() && _window.Driver() != "offscreen")) return;
+  int fps = std::max(
+      1, _context.Device().TargetFrameRate() > 0 ? _context.Device().TargetFrameRate() : 60);
+  auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / fps));
+  _nextDeadline += period;
+  // Behind by more than a frame: start the count again instead of rushing to catch up.
+  if (_nextDeadline < start) _nextDeadline = start + period;
+  std::this_thread::sleep_until(_nextDeadline);
+}
+
+void GameWindow::Draw() {
+  std::vector<engine::Node*> roots = Roots();
+  renderer::FrameInputs frame;
+  frame.roots = roots;
+  frame.fit = _fit;
+  frame.gameTime = _context.Clock().Time();
+  frame.realTime = _context.Clock().RealTime();
+  frame.clearColor = ui::palette::kNightBottom;
+  frame.composition = _input->Composition();
+  _renderer->Render(frame);
+}
+
+std::vector<uint8_t> GameWindow::Capture(int* width, int* height) {
+  glm::vec2 size = _window.DrawableSize();
+  *width = int(size.x);
+  *height = int(size.y);
+  return _renderer->ReadPixels(*width, *height);
+}
+
+bool GameWindow::SavePng(const std::string& path) {
+  // Drawn again into the back buffer, which is what is read (after a swap it is undefined).
+  Draw();
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels = Capture(&w, &h);
+  // Opaque pictures: the alpha the blending left behind means nothing on screen.
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
+}
+
+}  // namespace quillora::app

@@ -1,0 +1,12 @@
+#pragma once
+// Figures about the running process for the frame report: time since main() began, and the
+// peak resident memory.
+
+namespace quillora::app {
+
+// Call first thing in main(); later calls do nothing.
+void MarkProcessStart();
+double SecondsSinceStart();
+double PeakResidentMiB();
+
+}  // namespace quillora::app

@@ -1,0 +1,57 @@
+#pragma once
+// The app's window: SDL2 with an OpenGL ES 3.0 context, resizable and HiDPI-aware, 4x
+// multisampling when the driver offers it, vsync when it has it. Portrait 540 x 960 by
+// default; turning swaps width and height.
+
+#include <glm/vec2.hpp>
+#include <string>
+
+struct SDL_Window;
+
+namespace quillora::app {
+
+struct WindowOptions {
+  int width = 540, height = 960;
+  bool fullscreen = false;
+  bool hidden = false;
+  int samples = 4;  // 0: no multisampling
+  std::string title = "Quillora";
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window and makes its context current; on failure Error() says why.
+  bool Open(const WindowOptions& options);
+  const std::string& Error() const { return _error; }
+
+  SDL_Window* Handle() const { return _window; }
+  // The size in window coordinates (what mouse events report) and in pixels.
+  glm::vec2 Size() const;
+  glm::vec2 DrawableSize() const;
+  // Pixels per window coordinate (2 on a HiDPI screen).
+  glm::vec2 PixelRatio() const;
+  bool Landscape() const {
+    auto s = Size();
+    return s.x > s.y;
+  }
+  // Portrait <-> landscape: width and height change places.
+  void Turn();
+  void Swap();
+  bool HasVsync() const { return _vsync; }
+  int Samples() const { return _samples; }
+  std::string Driver() const;
+
+ private:
+  SDL_Window* _window = nullptr;
+  void* _context = nullptr;
+  bool _vsync = false;
+  int _samples = 0;
+  std::string _error;
+};
+
+}  // namespace quillora::app

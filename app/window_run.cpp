@@ -1,0 +1,79 @@
+#include "app/window_run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "analytics/http_analytics_transport.h"
+#include "analytics/ua_manager.h"
+#include "app/busy_scene.h"
+#include "app/game_window.h"
+#include "app/tour.h"
+#include "config/http_remote_config_source.h"
+#include "config/later_frame.h"
+#include "config/remote_services_manager.h"
+#include "engine/screens/screen_manager.h"
+#include "platform/context.h"
+#include "startup/screen_registry.h"
+
+namespace quillora::app {
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+int RunWindowed(Context& context, const AppOptions& options) {
+  RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
+  UAManager::SetService(MakeAppAnalyticsService(context));
+  auto& screens = context.State<engine::ScreenManager>();
+  RegisterScreens(screens);
+  // The frame report's busy scene, for tours that want to look at it.
+  RegisterBusyScene(screens);
+
+  std::vector<TourStep> steps;
+  bool touring = !options.tourDir.empty();
+  if (touring) {
+    std::string script = DefaultTourScript();
+    if (!options.tourScript.empty()) {
+      std::ifstream in(options.tourScript);
+      if (!in) {
+        std::fprintf(stderr, "quillora: cannot read the tour script %s\n",
+                     options.tourScript.c_str());
+        return 1;
+      }
+      std::stringstream text;
+      text << in.rdbuf();
+      script = text.str();
+    }
+    std::string error;
+    steps = ParseTour(script, &error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "quillora: tour script %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  GameWindow window(context);
+  WindowOptions windowOptions = options.window;
+  std::string error;
+  if (!window.Open(windowOptions, options.sound, &error)) {
+    std::fprintf(stderr, "quillora: no window (%s); --headless runs without one\n", error.c_str());
+    return 1;
+  }
+  screens.LoadScreen("Loader");
+  if (touring) {
+    TourResult result = RunTour(window, steps, options.tourDir);
+    std::printf("tour: %d pictures in %s%s\n", result.pictures, options.tourDir.c_str(),
+                result.failedSteps
+                    ? (", " + std::to_string(result.failedSteps) + " steps did not happen").c_str()
+                    : "");
+    return result.pictures > 0 ? 0 : 1;
+  }
+  while (window.Frame()) {
+  }
+  return 0;
+}
+
+}  // namespace quillora::app
