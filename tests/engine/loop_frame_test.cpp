@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/tasks/async_operation.h"
@@ -60,6 +62,75 @@ TEST_F(FrameLoopTest, PhasesRunInTheDocumentedOrder) {
   EXPECT_EQ(order,
             (std::vector<std::string>{"poll", "completion 7", "timed", "update", "game tween",
                                       "real tween", "end-of-frame step", "end-of-frame callback"}));
+}
+
+TEST_F(FrameLoopTest, AWaitBegunInTheInputPhaseNeverResumesInItsOwnFrame) {
+  // A step resumed by a reply (input phase) waits again at once: the timed phase later in that
+  // same frame must leave it alone. Only an end-of-frame wait belongs to the frame it began in.
+  struct Case {
+    const char* name;
+    std::function<Task(int64_t&)> after;
+    int64_t framesLater;
+  };
+  const Case cases[] = {
+      {"next frame",
+       [](int64_t& at) -> Task {
+         co_await NextFrame();
+         at = Current().Clock().FrameCount();
+       },
+       1},
+      {"wait 0",
+       [](int64_t& at) -> Task {
+         co_await Wait(0);
+         at = Current().Clock().FrameCount();
+       },
+       1},
+      {"one frame of game time",
+       [](int64_t& at) -> Task {
+         co_await Wait(1.0 / 60);
+         at = Current().Clock().FrameCount();
+       },
+       1},
+      {"real time 0",
+       [](int64_t& at) -> Task {
+         co_await WaitRealtime(0);
+         at = Current().Clock().FrameCount();
+       },
+       1},
+      {"until (true by then)",
+       [](int64_t& at) -> Task {
+         bool ready = false;
+         auto check = [&ready] { return std::exchange(ready, true); };  // false once, then true
+         co_await WaitUntil(check);
+         at = Current().Clock().FrameCount();
+       },
+       1},
+      {"end of frame",
+       [](int64_t& at) -> Task {
+         co_await EndOfFrame();
+         at = Current().Clock().FrameCount();
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepOwner owner;
+    AsyncOperation<int> reply;
+    int64_t repliedAt = -1, resumedAt = -1;
+    owner.Start([&]() -> Task {
+      co_await reply;
+      repliedAt = frame();
+      co_await c.after(resumedAt);
+    });
+    const int64_t completeAt = frame() + 2;
+    const uint64_t poller = eng().AddPoller([&] {
+      if (frame() == completeAt) reply.Complete(1);
+    });
+    eng().RunFrames(5);
+    eng().RemovePoller(poller);
+    EXPECT_EQ(repliedAt, completeAt);
+    EXPECT_EQ(resumedAt, completeAt + c.framesLater);
+  }
 }
 
 }  // namespace

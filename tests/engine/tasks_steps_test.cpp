@@ -426,5 +426,41 @@ TEST_F(StepTest, TweensTargetingAStepOwnerGoWithIt) {
   EXPECT_EQ(value, stopped);
 }
 
+TEST_F(StepTest, AStepThatDestroysItsOwnOwnerAndReturnsEndsOnce) {
+  // A card's last step removes the card and returns right away, without waiting again: the
+  // step must end exactly once, its locals destroyed once, and nothing may touch the owner.
+  struct Case {
+    const char* name;
+    bool awaitsInner;  // the step ends inside a task it awaits
+  };
+  for (const Case& c : {Case{"direct", false}, Case{"from an awaited task", true}}) {
+    SCOPED_TRACE(c.name);
+    int live = 0, ended = 0;
+    auto owner = std::make_unique<StepOwner>();
+    auto finish = [&]() -> Task {
+      Tracked local(live);
+      owner.reset();
+      ++ended;
+      co_return;
+    };
+    owner->Start([&]() -> Task {
+      Tracked local(live);
+      co_await NextFrame();
+      if (c.awaitsInner) {
+        co_await finish();
+      } else {
+        owner.reset();
+        ++ended;
+      }
+    });
+    EXPECT_EQ(live, 1);
+    eng().RunFrames(3);
+    EXPECT_FALSE(owner);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(eng().Steps().Waiting(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace quillora::testing

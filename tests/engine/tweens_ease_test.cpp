@@ -33,6 +33,13 @@ TEST(EaseTest, CurvesGiveTheirKnownValues) {
       {Ease::OutBounce, 0.5f, s, 0.765625f},
       {Ease::OutBounce, 0.9f, s, 0.988125f},
       {Ease::InBounce, 0.5f, s, 0.234375f},
+      // Away from 0.5, where mirroring in time and mirroring in value part ways.
+      {Ease::InBounce, 0.1f, s, 0.011875f},
+      {Ease::InBounce, 0.3f, s, 0.069375f},
+      {Ease::InBounce, 0.7f, s, 0.319375f},
+      {Ease::InBounce, 0.9f, s, 0.924375f},
+      {Ease::InOutBounce, 0.25f, s, 0.1171875f},
+      {Ease::InOutBounce, 0.9f, s, 0.97f},
       {Ease::InBack, 0.5f, s, -0.0876975f},
       {Ease::OutBack, 0.5f, s, 1.0876975f},
       {Ease::OutBack, 0.5f, 0.f, 0.875f},    // overshoot 0: a plain cubic

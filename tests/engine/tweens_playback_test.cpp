@@ -242,5 +242,46 @@ TEST_F(TweenTest, DelayedCallsFireOnTheirFrame) {
   EXPECT_EQ(firedAt, 30);
 }
 
+TEST_F(TweenTest, ATweenWithoutAnEaseFollowsOutQuad) {
+  // 0 to 1 over one second, no SetEase: a quarter of the way in time is 0.4375 of the way.
+  Tween plain = tweens().To(get, set, 1.f, 1.0);
+  eng().RunFrames(15);
+  EXPECT_NEAR(value, Evaluate(Ease::OutQuad, 0.25f), 1e-5f);
+  EXPECT_NEAR(value, 0.4375f, 1e-5f);
+  eng().RunFrames(15);
+  EXPECT_NEAR(value, 0.75f, 1e-5f);
+  eng().RunFrames(30);
+  EXPECT_EQ(value, 1);
+  EXPECT_FALSE(plain.IsActive());
+}
+
+TEST_F(TweenTest, ZeroLoopsPlayOnceLikeOneLoop) {
+  struct Case {
+    const char* name;
+    int loops;
+  };
+  for (const Case& c : {Case{"zero", 0}, Case{"one", 1}, Case{"below -1", -5}}) {
+    SCOPED_TRACE(c.name);
+    value = 0;
+    int completions = 0;
+    Tween once = tweens().To(get, set, 10.f, 0.5).SetEase(Ease::Linear).SetLoops(c.loops);
+    once.OnComplete([&] { ++completions; });
+    if (c.loops < 0) {
+      EXPECT_LT(once.FullDuration(), 0) << "any negative count loops forever";
+      once.Kill();
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(once.FullDuration(), 0.5);
+    eng().RunFrames(15);
+    EXPECT_FLOAT_EQ(value, 5) << "halfway after a quarter second";
+    eng().RunFrames(15);
+    EXPECT_EQ(value, 10);
+    EXPECT_FALSE(once.IsActive());
+    eng().RunFrames(30);
+    EXPECT_EQ(value, 10) << "not played again";
+    EXPECT_EQ(completions, 1);
+  }
+}
+
 }  // namespace
 }  // namespace quillora::testing
