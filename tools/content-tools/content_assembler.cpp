@@ -543,12 +543,14 @@ AssembleResult Assemble(const AssembleOptions& options) {
 
   // The backup cards: drawn when a pack has nothing to give, in soft mode too.
   std::map<std::string, Json> backup;
-  const Json backupList = catalogue.value("top_challenges", Json::array());
+  Json backupList = catalogue.value("top_challenges", Json::array());
   if (!backupList.is_array() || backupList.size() < 10)
     check.Fault(where, "\"top_challenges\" needs at least 10 backup cards");
-  std::vector<Card> backupCards =
-      ServeCards(backupList.is_array() ? backupList : Json::array(), Json::object(), 0, true,
-                 languages, where + " top_challenges", backup, check);
+  // The cards point into this list until the tree-wide checks, so it is served in place (a
+  // conditional here would serve a temporary copy).
+  if (!backupList.is_array()) backupList = Json::array();
+  std::vector<Card> backupCards = ServeCards(backupList, Json::object(), 0, true, languages,
+                                             where + " top_challenges", backup, check);
   for (const Language& language : languages)
     if (!backup.count(language.code))
       check.Fault(where, "\"top_challenges\" have no " + language.name + " text");
