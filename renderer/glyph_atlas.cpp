@@ -52,10 +52,7 @@ const GlyphSlot* GlyphAtlas::Find(const engine::FontFace& face, uint32_t glyph, 
   FT_Face ft = face.FreeTypeFace();
   if (!ft) return nullptr;
   int px = LadderSize(shownPixels);
-  uint64_t key =
-      (uint64_t(reinterpret_cast<uintptr_t>(ft)) << 24) ^ (uint64_t(glyph) << 9) ^ uint64_t(px);
-  // The pointer's low bits are alignment zeros; mixing keeps keys distinct for our sizes.
-  key = key * 0x9E3779B97F4A7C15ULL ^ (uint64_t(glyph) << 40) ^ uint64_t(px);
+  const Key key{face.Id(), glyph, px};
   if (auto it = _slots.find(key); it != _slots.end()) return &it->second;
   if (_full) return nullptr;
 

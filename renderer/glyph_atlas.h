@@ -48,7 +48,22 @@ class GlyphAtlas {
   int _penX = 1, _penY = 1, _rowHeight = 0;
   bool _full = false;
   int _rasterised = 0;
-  std::unordered_map<uint64_t, GlyphSlot> _slots;
+  // Keyed by the face's id (never reused, unlike the address of a face that was freed), the
+  // glyph and the ladder size.
+  struct Key {
+    uint64_t face;
+    uint32_t glyph;
+    int pixels;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = k.face * 0x9E3779B97F4A7C15ULL;
+      h ^= (uint64_t(k.glyph) << 16) ^ uint64_t(uint32_t(k.pixels));
+      return size_t(h * 0xBF58476D1CE4E5B9ULL ^ (h >> 31));
+    }
+  };
+  std::unordered_map<Key, GlyphSlot, KeyHash> _slots;
 };
 
 }  // namespace quillora::renderer
