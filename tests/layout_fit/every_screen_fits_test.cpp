@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "custom/custom_challenge_file.h"
 #include "engine/engine.h"
 #include "engine/scene/button.h"
 #include "engine/scene/node.h"
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/text/font_face.h"
+#include "settings/achievements/achievement_display.h"
+#include "settings/achievements/achievements.h"
 #include "startup/screen_registry.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"
@@ -133,6 +136,34 @@ TEST_P(EveryScreenFits, InItsLanguage) {
         CheckAll("Settings confirmation for " + language);
         Press(*overlay, "BtnCancelChangeLanguage");
       }
+    }
+    if (name == "OwnChallenge") {
+      // With the group's challenges listed, and one of them in the editor.
+      screens().CloseOverlay(name);
+      eng().RunFrames(2);
+      ASSERT_TRUE(CustomChallengeFile::Save(
+          {{"<b>{Player1}</b> and <b>{Player2}</b> swap glasses, then both take {sips}.", 111111,
+            1},
+           {"Everybody who laughed at the last card drinks.", 222222, 0}}));
+      overlay = screens().OpenOverlay(name);
+      ASSERT_NE(overlay, nullptr);
+      eng().RunFor(1);
+      CheckAll("OwnChallenge list");
+      Node* row = overlay->Find("111111");
+      ASSERT_NE(row, nullptr);
+      Press(*row, "Text");
+      ASSERT_TRUE(overlay->Find("Edition")->ActiveSelf());
+      CheckAll("OwnChallenge editor");
+    }
+    if (name == "Achievements") {
+      auto* display = overlay->GetComponent<AchievementDisplay>();
+      ASSERT_NE(display, nullptr);
+      const auto& list = Achievements::achievements();
+      for (const auto* achievement : {&list.front(), &list.back()})
+        if (Node* tile = display->Container().Find(achievement->id)) {
+          display->ShowTooltip(*tile, *achievement);
+          CheckAll("Achievements tooltip " + achievement->id);
+        }
     }
     screens().CloseOverlay(name);
     eng().RunFrames(2);
