@@ -5,17 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "analytics/http_analytics_transport.h"
 #include "analytics/ua_manager.h"
-#include "config/http_remote_config_source.h"
-#include "config/later_frame.h"
-#include "config/remote_services_manager.h"
 #include "engine/engine.h"
 #include "engine/screens/screen_manager.h"
 #include "net/http_host.h"
 #include "platform/context.h"
+#include "startup/app_start.h"
 #include "startup/loading_manager.h"
-#include "startup/screen_registry.h"
 #include "storage/game_data.h"
 
 namespace quillora {
@@ -57,15 +53,9 @@ std::string LoadedContentReport() {
 }
 
 int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options) {
-  // The engine first: shared state goes newest first, so everything that owns steps is gone
-  // before the engine that runs them.
+  StartApp(context);
   engine::Engine& engine = context.State<engine::Engine>();
-  RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
-  UAManager::SetService(MakeAppAnalyticsService(context));
-
   engine::ScreenManager& screens = context.State<engine::ScreenManager>();
-  RegisterScreens(screens);
-  screens.LoadScreen("Loader");
   auto last = Clock::now();
   int frames = 0;
   auto outOfFrames = [&] { return options.maxFrames > 0 && frames >= options.maxFrames; };

@@ -1,17 +1,17 @@
 #include "startup/onboarding_templates.h"
 
+#include "onboarding/onboarding_layout.h"
+
 namespace quillora {
 
 OnboardingTemplate ClassicOnboardingTemplate() {
-  return {"OnboardingClassic", [](engine::Node& parent) -> engine::Node& {
-            return parent.AddUiChild("OnboardingClassic");
-          }};
+  return {"OnboardingClassic",
+          [](engine::Node& parent) -> engine::Node& { return BuildClassicOnboarding(parent); }};
 }
 
 OnboardingTemplate SegmentOnboardingTemplate() {
-  return {"OnboardingSegment", [](engine::Node& parent) -> engine::Node& {
-            return parent.AddUiChild("OnboardingSegment");
-          }};
+  return {"OnboardingSegment",
+          [](engine::Node& parent) -> engine::Node& { return BuildSegmentOnboarding(parent); }};
 }
 
 }  // namespace quillora

@@ -20,14 +20,16 @@ std::string CatalogueJson(const std::vector<PackSpec>& packs, int topChallenges)
     if (i) text += ",\n  ";
     text += "{\"id\": " + std::to_string(p.number) + ", \"name\": \"" + p.name +
             "\", \"image\": \"" + p.image + "\", \"color\": \"" + p.color +
-            "\", \"color_main\": \"" + p.colorMain + "\", \"free\": " +
-            (p.free ? "true" : "false") + ", \"main_category\": " + std::to_string(p.number) +
+            "\", \"color_main\": \"" + p.colorMain +
+            "\", \"free\": " + (p.free ? "true" : "false") +
+            ", \"main_category\": " + std::to_string(p.number) +
             ", \"description\": \"Caf\u00e9 \\u00e9t\u00e9\"}";
   }
   text += "],\n \"top_challenges\": [";
   for (int i = 0; i < topChallenges; ++i) {
     if (i) text += ", ";
-    text += "{\"id\": " + std::to_string(900 + i) + ", \"text\": \"Backup " + std::to_string(i) + "\"}";
+    text +=
+        "{\"id\": " + std::to_string(900 + i) + ", \"text\": \"Backup " + std::to_string(i) + "\"}";
   }
   return text + "] }\n";
 }
@@ -49,8 +51,8 @@ std::vector<uint8_t> PngBytes(int width, int height) {
   stbi_write_png_to_func(
       [](void* out, void* data, int size) {
         auto* bytes = static_cast<uint8_t*>(data);
-        static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(),
-                                                        bytes, bytes + size);
+        static_cast<std::vector<uint8_t>*>(out)->insert(
+            static_cast<std::vector<uint8_t>*>(out)->end(), bytes, bytes + size);
       },
       &png, width, height, 4, rgba.data(), width * 4);
   return png;
@@ -81,7 +83,7 @@ Context& ContentServerTest::InstallContext() {
   s.iconRoot = _server->BaseUrl();
   s.analyticsCollector = "";
   Configure(s);
-  parts.prefs = std::make_unique<MemoryPreferenceStore>();
+  if (!DurablePrefs()) parts.prefs = std::make_unique<MemoryPreferenceStore>();
   Context::Install(nullptr);
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& context = Context::Current();
@@ -106,7 +108,9 @@ void ContentServerTest::Serve(const std::string& relative, const std::vector<uin
   Serve(relative, std::string(bytes.begin(), bytes.end()));
 }
 
-std::string ContentServerTest::TreeRoot() const { return _treeRoot; }
+std::string ContentServerTest::TreeRoot() const {
+  return _treeRoot;
+}
 
 std::string ContentServerTest::CataloguePath(const std::string& language) const {
   return "v2/categories/kv/" + language + "/16/ios/" + std::to_string(QUILLORA_BUILD_NUMBER);
@@ -123,7 +127,9 @@ void ContentServerTest::StartServer() {
   ASSERT_TRUE(_server->Start(&error)) << error;
 }
 
-void ContentServerTest::StopServer() { _server->Stop(); }
+void ContentServerTest::StopServer() {
+  _server->Stop();
+}
 
 std::vector<std::string> ContentServerTest::Requests() {
   std::vector<std::string> paths;

@@ -48,6 +48,8 @@ class ContentServerTest : public ::testing::Test {
 
   // Changes made to the settings before the context is installed (SetUp installs one).
   virtual void Configure(AppSettings&) {}
+  // True keeps preferences in the data folder's SQLite store, so they outlive InstallContext.
+  virtual bool DurablePrefs() const { return false; }
   // Installs a fresh context over the same data folder (an app restart).
   Context& InstallContext();
   Context& ctx() { return Context::Current(); }
