@@ -16,11 +16,7 @@ void PlayerItem::Bind() {
   btnEdit = node.FindComponent<engine::Button>("Edit");
   btnDelete = node.FindComponent<engine::Button>("Delete");
   tmpInputField->AddEndEditListener([this](const std::string& text) { Commit(text); });
-  tmpInputField->AddValueChangedListener([this](const std::string& text) {
-    currentText = text;
-    // The typed text shows in the input's own label.
-    if (auto* shown = tmpInputField->GetNode().GetComponent<engine::Text>()) shown->SetText(text);
-  });
+  tmpInputField->AddValueChangedListener([this](const std::string& text) { currentText = text; });
   btnEdit->AddListener([this] { ClickEdit(); });
   btnDelete->AddListener([this] { ClickDelete(); });
 }
@@ -39,7 +35,6 @@ void PlayerItem::ShowName(const std::string& name, bool animate) {
   nameBeforeEdit = name;
   tmpName->SetText(name);
   tmpInputField->SetText(name);
-  if (auto* shown = tmpInputField->GetNode().GetComponent<engine::Text>()) shown->SetText(name);
   GetNode().SetName(name);
   tmpInputField->GetNode().SetActive(false);
   tmpName->GetNode().SetActive(true);

@@ -2,7 +2,6 @@
 
 #include "analytics/ua_manager.h"
 #include "engine/scene/button.h"
-#include "engine/scene/image.h"
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
 #include "platform/context.h"
@@ -15,13 +14,11 @@
 namespace quillora {
 
 PlayerManager::PlayerManager() {
-  engine::Node& background = Root().AddUiChild("Background");
-  background.SetSize({1080, 1920});
-  background.AddComponent<engine::Image>().color = {0.07f, 0.04f, 0.14f, 1};
+  ui::Background(Root());
   PlayerListViews views = BuildPlayerList(Root(), false);
   _list = &views.root->AddComponent<PlayerUI>(views);
-  views.btnAddPlayer->GetComponent<engine::Button>()->AddListener([this] { ClickAdd(); });
-  views.btnPlayCta->GetComponent<engine::Button>()->AddListener([this] { ClickPlay(); });
+  ui::OnClick(*views.btnAddPlayer, [this] { ClickAdd(); });
+  ui::OnClick(*views.btnPlayCta, [this] { ClickPlay(); });
 
   // The gear from the icon font: the text fonts have no glyph for it.
   engine::Node& settings = ui::AddIconButton(Root(), "Settings", ui::icons::kSettings,

@@ -13,9 +13,9 @@
 #include "platform/context.h"
 #include "players/keyboard_manager.h"
 #include "players/player_item.h"
+#include "storage/game_data.h"
 #include "storage/player_service.h"
 #include "storage/roster_storage.h"
-#include "storage/game_data.h"
 
 namespace quillora {
 namespace {
@@ -76,7 +76,12 @@ engine::Task PlayerUI::Begin(Models::SegmentType segment) {
   Initialise();
   _segment = segment;
   _begun = true;
-  auto initialised = [] { return RemoteServicesManager::IsInitialized(); };
+  // The configuration service is waited for, but not for ever: a service that never comes up
+  // (offline, unavailable) leaves the reads to the built-in backup.
+  const double until = Context::Current().Clock().Time() + kConfigWaitSeconds;
+  auto initialised = [until] {
+    return RemoteServicesManager::IsInitialized() || Context::Current().Clock().Time() >= until;
+  };
   co_await engine::WaitUntil(initialised);
 
   _names.CreateNameList();

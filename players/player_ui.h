@@ -32,6 +32,8 @@ class PlayerUI : public engine::Component, public engine::StepOwner {
   static constexpr float kRowPitch = 171;
   static constexpr float kFirstRowY = -98.5f;
   static constexpr double kWarningSeconds = 2.0;
+  // Game time the list waits at most for the remote configuration service.
+  static constexpr double kConfigWaitSeconds = 10.0;
 
   explicit PlayerUI(const PlayerListViews& views);
   ~PlayerUI() override;

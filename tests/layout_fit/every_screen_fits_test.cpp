@@ -15,9 +15,11 @@
 #include "engine/engine.h"
 #include "engine/scene/button.h"
 #include "engine/scene/node.h"
+#include "engine/scene/text_input.h"
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/text/font_face.h"
+#include "players/player_ui.h"
 #include "settings/achievements/achievement_display.h"
 #include "settings/achievements/achievements.h"
 #include "startup/screen_registry.h"
@@ -105,6 +107,35 @@ TEST_P(EveryScreenFits, InItsLanguage) {
   screens().LoadScreen("Loader");
   eng().RunFrames(30);
   CheckAll("Loader");
+  // A first start shows the onboarding: each of its pages is checked on the way through.
+  for (int i = 0; i < 1200 && screens().ActiveScreenName() == "Loader"; ++i) {
+    eng().RunFrames(1);
+    Node* onboarding = screens().CurrentScreen()->Root().Find("OnboardingSegment");
+    if (!onboarding || !onboarding->ActiveInHierarchy()) continue;
+    eng().RunFor(1);
+    CheckAll("Onboarding segment page");
+    Press(*onboarding, "Friends");
+    eng().RunFor(1);
+    CheckAll("Onboarding survey page");
+    Press(*onboarding->Find("GroupQuestion"), "Choice0");
+    Press(*onboarding->Find("MoodQuestion"), "Choice3");
+    Press(*onboarding, "Continue");
+    eng().RunFor(3);
+    eng().RunFor(PlayerUI::kConfigWaitSeconds);  // no configuration service in this test
+    CheckAll("Onboarding player page");
+    for (const char* name : {"Alexandra", "Bartholomew"}) {
+      auto* input = engine::TextInput::Focused();
+      ASSERT_NE(input, nullptr);
+      input->Focus();
+      input->Type(name);
+      input->EndEdit();
+      Press(*onboarding->Find("PlayerPage"), "AddPlayer");
+      eng().RunFor(1);
+    }
+    CheckAll("Onboarding player page with players");
+    Press(*onboarding->Find("PlayerPage"), "Play");
+    break;
+  }
   RunUntilScreenIsNot("Loader", 1200);
   ASSERT_NE(screens().ActiveScreenName(), "Loader") << "the startup did not finish";
   ASSERT_FALSE(GameData::Levels().empty());
