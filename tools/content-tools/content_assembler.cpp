@@ -400,7 +400,9 @@ std::vector<Pack> ReadPacks(const fs::path& folder, const std::vector<Language>&
     for (const auto& entry : fs::directory_iterator(folder))
       if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
+  // Cards point into their pack's source: the packs never move once read.
   std::vector<Pack> packs;
+  packs.reserve(files.size());
   std::map<int, std::string> numbers, ids;  // main_category / id -> pack
   for (const fs::path& file : files) {
     Pack pack;
