@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/tasks/awaiters.h"
-#include "platform/text/utf8_text.h"
 #include "platform/context.h"
+#include "platform/text/utf8_text.h"
 #include "storage/game_data.h"
 #include "storage/json_helper.h"
 
@@ -65,10 +65,14 @@ std::optional<Models::Challenge> ChallengeSelector::NextChallenge(Models::Catego
 
   if (category.challenges.empty()) return DrawBackup(category);
 
-  const Models::Challenge* chosen = FirstPassing(category, bAll);
+  if (cardNumber == 1) _dealtThisGame.clear();
+  std::set<int>& dealt = _dealtThisGame[category.main_category];
+  const Models::Challenge* chosen = FirstPassing(category, bAll, &dealt);
   if (!chosen) {
     ResetListDone(category);
-    chosen = FirstPassing(category, bAll);
+    chosen = FirstPassing(category, bAll, &dealt);
+    // A pack too small for one game deals its cards again.
+    if (!chosen) chosen = FirstPassing(category, bAll);
   }
   if (!chosen) {
     // Nothing in the pack suits this entry even after the reset: any challenge will do.
@@ -76,6 +80,7 @@ std::optional<Models::Challenge> ChallengeSelector::NextChallenge(Models::Catego
     chosen = &category.challenges[static_cast<size_t>(Rng().Range(0, count))];
   }
   SaveListId(*chosen, category, false);
+  dealt.insert(chosen->id);
   return CardCopy(*chosen);
 }
 
@@ -92,13 +97,14 @@ std::optional<Models::Challenge> ChallengeSelector::DrawBackup(const Models::Cat
 }
 
 const Models::Challenge* ChallengeSelector::FirstPassing(const Models::Category& category,
-                                                         bool bAll) {
+                                                         bool bAll, const std::set<int>* skip) {
   // One lookup of the two id sets per pass, not per challenge: a large pack that is nearly
   // used up is walked end to end.
   const auto& seen = _idLists.Ids(Kind::Seen, category.main_category);
   const auto& disliked = _idLists.Ids(Kind::Disliked, category.main_category);
   for (const Models::Challenge& c : category.challenges) {
     if (seen.Contains(c.id) || disliked.Contains(c.id)) continue;
+    if (skip && skip->count(c.id)) continue;
     if (PlayerMinPass(c) && PlayerAllPass(c, bAll)) return &c;
   }
   return nullptr;

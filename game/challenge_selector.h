@@ -7,7 +7,9 @@
 // the configured card numbers one of the group's own challenges is tried first.
 // One selector per game screen; its steps end with it.
 
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/tasks/step_owner.h"
@@ -71,13 +73,19 @@ class ChallengeSelector {
 
  private:
   engine::Task LoadCustomChallengesStep();
-  // The first challenge of the pack's current order that passes, or null.
-  const Models::Challenge* FirstPassing(const Models::Category& category, bool bAll);
+  // The first challenge of the pack's current order that passes, or null; with `skip`, the
+  // challenges it holds do not pass either.
+  const Models::Challenge* FirstPassing(const Models::Category& category, bool bAll,
+                                        const std::set<int>* skip = nullptr);
   std::optional<Models::Challenge> DrawBackup(const Models::Category& category);
 
   std::vector<int> _customChallengeAt;
   std::vector<Models::CustomChallenge> _customChallenges;
   ChallengeIdLists _idLists;
+  // Per pack, the ids handed out since the game's first card: a reset in the middle of a game
+  // clears the seen list, and without this the new order could deal a card of this very game
+  // again while cards from earlier games wait.
+  std::map<int, std::set<int>> _dealtThisGame;
   // Last, so its steps are gone before anything they use.
   engine::StepOwner _steps;
 };

@@ -363,5 +363,28 @@ TEST_F(CustomChallengeTest, ACustomChallengeComesOncePerGameScreen) {
   EXPECT_EQ(Card(*selector, 9, false)->text, "{Player1} hums");
 }
 
+// Earlier games saw cards 1 to 4; this game deals 5 and 6, then the pack resets. The new order
+// deals the cards of earlier games before it comes back to 5 and 6, and a new game forgets.
+TEST_F(ChallengeSelectorTest, AResetInTheMiddleOfAGameDealsNoCardOfThatGameAgain) {
+  std::vector<Challenge> cards;
+  for (int id = 1; id <= 6; ++id) cards.push_back(Make(id, "{Player1} task " + std::to_string(id)));
+  Category pack = Pack(cards);
+  ctx().Prefs().SetString("Ids_KVL_Seen_12", "1/2/3/4");
+  ChallengeSelector selector(std::vector<int>{});
+  std::vector<int> dealt;
+  for (int card = 0; card < 7; ++card) {
+    GameData::QuestionDone() = card;
+    dealt.push_back(Draw(selector, pack, false));
+  }
+  EXPECT_EQ(std::set<int>(dealt.begin(), dealt.begin() + 2), (std::set<int>{5, 6}));
+  EXPECT_EQ(std::set<int>(dealt.begin() + 2, dealt.begin() + 6), (std::set<int>{1, 2, 3, 4}));
+  // All six dealt in this game: the pack, too small for a game, deals again.
+  EXPECT_NE(dealt[6], -1);
+
+  GameData::QuestionDone() = 0;  // a new game
+  const int first = Draw(selector, pack, false);
+  EXPECT_TRUE(first == 5 || first == 6) << first;  // the seen list holds 1 to 4 and one more
+}
+
 }  // namespace
 }  // namespace quillora
