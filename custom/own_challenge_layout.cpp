@@ -76,7 +76,15 @@ void BuildEditor(Node& root) {
 
   engine::TextInput& input = ui::AddTextField(card, "Field", T("Level/OwnQuestion Placeholder"),
                                               Anchor::Top, {0, -176}, {880, 420}, 280);
-  // Challenges run over several lines: the typed text wraps from the top left.
+  // Challenges run over several lines: a box with gentle corners, the text wrapping from its
+  // top left.
+  ui::PanelLook box;
+  box.color = engine::Color(0, 0, 0, 0.28f);
+  box.radius = 36;
+  box.borderWidth = 3;
+  box.borderColor = engine::Color(1, 1, 1, 0.22f);
+  box.shadow = false;
+  ui::SetPanelLook(input.GetNode(), box);
   if (auto* shown = input.GetNode().FindComponent<engine::Text>("Text")) {
     shown->SetWrap(true);
     shown->SetAlignment(HorizontalAlignment::Left, engine::VerticalAlignment::Top);
@@ -105,7 +113,7 @@ std::unique_ptr<engine::Node> BuildOwnChallengePanel() {
   shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
 
   Node& popup = ui::AddPanel(*root, "Popup", Anchor::Center, {0, 0}, {1000, 1740}, CardLook());
-  ui::AddTitle(popup, "Title", T("Level/OwnQuestion Title"), Anchor::Top, {0, -52}, {700, 120});
+  ui::AddTitle(popup, "Title", T("Level/OwnQuestion Title"), Anchor::Top, {0, -52}, {640, 120});
   ui::TextLook hint = ui::CaptionText();
   hint.autoSize = true;
   ui::AddLabel(popup, "Hint", T("Level/OwnQuestion Hint"), Anchor::Top, {0, -176}, {860, 70}, hint);
@@ -118,8 +126,8 @@ std::unique_ptr<engine::Node> BuildOwnChallengePanel() {
   // The list area (shown once the rows are in) with the add button under the list.
   Node& panelList = popup.AddUiChild("PanelList");
   ui::Place(panelList, Anchor::Bottom, {0, 50}, {920, 150});
-  ui::AddPrimaryButton(panelList, "BtnNew", T("Level/OwnQuestion Add"), Anchor::Stretch, {0, 0},
-                       {0, 0}, palette::kAccent, ui::icons::kAdd);
+  ui::AddPrimaryButton(panelList, "BtnNew", T("Level/OwnQuestion Add"), Anchor::Center, {0, 0},
+                       {720, 140}, palette::kAccent, ui::icons::kAdd);
 
   BuildEditor(*root);
   root->AddComponent<OwnChallenge>().Open();

@@ -1,5 +1,6 @@
 #include "settings/settings_layout.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/scene/button.h"
@@ -203,8 +204,13 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
   BuildBlocker(*root);
 
   root->AddComponent<SettingsManager>().Open();
-  // Rows the opening hid leave no gap.
-  ui::StackVertically(list, kRowGap);
+  // Rows the opening hid leave no gap, and the card ends under the last row (or the last
+  // language button, whichever is lower).
+  const float rows = ui::StackVertically(list, kRowGap);
+  const size_t languages = Context::Current().Localization().Languages().size();
+  const size_t lines = languages > 8 ? (languages + 1) / 2 : languages;
+  const float height = std::max(210 + rows + 70, 190 + lines * 150.0f + 60);
+  card.SetHeight(std::min(height, 1800.0f));
   return root;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/achievements/achievement_display.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -42,6 +43,7 @@ void AchievementDisplay::Bind() {
   if (!_parent) throw std::logic_error("achievements panel: no Tiles");
   _child = _parent->Find("Tile");
   if (!_child) throw std::logic_error("achievements panel: no Tile");
+  if (engine::Node* tooltip = _child->Find("Tooltip")) _tooltipPlace = tooltip->AnchoredPosition();
   _child->SetActive(false);
   Refresh();
 }
@@ -121,10 +123,33 @@ void AchievementDisplay::ShowTooltip(engine::Node& tile,
   const bool lastTwo = position + 2 >= list.size();
   if (engine::Node* right = tooltip->Find("BottomArrowRight")) right->SetActive(lastTwo);
   if (engine::Node* left = tooltip->Find("BottomArrowLeft")) left->SetActive(!lastTwo);
-  if (lastTwo) tooltip->SetAnchoredPosition({kRightTooltipX, kRightTooltipY});
+  if (lastTwo)
+    tooltip->SetAnchoredPosition({kRightTooltipX, kRightTooltipY});
+  else
+    tooltip->SetAnchoredPosition(_tooltipPlace);
+  KeepInside(tile, *tooltip);
   // Over the tiles that follow it.
   tile.SetAsLastSibling();
   Start(HideLater(*tooltip, ++_shown));
+}
+
+void AchievementDisplay::KeepInside(engine::Node& tile, engine::Node& tooltip) const {
+  // Tiles and their tooltips hang from their top-left corners: the tooltip's left edge in the
+  // container is the tile's x plus the tooltip's.
+  const float width = tooltip.Size().x;
+  const float room = _parent->Size().x;
+  const float tileX = tile.AnchoredPosition().x;
+  glm::vec2 place = tooltip.AnchoredPosition();
+  const float left = std::clamp(tileX + place.x, 0.0f, std::max(0.0f, room - width));
+  place.x = left - tileX;
+  tooltip.SetAnchoredPosition(place);
+  // Its arrow points at the middle of the tile.
+  const float arrowX = tileX + tile.Size().x * 0.5f - left;
+  for (const char* name : {"BottomArrowLeft", "BottomArrowRight"})
+    if (engine::Node* arrow = tooltip.Find(name)) {
+      arrow->SetAnchors({0, 0}, {0, 0});
+      arrow->SetAnchoredPosition({arrowX, arrow->AnchoredPosition().y});
+    }
 }
 
 engine::Task AchievementDisplay::HideLater(engine::Node& tooltip, uint64_t shown) {

@@ -6,6 +6,7 @@
 // lives on the panel's root; "Tiles" is the container and "Tile" the inactive template in it.
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <memory>
 
 #include "engine/scene/color.h"
@@ -45,6 +46,9 @@ class AchievementDisplay : public engine::Component, public engine::StepOwner {
 
  private:
   engine::Task HideLater(engine::Node& tooltip, uint64_t shown);
+  // Moves the tooltip sideways so it stays inside the tile grid, its arrow under the tile.
+  void KeepInside(engine::Node& tile, engine::Node& tooltip) const;
+  glm::vec2 _tooltipPlace{0, 0};
   engine::Node* _parent = nullptr;
   engine::Node* _child = nullptr;
   uint64_t _shown = 0;

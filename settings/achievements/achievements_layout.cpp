@@ -21,7 +21,7 @@ constexpr engine::Color kPaper = palette::Rgb(0xFFF7EE);
 void BuildTile(Node& tiles) {
   ui::PanelLook look = ui::SurfaceLook();
   look.radius = 36;
-  Node& tile = ui::AddPanel(tiles, "Tile", Anchor::TopLeft, {30, -20}, {270, 280}, look);
+  Node& tile = ui::AddPanel(tiles, "Tile", Anchor::TopLeft, {45, -20}, {270, 280}, look);
   tile.AddComponent<engine::Button>();
   ui::AddIcon(tile, "Icon", "", Anchor::Top, {0, -34}, 110, palette::kGold);
   ui::TextLook name = ui::CaptionText();
@@ -41,7 +41,7 @@ void BuildTile(Node& tiles) {
 
   ui::PanelLook bubble = ui::CardLook();
   bubble.radius = 34;
-  Node& tooltip = ui::AddPanel(tile, "Tooltip", Anchor::TopLeft, {0, 300}, {660, 330}, bubble);
+  Node& tooltip = ui::AddPanel(tile, "Tooltip", Anchor::TopLeft, {-195, 290}, {660, 290}, bubble);
   ui::PanelLook disc;
   disc.color = palette::kSurface;
   disc.radius = 60;
@@ -59,7 +59,7 @@ void BuildTile(Node& tiles) {
   text.color = palette::kInk;
   text.horizontal = HorizontalAlignment::Left;
   text.autoSize = true;
-  ui::AddLabel(tooltip, "Text", "", Anchor::TopLeft, {170, -100}, {460, 110}, text);
+  ui::AddLabel(tooltip, "Text", "", Anchor::TopLeft, {170, -96}, {460, 96}, text);
   ui::TextLook status = ui::BodyText();
   status.size = 38;
   status.bold = true;

@@ -111,8 +111,9 @@ TEST_F(AchievementsTest, TilesShowTheReachedStateAndOneTooltipAtATime) {
   engine::Current().RunFor(0.2);
   EXPECT_FALSE(second.Find("Tooltip")->ActiveSelf());
 
-  // The last two entries point from the right, at the fixed place; the one before from the left.
-  for (size_t i = list.size() - 3; i < list.size(); ++i) {
+  // The last two entries point from the right, raised to the fixed height; the others from the
+  // left. Every tooltip stays inside the grid, its arrow under the middle of its tile.
+  for (size_t i = 0; i < list.size(); ++i) {
     engine::Node& tile = *tiles.Find(list[i].id);
     display.ShowTooltip(tile, list[i]);
     engine::Node& tooltip = *tile.Find("Tooltip");
@@ -120,9 +121,15 @@ TEST_F(AchievementsTest, TilesShowTheReachedStateAndOneTooltipAtATime) {
     EXPECT_EQ(tooltip.Find("BottomArrowRight")->ActiveSelf(), lastTwo) << i;
     EXPECT_EQ(tooltip.Find("BottomArrowLeft")->ActiveSelf(), !lastTwo) << i;
     if (lastTwo) {
-      EXPECT_EQ(tooltip.AnchoredPosition(),
-                glm::vec2(AchievementDisplay::kRightTooltipX, AchievementDisplay::kRightTooltipY));
+      EXPECT_EQ(tooltip.AnchoredPosition().y, AchievementDisplay::kRightTooltipY) << i;
     }
+    const float left = tile.AnchoredPosition().x + tooltip.AnchoredPosition().x;
+    EXPECT_GE(left, 0) << i;
+    EXPECT_LE(left + tooltip.Size().x, tiles.Size().x) << i;
+    engine::Node& arrow = *tooltip.Find(lastTwo ? "BottomArrowRight" : "BottomArrowLeft");
+    EXPECT_FLOAT_EQ(left + arrow.AnchoredPosition().x,
+                    tile.AnchoredPosition().x + tile.Size().x / 2)
+        << i;
   }
   // A total changed later shows after the next refresh.
   ctx().Prefs().SetInt("GameFinished", 50);
