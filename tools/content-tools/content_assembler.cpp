@@ -316,7 +316,7 @@ PackSummary Summarise(const Pack& pack, const std::string& firstCode) {
   PackSummary s;
   s.file = pack.file;
   s.mainCategory = pack.mainCategory;
-  s.name = Localised(pack.source, "name", firstCode).value_or(pack.file);
+  s.name = Localised(pack.source, "name", firstCode).value_or(fs::path(pack.file).stem().string());
   auto found = pack.served.find(firstCode);
   if (found == pack.served.end()) found = pack.served.begin();
   if (found == pack.served.end()) return s;
