@@ -2,6 +2,7 @@
 
 #include "config/later_frame.h"
 #include "config/remote_config_container.h"
+#include "platform/json_depth.h"
 
 namespace quillora {
 namespace {
@@ -23,7 +24,9 @@ struct RemoteConfigState {
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
-RemoteConfigState& S() { return Context::Current().State<RemoteConfigState>(); }
+RemoteConfigState& S() {
+  return Context::Current().State<RemoteConfigState>();
+}
 
 // Runs `f` only while the state that asked for it still exists.
 template <class F>
@@ -144,8 +147,8 @@ void RemoteServicesManager::GetRemoteConfig() {
 }
 
 void RemoteServicesManager::SignInFail(const RemoteServiceError& error) {
-  LogLine(fmt::format("Sign In Fail! : Error Code : {0}. Message : {1}", error.code,
-                      error.message));
+  LogLine(
+      fmt::format("Sign In Fail! : Error Code : {0}. Message : {1}", error.code, error.message));
   // Reads stay on the backup (or on values already fetched this run).
   S().signInFailRegistered = false;
 }
@@ -172,6 +175,10 @@ void RemoteServicesManager::ApplyRemoteSettings(const RemoteConfigResponse& conf
       RefreshRemoteConfig();
       return;
     }
+  } else if (!failed && !JsonValueNestingWithin(configResponse.config)) {
+    // Whatever source it came from, a value nested past the bound is never taken (writing it
+    // out again would overflow the stack); reads stay on the backup.
+    LogLine("Remote config ignored: " + JsonTooDeepMessage());
   } else if (!failed) {
     s.fetched = Models::Json::parse(configResponse.config.dump());
     s.haveFetchedValues = true;
@@ -221,10 +228,20 @@ std::string RemoteServicesManager::GetRemoteJson(std::string_view key) {
   return text;
 }
 
-bool RemoteServicesManager::IsInitialized() { return S().isInitialized; }
-bool RemoteServicesManager::IsRemoteConfigReady() { return S().isRemoteConfigReady; }
-bool RemoteServicesManager::IsRcLoadFailed() { return !S().haveFetchedValues; }
-int RemoteServicesManager::RetryCount() { return S().retryCount; }
-int RemoteServicesManager::FetchCount() { return S().fetchCount; }
+bool RemoteServicesManager::IsInitialized() {
+  return S().isInitialized;
+}
+bool RemoteServicesManager::IsRemoteConfigReady() {
+  return S().isRemoteConfigReady;
+}
+bool RemoteServicesManager::IsRcLoadFailed() {
+  return !S().haveFetchedValues;
+}
+int RemoteServicesManager::RetryCount() {
+  return S().retryCount;
+}
+int RemoteServicesManager::FetchCount() {
+  return S().fetchCount;
+}
 
 }  // namespace quillora
