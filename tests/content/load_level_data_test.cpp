@@ -131,6 +131,25 @@ TEST_F(ChallengeDownloadTest, FailedDownloadUsesTheCacheFile) {
   }
 }
 
+// Replies and cache files are read exactly: a list under a key in another letter case is no
+// list (the reply falls back to the cache; such a cache gives nothing).
+TEST_F(ChallengeDownloadTest, RepliesAndCacheFilesAreReadExactly) {
+  auto recased = [](std::string text, const std::string& key) {
+    return text.replace(text.find("\"challenges\""), 12, "\"" + key + "\"");
+  };
+  WriteFile(DataFile("challenges_8.json"), ChallengesJson({81, 82}));
+  Serve("v2/challenges/kv/en/8", recased(ChallengesJson({99}), "Challenges"));
+  Models::Category pack = Pack(8);
+  Await(LoadLevelData::LoadChallenges(pack));
+  EXPECT_EQ(Ids(pack), (std::vector<int>{81, 82})) << "the reply was read tolerantly";
+
+  StopServer();
+  WriteFile(DataFile("challenges_9.json"), recased(ChallengesJson({91}), "CHALLENGES"));
+  Models::Category cachedOnly = Pack(9);
+  Await(LoadLevelData::LoadChallenges(cachedOnly));
+  EXPECT_TRUE(cachedOnly.challenges.empty()) << "the cache file was read tolerantly";
+}
+
 TEST_F(ChallengeDownloadTest, OfflineWithoutCacheLeavesTheListAsItWas) {
   StopServer();
   Models::Category pack = Pack(8, "Night");
