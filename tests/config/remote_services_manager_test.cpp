@@ -68,6 +68,28 @@ TEST_F(RemoteServicesManagerTest, FailedFetchesLeaveReadsOnTheBackup) {
   EXPECT_TRUE(log().Has("Soft : True"));
 }
 
+// A reply marked Failed is not used even when it carries values, and neither is one nested past
+// the JSON bound (whatever source sent it): reads stay on the backup.
+TEST_F(RemoteServicesManagerTest, AFailedReplyWithValuesOrATooDeepOneLeavesReadsOnTheBackup) {
+  for (bool tooDeep : {false, true}) {
+    SCOPED_TRACE(tooDeep ? "nested too deep" : "failed with values");
+    InstallBackup({{"GameOverType", "party"}, {"Soft", true}});
+    json values = {{"GameOverType", "remote"}, {"Soft", false}};
+    if (tooDeep) {
+      json deep = json::array();
+      for (int i = 0; i < 70; ++i) deep = json::array({deep});
+      values["Nested"] = deep;
+      Reply(values);
+    } else {
+      Source().lastReply = {ConfigRequestStatus::Failed, values};
+    }
+    Fetch();
+    EXPECT_TRUE(RSM::IsRemoteConfigReady());
+    EXPECT_EQ(RSM::GetRemoteString("GameOverType", "classic"), "party");
+    EXPECT_TRUE(GameData::Soft());
+  }
+}
+
 TEST_F(RemoteServicesManagerTest, TypedReadsOfFetchedValues) {
   InstallBackup({{"Soft", true}});
   Reply({{"Bool", true},
