@@ -109,7 +109,7 @@ TEST_F(RemoteServicesManagerTest, TypedReadsOfFetchedValues) {
   EXPECT_EQ(RSM::GetRemoteJson("Object"), R"({"a":1})");
   EXPECT_EQ(RSM::GetRemoteJson("JsonText"), "[1,2]");
   EXPECT_EQ(RSM::GetRemoteInt("WrongKind", 7), 7);
-  EXPECT_EQ(RSM::GetRemoteInt("Long", 7), 7);  // out of the 32-bit range
+  EXPECT_EQ(RSM::GetRemoteInt("Long", 7), 7);       // out of the 32-bit range
   EXPECT_FALSE(RSM::GetRemoteBool("Soft", false));  // only the backup has it
 }
 
@@ -147,8 +147,8 @@ TEST_F(RemoteServicesManagerTest, WithNoBackupAndNoServiceEveryReadAnswersTheCal
   EXPECT_EQ(RSM::GetRemoteLong("Anything", 5), 5);
   EXPECT_EQ(RSM::GetRemoteString("PlayerScreen", "Manual"), "Manual");
   EXPECT_EQ(RSM::GetRemoteJson("GameplayConfig"), "{}");
-  Models::GameSettings settings = RemoteConfigContainer::GetConfig(
-      "GameplayConfig", Models::GameSettings{});
+  Models::GameSettings settings =
+      RemoteConfigContainer::GetConfig("GameplayConfig", Models::GameSettings{});
   EXPECT_EQ(settings.GameDuration, 25);
   EXPECT_EQ(GameData::PackSelectionType(), Models::PackSelectionType::MultiSelection);
   ASSERT_TRUE(RemoteConfigContainer::OnboardingConfig().has_value());
@@ -317,12 +317,13 @@ TEST_F(RemoteServicesManagerTest, TheShippedBackupAndTheServedConfigsHaveAUsable
     EXPECT_EQ(settings.CustomChallengeAt, (std::vector<int>{9, 20}));
     EXPECT_GT(settings.GameDuration, 0);
     for (const char* key : {"PersonalizePackOrder", "PersonalizePackOrderFriendSegment"})
-      EXPECT_FALSE(RemoteConfigContainer::GetConfig(key, std::vector<Models::PersonalizeCombo>{})
-                       .empty());
+      EXPECT_FALSE(
+          RemoteConfigContainer::GetConfig(key, std::vector<Models::PersonalizeCombo>{}).empty());
     EXPECT_FALSE(log().Contains("Cannot parse"));
     EXPECT_TRUE(Models::ParsePackSelectionType(RSM::GetRemoteString("PackSelectionType", "")));
     const std::regex version(R"(\d+(\.\d+){1,3})");
-    for (const char* key : {"MinimumVersionForForceUpdateAndroid", "MinimumVersionForForceUpdateIOS"})
+    for (const char* key :
+         {"MinimumVersionForForceUpdateAndroid", "MinimumVersionForForceUpdateIOS"})
       EXPECT_TRUE(std::regex_match(RSM::GetRemoteString(key, ""), version)) << key;
   }
 }

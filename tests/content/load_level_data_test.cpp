@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, SoftModeTest,
 TEST_F(ChallengeDownloadTest, FailedDownloadUsesTheCacheFile) {
   const std::string cached = ChallengesJson({71, 72});
   Serve("v2/challenges/kv/en/7", ChallengesJson({99}));
-  for (std::string fault : {"status:500", "drop", "garbage:40", "{\"other\": 1}",
-                            "{\"challenges\": null}", "down"}) {
+  for (std::string fault :
+       {"status:500", "drop", "garbage:40", "{\"other\": 1}", "{\"challenges\": null}", "down"}) {
     SCOPED_TRACE(fault);
     WriteFile(DataFile("challenges_7.json"), cached);
     Server().ClearFaults();

@@ -86,6 +86,28 @@ TEST_F(ChallengeSelectorTest, TakesThePackInOrderThenResetsAndFallsBack) {
   EXPECT_EQ(Seen(), std::to_string(group));
 }
 
+// A used-up pack is reshuffled by the reset, with the app's generator: the new order is the one
+// a copy of the generator, taken just before, gives the pack's order as it stood.
+TEST_F(ChallengeSelectorTest, TheResetReshufflesThePackWithTheSharedGenerator) {
+  std::vector<Challenge> list;
+  for (int id = 1; id <= 20; ++id)
+    list.push_back(Make(id, "{Player1} counts to " + std::to_string(id)));
+  Category pack = Pack(list);
+  ChallengeSelector selector;
+  for (int i = 0; i < 5; ++i) ctx().Rng().NextU64();  // used by the app before, as in a game
+  for (int k = 0; k < 20; ++k) Draw(selector, pack, false);
+  std::vector<int> expected = Ids(pack);
+  Random copy = ctx().Rng();
+  copy.Shuffle(expected);
+  ASSERT_NE(expected, Ids(pack)) << "this seed's shuffle happens to change nothing";
+
+  const int first = Draw(selector, pack, false);
+
+  EXPECT_TRUE(log().Has("RESET LIST DONE "));
+  EXPECT_EQ(Ids(pack), expected);
+  EXPECT_EQ(first, expected.front());
+}
+
 TEST_F(ChallengeSelectorTest, ChallengesFitTheEntryAndTheRosterSize) {
   Category pack = Pack({Make(1, "{Player1} drinks", 4), Make(2, "{Player1} sings"),
                         Make(3, "Everyone sings"), Make(4, "Everyone drinks", 4)});
