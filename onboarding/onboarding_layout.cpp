@@ -76,7 +76,9 @@ float Question(Node& branch, const char* name, int surveyId, int choices, const 
   group.surveyId = surveyId;
   group.saveToPreferenceKey = key;
   for (int i = 0; i < choices; ++i) {
-    Node& choice = question.AddUiChild("Choice" + std::to_string(i));
+    // Named after the question too, so each choice can be found by name alone.
+    Node& choice =
+        question.AddUiChild("Survey" + std::to_string(surveyId) + "Choice" + std::to_string(i));
     ui::Place(choice, Anchor::Top, {0, -titleHeight - i * (choiceHeight + gap)},
               {860, choiceHeight});
     choice.AddComponent<engine::Button>();

@@ -1,83 +1,97 @@
 #include "startup/loader_layout.h"
 
-#include "engine/scene/image.h"
+#include "engine/scene/button.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "storage/text_lookup.h"
+#include "ui/kit.h"
 
 namespace quillora {
 namespace {
 using engine::Node;
+using ui::Anchor;
+namespace pal = ui::palette;
 
-Node& Box(Node& parent, const char* name, glm::vec2 pos, glm::vec2 size, engine::Color color) {
-  Node& node = parent.AddUiChild(name);
-  node.SetAnchoredPosition(pos);
-  node.SetSize(size);
-  node.AddComponent<engine::Image>().color = color;
-  return node;
-}
-
-Node& Label(Node& parent, const char* name, const std::string& text, glm::vec2 pos, glm::vec2 size,
-            float fontSize) {
-  Node& node = parent.AddUiChild(name);
-  node.SetAnchoredPosition(pos);
-  node.SetSize(size);
-  auto& label = node.AddComponent<engine::Text>(text);
-  label.SetFontSize(fontSize);
-  label.SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
-  return node;
-}
-
-engine::Button& ButtonBox(Node& parent, const char* name, const std::string& text, glm::vec2 pos,
-                          engine::Color color) {
-  Node& node = Box(parent, name, pos, {640, 150}, color);
-  Label(node, "Text", text, {0, 0}, {600, 130}, 56);
-  return node.AddComponent<engine::Button>();
-}
-
-// A centred panel with a title, a text and room for buttons below.
-Node& Panel(Node& root, const char* name, const std::string& title, const std::string& text) {
-  Node& panel = Box(root, name, {0, 0}, {920, 1000}, {0.16f, 0.09f, 0.27f, 0.97f});
-  Label(panel, "Title", title, {0, 340}, {840, 140}, 72);
-  Label(panel, "Text", text, {0, 140}, {800, 260}, 44).GetComponent<engine::Text>()->SetWrap(true);
-  panel.SetActive(false);
-  return panel;
+// A panel over a dimmed screen: an icon in a disc, a title, a text, and room for buttons.
+Node& Panel(Node& root, const char* name, const char* icon, const engine::Color& accent,
+            const std::string& title, const std::string& text) {
+  Node& layer = root.AddUiChild(name);
+  ui::Stretch(layer);
+  layer.AddComponent<engine::Panel>(pal::kDim, 0).raycastTarget = true;
+  Node& card = ui::AddPanel(layer, "Card", Anchor::Center, {0, 0}, {900, 1060}, ui::SurfaceLook());
+  ui::PanelLook disc = ui::AccentLook(accent);
+  disc.radius = 90;
+  disc.catchesTouches = false;
+  Node& circle = ui::AddPanel(card, "Disc", Anchor::Top, {0, -80}, {180, 180}, disc);
+  ui::AddIcon(circle, "Icon", icon, Anchor::Center, {0, 0}, 100, pal::kInk);
+  ui::TextLook heading = ui::HeadingText();
+  heading.autoSize = true;
+  ui::AddLabel(card, "Title", title, Anchor::Top, {0, -300}, {800, 110}, heading);
+  ui::TextLook body = ui::BodyText();
+  body.color = pal::kTextMuted;
+  body.vertical = engine::VerticalAlignment::Top;
+  body.autoSize = true;
+  ui::AddLabel(card, "Text", text, Anchor::Top, {0, -430}, {780, 220}, body);
+  layer.SetActive(false);
+  return layer;
 }
 
 }  // namespace
 
 LoaderViews BuildLoaderLayout(engine::Node& root) {
   LoaderViews v;
-  Box(root, "Background", {0, 0}, {1080, 1920}, {0.07f, 0.04f, 0.14f, 1});
-  Label(root, "Title", "Quillora", {0, 420}, {900, 220}, 150);
+  ui::Background(root);
 
-  Node& progressGroup = root.AddUiChild("Progress");
-  v.fatalErrorToHide = &progressGroup;
-  v.progressWidth = 760;
+  // The name of the game with a spark above it and the tag line below.
+  ui::AddIcon(root, "Spark", ui::icons::kCelebration, Anchor::Center, {0, 430}, 220, pal::kGold);
+  ui::TextLook logo = ui::TitleText();
+  logo.size = 180;
+  ui::AddLabel(root, "Logo", "Quillora", Anchor::Center, {0, 190}, {1000, 240}, logo);
+  ui::TextLook tag = ui::BodyText();
+  tag.color = pal::kTextMuted;
+  ui::AddLabel(root, "Tagline", TextLookup::GetText("OnBoarding/Welcome/Text"), Anchor::Center,
+               {0, 40}, {900, 130}, tag);
+
+  Node& progress = root.AddUiChild("Progress");
+  ui::Stretch(progress);
+  v.fatalErrorToHide = &progress;
+  v.progressWidth = 720;
   v.progressTrack =
-      &Box(progressGroup, "Track", {0, -520}, {v.progressWidth, 36}, {1, 1, 1, 0.12f});
-  // The fill grows from the track's left edge.
-  Node& fill =
-      Box(*v.progressTrack, "Fill", {-v.progressWidth / 2, 0}, {0, 36}, {1.0f, 0.42f, 0.62f, 1});
-  fill.SetPivot({0, 0.5f});
-  v.progressFill = &fill;
-  v.objLoading = &Label(progressGroup, "Loading", TextLookup::GetText("Loader/Loading"), {0, -620},
-                        {760, 90}, 44);
+      &ui::AddProgressBar(progress, "Bar", Anchor::Bottom, {0, 380},
+                          {v.progressWidth, ui::metrics::kProgressHeight}, pal::kAccent);
+  v.progressFill = v.progressTrack->Find("Fill");
+  v.progressFill->SetActive(true);
+  v.progressFill->SetWidth(0);
+  ui::TextLook loading = ui::CaptionText();
+  loading.color = pal::kTextMuted;
+  v.objLoading = &ui::AddLabel(progress, "Loading", TextLookup::GetText("Loader/Loading"),
+                               Anchor::Bottom, {0, 290}, {760, 70}, loading)
+                      .GetNode();
   v.objLoading->SetActive(false);
 
-  v.fatalError = &Panel(root, "FatalError", TextLookup::GetText("Loader/Error title"),
-                        TextLookup::GetText("Loader/Error text"));
-  v.btnRetry = &ButtonBox(*v.fatalError, "Retry", TextLookup::GetText("Loader/Retry"), {0, -170},
-                          {1.0f, 0.42f, 0.62f, 1});
-  v.btnContactUs = &ButtonBox(*v.fatalError, "ContactUs", TextLookup::GetText("Loader/Contact"),
-                              {0, -360}, {1, 1, 1, 0.14f});
+  v.fatalError =
+      &Panel(root, "FatalError", ui::icons::kOffline, pal::kDanger,
+             TextLookup::GetText("Loader/Error title"), TextLookup::GetText("Loader/Error text"));
+  Node& fatalCard = *v.fatalError->Find("Card");
+  v.btnRetry =
+      ui::AddPrimaryButton(fatalCard, "Retry", TextLookup::GetText("Loader/Retry"), Anchor::Bottom,
+                           {0, 230}, {720, 150}, pal::kAccent, ui::icons::kRefresh)
+          .GetComponent<engine::Button>();
+  v.btnContactUs =
+      ui::AddSecondaryButton(fatalCard, "ContactUs", TextLookup::GetText("Loader/Contact"),
+                             Anchor::Bottom, {0, 60}, {720, 140}, ui::icons::kMail)
+          .GetComponent<engine::Button>();
 
-  v.objForceUpdate = &Panel(root, "ForceUpdate", TextLookup::GetText("Loader/Update title"),
-                            TextLookup::GetText("Loader/Update text"));
-  v.btnUpdate = &ButtonBox(*v.objForceUpdate, "Update", TextLookup::GetText("Loader/Update"),
-                           {0, -220}, {1.0f, 0.42f, 0.62f, 1});
+  v.objForceUpdate =
+      &Panel(root, "ForceUpdate", ui::icons::kDownload, pal::kGold,
+             TextLookup::GetText("Loader/Update title"), TextLookup::GetText("Loader/Update text"));
+  v.btnUpdate = ui::AddPrimaryButton(*v.objForceUpdate->Find("Card"), "Update",
+                                     TextLookup::GetText("Loader/Update"), Anchor::Bottom, {0, 90},
+                                     {720, 160}, pal::kAccent, ui::icons::kDownload)
+                    .GetComponent<engine::Button>();
 
   v.onboardingParent = &root.AddUiChild("Onboarding");
-  v.onboardingParent->SetSize({1080, 1920});
+  ui::Stretch(*v.onboardingParent);
   return v;
 }
 

@@ -117,8 +117,8 @@ TEST_P(EveryScreenFits, InItsLanguage) {
     Press(*onboarding, "Friends");
     eng().RunFor(1);
     CheckAll("Onboarding survey page");
-    Press(*onboarding->Find("GroupQuestion"), "Choice0");
-    Press(*onboarding->Find("MoodQuestion"), "Choice3");
+    Press(*onboarding->Find("GroupQuestion"), "Survey1Choice0");
+    Press(*onboarding->Find("MoodQuestion"), "Survey2Choice3");
     Press(*onboarding, "Continue");
     eng().RunFor(3);
     eng().RunFor(PlayerUI::kConfigWaitSeconds);  // no configuration service in this test

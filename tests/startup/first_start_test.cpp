@@ -115,8 +115,8 @@ TEST_F(FirstStartTest, OnboardingThenPacksThenGameAndTheNextStartOpensThePlayers
   EXPECT_EQ(manager.CurrentIndex(), 1);
   // Survey: a mixed group, party mood; Continue.
   engine::Node& friendsBranch = *view.Find("FriendBranch");
-  Press(*friendsBranch.Find("GroupQuestion"), "Choice2");
-  Press(*friendsBranch.Find("MoodQuestion"), "Choice1");
+  Press(*friendsBranch.Find("GroupQuestion"), "Survey1Choice2");
+  Press(*friendsBranch.Find("MoodQuestion"), "Survey2Choice1");
   Press(view, "Continue");
   Wait(0.8);
   EXPECT_EQ(manager.CurrentIndex(), 2);
