@@ -3,6 +3,7 @@
 #include "engine/scene/button.h"
 #include "engine/scene/image.h"
 #include "engine/scene/panel.h"
+#include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
 #include "storage/text_lookup.h"
 #include "ui/kit.h"
@@ -148,7 +149,9 @@ LevelViews BuildLevelLayout(Node& root) {
   ui::AddLabel(*v.multiPackButton, "Text", TextLookup::GetText("Level/Multi pack"), Anchor::Stretch,
                {0, 0}, {0, 0}, label);
 
-  ui::ScrollList list = ui::AddScrollList(root, "List", Anchor::Stretch, {0, -160}, {0, -720});
+  ui::ScrollList list = ui::AddScrollList(root, "List", Anchor::Stretch, {0, -205}, {0, -410});
+  // The last tiles scroll up past the Play button that floats over the list's foot.
+  if (auto* scroll = list.view.GetComponent<engine::ScrollView>()) scroll->SetInsets({0, 240, 0, 0});
   v.rectScrollView = &list.view;
   v.parent = &list.content;
   v.child = &TileTemplate(list.content, v);

@@ -223,7 +223,8 @@ void LevelManager::AdjustTitleSizes() {
 }
 
 void LevelManager::Relayout() {
-  ui::StackVertically(*_views.parent, _views.tileGap, 20);
+  // Tiles keep their width (986) in the middle of the list.
+  ui::StackVertically(*_views.parent, _views.tileGap, 20, (1080 - LevelItem::SelectWidth) / 2);
   if (auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>()) scroll->Refresh();
 }
 

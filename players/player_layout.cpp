@@ -63,9 +63,10 @@ PlayerListViews BuildPlayerList(Node& parent, bool onboarding) {
   v.objLogoIOS = &logoIos;
 
   ui::ScrollList list = ui::AddScrollList(root, "Scroll", Anchor::Stretch, {0, 0}, {0, 0});
+  list.view.SetOffsets({0, 540}, {0, -380});
   auto* view = list.view.GetComponent<engine::ScrollView>();
   list.content.SetHeight(50);
-  view->SetInsets({400, 550, 0, 0});
+  view->SetInsets({v.topScrollview, v.bottomScrollview, 0, 0});
   v.playerScrollRect = &list.view;
   v.parent = &list.content;
   v.child = &RowTemplate(list.content);
@@ -73,7 +74,7 @@ PlayerListViews BuildPlayerList(Node& parent, bool onboarding) {
   ui::TextLook notice = ui::BodyText();
   notice.color = pal::kTextMuted;
   v.objNotEnough = &ui::AddLabel(root, "NotEnough", TextLookup::GetText("Player/Need two"),
-                                 Anchor::Bottom, {0, 470}, {900, 70}, notice)
+                                 Anchor::Bottom, {0, 500}, {900, 70}, notice)
                         .GetNode();
 
   ui::PanelLook toast = ui::AccentLook(pal::kDanger);

@@ -20,6 +20,10 @@ struct PlayerListViews {
   engine::Node* objLogoIOS = nullptr;
   float referenceHeight = 1920;  // the layout's reference height
   float addButtonHeight = 150;
+  // The list's insets when no keyboard is up, inside its own rectangle (which the renderer
+  // clips to): it runs from below the heading to above the buttons.
+  float topScrollview = 20;
+  float bottomScrollview = 20;
 };
 
 // Builds the list under `parent`. `onboarding` leaves room for the page's own header.

@@ -43,7 +43,8 @@ void SendPlayerEvent(std::string_view action) {
 
 }  // namespace
 
-PlayerUI::PlayerUI(const PlayerListViews& views) : _views(views) {}
+PlayerUI::PlayerUI(const PlayerListViews& views)
+    : topScrollview(views.topScrollview), bottomScrollview(views.bottomScrollview), _views(views) {}
 
 PlayerUI::~PlayerUI() {
   StopSteps();
