@@ -68,9 +68,32 @@ const std::string& DefaultTourScript() {
 shot loading
 wait 0.4
 shot loading-progress
-wait-change 20
-wait 0.8
+# A first start stays on the loading screen, which shows the onboarding once the packs are in.
+wait 3
 shot first-screen
+# A first start: the onboarding's segment, survey and player pages, then the packs.
+tap Friends
+wait 1
+shot onboarding-survey
+tap Survey1Choice2
+tap Survey2Choice1
+tap Continue
+wait 3
+shot onboarding-players
+type Anna
+key Return
+tap AddPlayer
+type Ben
+key Return
+wait 1
+tap Play
+wait-screen Level 10
+wait 3.5
+shot level
+tap Cat_3
+tap Cat_1
+wait 1
+shot level-picked
 turn
 wait 0.6
 shot landscape
