@@ -79,12 +79,13 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
     return stage != Stage::Running;
   });
   if (stage == Stage::Onboarding || stage == Stage::Finished) {
-    run([&] { return *preloaded; });
     const double graceEnd = context.Clock().Time() + options.iconGraceSeconds;
-    // Late icons and the last analytics flushes get a short grace before the program ends;
-    // whatever is still queued then goes out on the next start.
+    // The start is over. The free packs' preloading, late icons and the last analytics
+    // flushes get a short grace before the program ends (the preloading runs in the
+    // background and never holds the start); what is left then happens on the next start,
+    // or when a pack is chosen.
     run([&] {
-      return (Http::Client().Pending() == 0 && UAManager::PendingFlushes() == 0) ||
+      return (*preloaded && Http::Client().Pending() == 0 && UAManager::PendingFlushes() == 0) ||
              context.Clock().Time() >= graceEnd;
     });
   }
@@ -104,10 +105,10 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
       break;
   }
   std::fputs(LoadedContentReport().c_str(), out);
-  if (!*preloaded) {
-    std::fprintf(out, "The free packs were still loading after %d frames.\n", options.maxFrames);
-    return kHeadlessOutOfFrames;
-  }
+  if (!*preloaded)
+    std::fputs(
+        "The free packs were still loading when the run ended; the others load when chosen.\n",
+        out);
   return kHeadlessLoaded;
 }
 

@@ -15,7 +15,8 @@ class Context;
 struct HeadlessRunOptions {
   // Stop after this many frames (0: no limit).
   int maxFrames = 0;
-  // Game time given to icon downloads still running once the free packs are loaded.
+  // Game time given, once the start is over, to the free packs' preloading, icon downloads and
+  // analytics flushes still running.
   double iconGraceSeconds = 5;
 };
 
