@@ -17,11 +17,12 @@
 #include "models/onboarding_config.h"
 #include "onboarding/onboarding_interface.h"
 #include "platform/context.h"
-#include "storage/roster_storage.h"
+#include "settings/special_pages.h"
 #include "startup/onboarding_templates.h"
 #include "storage/auto_name_count.h"
 #include "storage/game_data.h"
 #include "storage/game_statistics.h"
+#include "storage/roster_storage.h"
 
 namespace quillora {
 namespace {
@@ -45,10 +46,7 @@ LoadingManager::LoadingManager() {
   _views = BuildLoaderLayout(Root());
   onboardingClassicTemplate = ClassicOnboardingTemplate();
   onboardingSegmentTemplate = SegmentOnboardingTemplate();
-  contactPage = [] {
-    Context& ctx = Context::Current();
-    ctx.Device().OpenUrl(ctx.Settings().supportPage + "/contactus?app=1");
-  };
+  contactPage = [] { Special::ContactUs(); };
   _views.btnRetry->AddListener([this] { Retry(); });
   _views.btnContactUs->AddListener([this] { ContactUs(); });
   _views.btnUpdate->AddListener([this] { OnClickUpdate(); });

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "storage/auto_name_count.h"
 #include "players/nickname_pool.h"
+#include "storage/auto_name_count.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"
 

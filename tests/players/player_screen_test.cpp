@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/scene/scroll_view.h"
 #include "engine/screens/screen_manager.h"
 #include "models/json_record.h"
 #include "platform/context.h"
 #include "players/player_item.h"
 #include "players/player_manager.h"
-#include "storage/player_service.h"
 #include "players/player_ui.h"
-#include "storage/roster_storage.h"
 #include "storage/game_data.h"
+#include "storage/player_service.h"
+#include "storage/roster_storage.h"
 #include "tests/support/screen_kit.h"
 #include "tests/support/test_context.h"
 
@@ -202,6 +203,21 @@ TEST_F(PlayerScreenTest, AutomaticNamesAreProposedAndCommittedAsTyped) {
   EXPECT_EQ(list()->GetPlayerList()[0].name, proposed);
   EXPECT_TRUE(list()->GetPlayerList()[0].isRandomName);
   EXPECT_EQ(StoredNames(), (Names{proposed}));
+}
+
+TEST_F(PlayerScreenTest, TheListMakesRoomForTheOnScreenKeyboardAndGivesItBack) {
+  auto* scroll = list()->Views().playerScrollRect->GetComponent<engine::ScrollView>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FLOAT_EQ(scroll->Insets().bottom, list()->bottomScrollview) << "no keyboard on a desktop";
+  device().keyboardHeight = 480;  // pixels, on a screen as tall as the layout
+  device().keyboardVisible = true;
+  engine::Current().RunFor(0.5);
+  EXPECT_FLOAT_EQ(scroll->Insets().bottom, 480.0f / list()->screenHeightPixels * 1920 + 250);
+  EXPECT_FLOAT_EQ(scroll->Insets().top, list()->topScrollview);
+  device().keyboardVisible = false;
+  engine::Current().RunFor(0.3);
+  EXPECT_TRUE(log().Has("Keyboard Hide."));
+  EXPECT_FLOAT_EQ(scroll->Insets().bottom, list()->bottomScrollview);
 }
 
 // The app is killed (SIGKILL) right after a commit returned: the new player is stored.
