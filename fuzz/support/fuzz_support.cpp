@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 class DataFolder {
  public:
   DataFolder() {
+    // Made first, the process's context holder is destroyed after this folder, so the
+    // destructor below still finds it (statics are destroyed in reverse order of construction).
+    Context::HasCurrent();
     _path = fs::temp_directory_path() / ("quillora-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(_path / "data");
     fs::create_directories(_path / "content");
