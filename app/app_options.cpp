@@ -54,6 +54,8 @@ AppOptions TakeAppOptions(std::vector<std::string>& args, std::string* error) {
       if (options.window.samples < 0 || options.window.samples > 16) {
         if (error) *error = "--msaa wants a sample count from 0 to 16";
       }
+    } else if (arg == "--report-state") {
+      options.reportState = true;
     } else if (arg == "--no-sound") {
       options.sound = false;
     } else {

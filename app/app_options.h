@@ -11,6 +11,7 @@
 //                       the software rasteriser would pay double for every pixel and the UI
 //                       already smooths its own edges)
 //   --no-sound          no audio device
+//   --report-state      prints the screen state and its buttons whenever they change
 
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct AppOptions {
   int reportFrames = 600;
   bool sound = true;
   bool msaaGiven = false;
+  bool reportState = false;
 };
 
 // Takes the options above out of `args` (the rest stay in order); a malformed value is put in

@@ -47,6 +47,7 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
     const engine::FontFace& face = engine::FontLibrary::Current().Face(ui::fonts::kIcons, false);
     return renderer::InlineGlyph{&face, face.GlyphIndex(char32_t(0xE000 + sprite))};
   };
+  _offscreen = _window.Driver() == "offscreen";
   _input = std::make_unique<InputRouter>([this] { return Roots(); });
   _input->onTurn = [this] { _window.Turn(); };
   _input->onTap = [] { SoundEffects::Play(SoundEffect::ButtonTap); };
@@ -66,6 +67,7 @@ std::vector<engine::Node*> GameWindow::Roots() const {
 
 void GameWindow::UpdateCanvas() {
   _fit = engine::FitCanvas(_window.DrawableSize());
+  if (_offscreen) _renderer->SetOffscreenSize(int(_fit.window.x), int(_fit.window.y));
   _input->SetCanvas(_fit, _window.PixelRatio());
   // Screens lay out in the canvas: its size turns with the window.
   for (engine::Node* root : Roots())

@@ -67,6 +67,7 @@ class GameWindow {
   const FrameTiming& LastTiming() const { return _timing; }
   bool AudioOpen() const { return _audio.IsOpen(); }
   std::vector<engine::Node*> Roots() const;
+  const engine::ScreenManager& Screens() const { return _screens; }
   // Called with each SDL event before the router (tests look at what arrives).
   std::function<void(const union SDL_Event&)> onEvent;
 
@@ -86,6 +87,7 @@ class GameWindow {
   bool _uncapped = false;
   double _fixedStep = 0;
   bool _quit = false;
+  bool _offscreen = false;
   std::chrono::steady_clock::time_point _lastFrame{};
   std::chrono::steady_clock::time_point _nextDeadline{};
 };

@@ -144,7 +144,7 @@ void InputRouter::Move(glm::vec2 point) {
     _feedback = engine::NodeRef();
     delta = point - _pressAt;
   }
-  if (_dragging)
+  if (_dragging && delta != glm::vec2(0))
     if (engine::Node* node = _scroll.Get()) {
       auto* scroll = node->GetComponent<engine::ScrollView>();
       // The content follows the finger: a drag upwards (y grows) moves the content up.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/game_window.h"
+#include "app/screen_state.h"
 #include "engine/scene/node.h"
 #include "engine/scene/text_input.h"
 #include "engine/screens/screen_manager.h"
@@ -21,14 +22,7 @@ namespace {
 constexpr double kStep = 1.0 / 60;
 
 std::string StateOf() {
-  auto& screens = engine::ScreenManager::Current();
-  std::string state = screens.ActiveScreenName();
-  if (auto* screen = screens.CurrentScreen())
-    for (engine::Node* overlay : screen->Overlays())
-      if (overlay->ActiveSelf()) state += "+" + overlay->Name();
-  for (const auto& node : screens.PersistentRoot().Children())
-    if (node->ActiveSelf()) state += "+" + node->Name();
-  return state;
+  return ScreenState();
 }
 
 std::string FileSafe(std::string text) {

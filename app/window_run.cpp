@@ -8,6 +8,7 @@
 #include "analytics/ua_manager.h"
 #include "app/busy_scene.h"
 #include "app/game_window.h"
+#include "app/screen_state.h"
 #include "app/tour.h"
 #include "config/http_remote_config_source.h"
 #include "config/later_frame.h"
@@ -71,8 +72,9 @@ int RunWindowed(Context& context, const AppOptions& options) {
                     : "");
     return result.pictures > 0 ? 0 : 1;
   }
-  while (window.Frame()) {
-  }
+  std::string state;
+  while (window.Frame())
+    if (options.reportState) ReportStateChange(window, state, stdout);
   return 0;
 }
 

@@ -81,6 +81,17 @@ struct SceneRenderer::Impl {
   };
   std::unordered_map<uint64_t, InputText> inputs;
   bool warned = false;
+  GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
+  int fboWidth = 0, fboHeight = 0;
+
+  void ReleaseTarget() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colorBuffer) glDeleteRenderbuffers(1, &colorBuffer);
+    if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
+    fbo = colorBuffer = depthBuffer = 0;
+    fboWidth = fboHeight = 0;
+  }
+  ~Impl() { ReleaseTarget(); }
 
   float pixel = 1;  // canvas units per window pixel
 
@@ -595,6 +606,33 @@ SceneRenderer::SceneRenderer(Log* log) : _impl(std::make_unique<Impl>()) {
 
 SceneRenderer::~SceneRenderer() = default;
 
+void SceneRenderer::SetOffscreenSize(int width, int height) {
+  Impl& impl = *_impl;
+  if (width == impl.fboWidth && height == impl.fboHeight) return;
+  impl.ReleaseTarget();
+  if (width <= 0 || height <= 0) return;
+  glGenFramebuffers(1, &impl.fbo);
+  glGenRenderbuffers(1, &impl.colorBuffer);
+  glGenRenderbuffers(1, &impl.depthBuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, impl.colorBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, impl.depthBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, impl.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            impl.colorBuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, impl.depthBuffer);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (impl.log)
+      impl.log->Write("[Renderer]", "offscreen framebuffer incomplete; drawing into the window");
+    impl.ReleaseTarget();
+  } else {
+    impl.fboWidth = width;
+    impl.fboHeight = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 bool SceneRenderer::Ready() const {
   return _impl->batch.Ready() && _impl->meshes.Ready();
 }
@@ -608,6 +646,7 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   impl.pixel = 1.0f / std::max(1e-6f, frame.fit.scale);
   impl.batch.ResetStats();
   impl.meshes.ResetStats();
+  glBindFramebuffer(GL_FRAMEBUFFER, impl.fbo);
   glViewport(0, 0, int(frame.fit.window.x), int(frame.fit.window.y));
   glDisable(GL_SCISSOR_TEST);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
@@ -635,6 +674,7 @@ void SceneRenderer::Render(const FrameInputs& frame) {
 
 std::vector<uint8_t> SceneRenderer::ReadPixels(int width, int height) const {
   std::vector<uint8_t> pixels(size_t(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, _impl->fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   // GL rows start at the bottom.

@@ -67,6 +67,10 @@ class SceneRenderer {
   std::vector<uint8_t> ReadPixels(int width, int height) const;
   // Waits until the frame's drawing is done (offscreen buffers never throttle by themselves).
   void Finish() const;
+  // Draws into a framebuffer of its own of this size instead of the window's (offscreen runs:
+  // their window surface keeps the size it was made with, so a turned window would be cut).
+  // 0 x 0 draws into the window again.
+  void SetOffscreenSize(int width, int height);
   // The GL renderer's name (the driver).
   std::string DeviceName() const;
 

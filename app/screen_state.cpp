@@ -1,0 +1,52 @@
+#include "app/screen_state.h"
+
+#include <cmath>
+#include <functional>
+
+#include "app/game_window.h"
+#include "engine/scene/button.h"
+#include "engine/scene/node.h"
+#include "engine/screens/screen_manager.h"
+
+namespace quillora::app {
+
+std::string ScreenState() {
+  auto& screens = engine::ScreenManager::Current();
+  std::string state = screens.ActiveScreenName();
+  if (auto* screen = screens.CurrentScreen())
+    for (engine::Node* overlay : screen->Overlays())
+      if (overlay->ActiveSelf()) state += "+" + overlay->Name();
+  for (const auto& node : screens.PersistentRoot().Children())
+    if (node->ActiveSelf()) state += "+" + node->Name();
+  return state;
+}
+
+std::vector<ButtonSpot> VisibleButtons(const GameWindow& window) {
+  std::vector<ButtonSpot> spots;
+  std::function<void(engine::Node&)> walk = [&](engine::Node& node) {
+    if (!node.ActiveSelf()) return;
+    if (auto* button = node.GetComponent<engine::Button>();
+        button && button->IsPressable() && node.IsUi()) {
+      auto corners = node.WorldCorners();
+      glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+      spots.push_back({node.Name(), window.ToWindow(centre)});
+    }
+    for (const auto& child : node.Children()) walk(*child);
+  };
+  for (engine::Node* root : window.Roots())
+    if (root && root->ActiveInHierarchy()) walk(*root);
+  return spots;
+}
+
+void ReportStateChange(const GameWindow& window, std::string& last, std::FILE* out) {
+  std::string report = "screen: " + ScreenState() + "\n";
+  for (const ButtonSpot& spot : VisibleButtons(window))
+    report += "button: " + spot.name + " " + std::to_string(int(std::lround(spot.window.x))) + " " +
+              std::to_string(int(std::lround(spot.window.y))) + "\n";
+  if (report == last) return;
+  last = report;
+  std::fputs(report.c_str(), out);
+  std::fflush(out);
+}
+
+}  // namespace quillora::app

@@ -1,0 +1,169 @@
+// Input through the real SDL event queue: events pushed with SDL_PushEvent, read by the
+// window's frame like a player's touches and keys.
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/scene/button.h"
+#include "engine/scene/opacity_group.h"
+#include "engine/scene/scroll_view.h"
+#include "engine/scene/text_input.h"
+#include "tests/render/window_fixture.h"
+#include "ui/kit.h"
+
+namespace quillora::testing {
+namespace {
+
+using engine::Node;
+using ui::Anchor;
+
+class InputTest : public WindowTest {};
+
+TEST_F(InputTest, TapsReachTheButtonOnlyWhenNothingAboveBlocksThem) {
+  struct Row {
+    const char* name;
+    bool overlayBlocks;  // the overlay's opacity group blocks touches
+    bool overlayActive;
+    int clicks;
+  };
+  for (const Row& row : {Row{"a blocking overlay takes the tap", true, true, 0},
+                         Row{"an overlay that lets touches through", false, true, 1},
+                         Row{"an inactive overlay is not there", true, false, 1}}) {
+    SCOPED_TRACE(row.name);
+    Node& root = Root();
+    int clicks = 0;
+    Node& button = ui::AddPrimaryButton(root, "Spin", "Spin", Anchor::Center, {0, 0});
+    ui::OnClick(button, [&] { ++clicks; });
+    ui::Modal modal = ui::OpenModal(root, "Overlay", {600, 300});
+    modal.card.SetAnchoredPosition(
+        {0, 600});  // the card is elsewhere: only the dim covers the button
+    modal.root.GetComponent<engine::OpacityGroup>()->blocksRaycasts = row.overlayBlocks;
+    modal.root.SetActive(row.overlayActive);
+    RunFrames(20);  // the modal's fade-in is over
+    Window().PushTap({0, 0});
+    RunFrames(3);
+    EXPECT_EQ(clicks, row.clicks);
+    button.Destroy();
+    modal.root.Destroy();
+    RunFrames(1);
+  }
+}
+
+TEST_F(InputTest, ADragScrollsTheListAndAFlickKeepsItGliding) {
+  ui::ScrollList list = ui::AddScrollList(Root(), "List", Anchor::Center, {0, 0}, {900, 1200});
+  for (int i = 0; i < 30; ++i)
+    ui::AddPanel(list.content, "Row" + std::to_string(i), Anchor::Top, {0, 0}, {0, 140});
+  ui::StackVertically(list.content, 16);
+  auto* scroll = list.view.GetComponent<engine::ScrollView>();
+  scroll->Refresh();
+  RunFrames(1);
+  ASSERT_FLOAT_EQ(scroll->VerticalPosition(), 1);  // at the top
+
+  // A slow drag upwards: the content follows the finger by the distance dragged.
+  PushMouse(SDL_MOUSEBUTTONDOWN, {0, -300});
+  RunFrames(1);
+  for (int step = 1; step <= 10; ++step) {
+    PushMouse(SDL_MOUSEMOTION, {0, -300 + 40.0f * step});
+    RunFrames(1);
+  }
+  float content = list.content.AnchoredPosition().y;
+  EXPECT_NEAR(content, 400, 1);
+  RunFrames(10);  // held still before letting go: no glide
+  PushMouse(SDL_MOUSEBUTTONUP, {0, 100});
+  RunFrames(10);
+  EXPECT_NEAR(list.content.AnchoredPosition().y, content, 1);
+
+  // A flick: fast moves and an immediate release; the list goes on after the finger is gone.
+  PushMouse(SDL_MOUSEBUTTONDOWN, {0, -300});
+  RunFrames(1);
+  for (int step = 1; step <= 3; ++step) {
+    PushMouse(SDL_MOUSEMOTION, {0, -300 + 60.0f * step});
+    RunFrames(1);
+  }
+  PushMouse(SDL_MOUSEBUTTONUP, {0, -120});
+  RunFrames(1);
+  float released = list.content.AnchoredPosition().y;
+  RunFrames(20);
+  EXPECT_GT(list.content.AnchoredPosition().y, released + 20);
+  EXPECT_LT(scroll->VerticalPosition(), 1);
+}
+
+TEST_F(InputTest, TypedTextAndAnInputMethodCompositionLandInTheFocusedInput) {
+  ui::fonts::Register();
+  engine::TextInput& input =
+      ui::AddTextField(Root(), "Name", "Name", Anchor::Center, {0, 0}, {800, 130});
+  Window().PushTap({0, 0});
+  RunFrames(2);
+  ASSERT_TRUE(input.IsFocused());
+
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::strcpy(typed.text.text, "Zoé ");
+  Push(typed);
+  RunFrames(1);
+  // The input method composes (pinyin "ni"), shown at the caret but not yet in the text ...
+  SDL_Event editing{};
+  editing.type = SDL_TEXTEDITING;
+  std::strcpy(editing.edit.text, "ni");
+  editing.edit.start = 2;
+  Push(editing);
+  RunFrames(1);
+  EXPECT_EQ(Window().Input().Composition(), "ni");
+  EXPECT_EQ(input.GetText(), "Zoé ");
+  // ... then commits its choice.
+  SDL_Event commit{};
+  commit.type = SDL_TEXTINPUT;
+  std::strcpy(commit.text.text, "你");
+  Push(commit);
+  RunFrames(1);
+  EXPECT_EQ(input.GetText(), "Zoé 你");
+  EXPECT_EQ(Window().Input().Composition(), "");
+
+  auto key = [&](SDL_Keycode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = code;
+    event.key.keysym.mod = mod;
+    Push(event);
+    RunFrames(1);
+  };
+  key(SDLK_BACKSPACE);
+  EXPECT_EQ(input.GetText(), "Zoé ");
+  key(SDLK_HOME);
+  key(SDLK_DELETE);
+  EXPECT_EQ(input.GetText(), "oé ");
+  key(SDLK_a, KMOD_LCTRL);
+  EXPECT_EQ(input.SelectedText(), "oé ");
+  std::string done;
+  input.AddEndEditListener([&](const std::string& text) { done = text; });
+  key(SDLK_RETURN);
+  EXPECT_FALSE(input.IsFocused());
+  EXPECT_EQ(done, "oé ");
+}
+
+TEST_F(InputTest, EscapePressesTheTopMostBackButton) {
+  int screenBack = 0, overlayBack = 0;
+  ui::OnClick(ui::AddIconButton(Root(), "Back", ui::icons::kBack, Anchor::TopLeft, {40, -40}),
+              [&] { ++screenBack; });
+  RunFrames(1);
+  SDL_Event escape{};
+  escape.type = SDL_KEYDOWN;
+  escape.key.keysym.sym = SDLK_ESCAPE;
+  Push(escape);
+  RunFrames(1);
+  EXPECT_EQ(screenBack, 1);
+  ui::Modal modal = ui::OpenModal(Root(), "Dialog", {600, 400});
+  ui::OnClick(
+      ui::AddIconButton(modal.card, "Close", ui::icons::kClose, Anchor::TopRight, {-20, -20}),
+      [&] { ++overlayBack; });
+  RunFrames(1);
+  Push(escape);
+  RunFrames(1);
+  EXPECT_EQ(overlayBack, 1);
+  EXPECT_EQ(screenBack, 1);
+}
+
+}  // namespace
+}  // namespace quillora::testing

@@ -1,0 +1,238 @@
+// Render tests: small scenes drawn by the real renderer in an offscreen window and compared
+// with reference pictures (tests/render/reference) under the tolerance in window_fixture.h.
+// QUILLORA_UPDATE_REFERENCES=1 writes the pictures anew (look at them before committing);
+// a failing comparison leaves the picture and a difference map in render-out/ of the build.
+// The last test plants faults a player would notice and checks that the comparison catches
+// each of them.
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/image.h"
+#include "engine/scene/light.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/panel.h"
+#include "engine/scene/scroll_view.h"
+#include "engine/scene/text_label.h"
+#include "tests/render/window_fixture.h"
+#include "ui/kit.h"
+
+namespace quillora::testing {
+namespace {
+
+using engine::Node;
+using ui::Anchor;
+
+std::string ReferencePath(const std::string& name) {
+  return std::string(QUILLORA_SOURCE_DIR) + "/tests/render/reference/" + name + ".png";
+}
+
+std::string OutputFolder() {
+  const char* build = std::getenv("QUILLORA_TEST_BINARY_DIR");
+  std::string folder = std::string(build ? build : "/tmp") + "/render-out";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// ---- scenes ---------------------------------------------------------------------------
+
+void PanelScene(Node& root, float fill = 0.7f, bool shadow = true) {
+  ui::Background(root);
+  Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, 220}, {860, 600}, ui::CardLook());
+  if (!shadow) card.GetComponent<engine::Panel>()->shadow.color.a = 0;
+  Node& ring = card.AddUiChild("Timer");
+  ui::Place(ring, Anchor::Center, {0, 0}, {360, 360});
+  auto& image = ring.AddComponent<engine::Image>();
+  image.color = ui::palette::kAccent;
+  image.fill = engine::ImageFill::Radial360;
+  image.SetFillAmount(fill);
+  ui::AddPrimaryButton(root, "Play", "Play", Anchor::Bottom, {0, 380});
+  ui::AddSecondaryButton(root, "Later", "Later", Anchor::Bottom, {0, 180});
+}
+
+void RichTextScene(Node& root) {
+  ui::Background(root);
+  ui::AddTitle(root, "Title", "Ελληνικά · Кириллица", Anchor::Top, {0, -120}, {960, 160});
+  Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, 0}, {960, 900}, ui::CardLook());
+  ui::TextLook ink = ui::BodyText();
+  ink.color = ui::palette::kInk;
+  ink.size = 64;
+  ui::AddLabel(card, "Body",
+               "<b>Привет</b>, <color=#D81B6A>друзья</color>! "
+               "<size=70%>Γειά σου κόσμε</size> <b><color=#1E88E5>ΑΒΓΔ</color></b> "
+               "<size=130%>ёжик</size>",
+               Anchor::Stretch, {0, 0}, {-100, -100}, ink);
+}
+
+std::shared_ptr<engine::Mesh> Box(glm::vec3 half) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  const glm::vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& f : n) {
+    glm::vec3 u = std::abs(f.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    glm::vec3 v = glm::cross(f, u);
+    uint32_t base = uint32_t(mesh->positions.size());
+    for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+      mesh->positions.push_back((f + u * c.x + v * c.y) * half);
+      mesh->normals.push_back(f);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(base + i);
+  }
+  return mesh;
+}
+
+void MeshScene(Node& root, bool emission = true) {
+  ui::Background(root);
+  Node& world = root.AddChild("World");
+  Node& cam = world.AddChild("Camera");
+  cam.SetLocalPosition({0, 0, -12});
+  cam.AddComponent<engine::Camera>().fieldOfView = 40;
+  Node& light = world.AddChild("Light");
+  light.SetLocalRotation(
+      glm::quatLookAtLH(glm::normalize(glm::vec3(0.5f, -0.6f, 1)), glm::vec3(0, 1, 0)));
+  light.AddComponent<engine::Light>();
+  auto add = [&](const char* name, glm::vec3 at, glm::vec3 turn, engine::Color color, bool glow) {
+    Node& n = world.AddChild(name);
+    n.SetLocalPosition(at);
+    n.SetLocalEulerAngles(turn);
+    engine::Material m;
+    m.color = color;
+    m.emissionEnabled = glow;
+    m.emissionColor = engine::Color(0.55f, 0.45f, 0.1f, 1);
+    m.occlusionStrength = 1;
+    n.AddComponent<engine::MeshRenderer>().mesh = Box({0.8f, 0.8f, 0.8f});
+    n.GetComponent<engine::MeshRenderer>()->SetOwnMaterial(m);
+  };
+  add("Plain", {-0.6f, 1.6f, 0}, {25, 35, 0}, ui::palette::kAccent2, false);
+  add("Glowing", {0.6f, -1.4f, 0}, {-20, 40, 10}, ui::palette::kAccent, emission);
+  ui::AddLabel(root, "Caption", "lit · glowing", Anchor::Bottom, {0, 120}, {800, 100},
+               ui::CaptionText());
+}
+
+void ScrollScene(Node& root, float position = 0.5f) {
+  ui::Background(root);
+  Node& frame = ui::AddPanel(root, "Frame", Anchor::Center, {0, 0}, {900, 1100}, ui::SurfaceLook());
+  ui::ScrollList list = ui::AddScrollList(frame, "List", Anchor::Stretch, {0, 0}, {-40, -40});
+  for (int i = 0; i < 14; ++i) {
+    Node& row = ui::AddPanel(list.content, "Row" + std::to_string(i), Anchor::Top, {0, 0}, {0, 150},
+                             ui::AccentLook(ui::palette::kParty[i % 8]));
+    ui::AddLabel(row, "Name", "Row " + std::to_string(i + 1), Anchor::Stretch, {0, 0}, {-60, 0},
+                 ui::HeadingText());
+  }
+  ui::StackVertically(list.content, 20, 20, 20);
+  list.view.GetComponent<engine::ScrollView>()->SetVerticalPosition(position);
+}
+
+class RenderTest : public WindowTest {
+ protected:
+  std::vector<uint8_t> Picture() {
+    Window().Draw();
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = Window().Capture(&w, &h);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+  }
+
+  std::vector<uint8_t> Reference(const std::string& name) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(ReferencePath(name).c_str(), &w, &h, &channels, 4);
+    if (!data) return {};
+    std::vector<uint8_t> pixels(data, data + size_t(w) * h * 4);
+    stbi_image_free(data);
+    if (w != kWidth || h != kHeight) return {};
+    return pixels;
+  }
+
+  void ExpectMatchesReference(const std::string& name) {
+    std::vector<uint8_t> actual = Picture();
+    if (std::getenv("QUILLORA_UPDATE_REFERENCES")) {
+      ASSERT_TRUE(stbi_write_png(ReferencePath(name).c_str(), kWidth, kHeight, 4, actual.data(),
+                                 kWidth * 4));
+      GTEST_SKIP() << "reference written: " << ReferencePath(name);
+    }
+    std::vector<uint8_t> reference = Reference(name);
+    ASSERT_FALSE(reference.empty()) << "no reference picture " << ReferencePath(name)
+                                    << " (QUILLORA_UPDATE_REFERENCES=1 writes it)";
+    std::vector<uint8_t> diff;
+    PictureDifference d = Compare(actual, reference, kWidth, kHeight, &diff);
+    if (!d.WithinTolerance()) {
+      std::string out = OutputFolder() + "/" + name;
+      stbi_write_png((out + ".png").c_str(), kWidth, kHeight, 4, actual.data(), kWidth * 4);
+      stbi_write_png((out + "-diff.png").c_str(), kWidth, kHeight, 4, diff.data(), kWidth * 4);
+    }
+    EXPECT_TRUE(d.WithinTolerance())
+        << name << ": " << d.differentFraction * 100 << " % of pixels differ, mean "
+        << d.meanDifference << " (pictures in " << OutputFolder() << ")";
+  }
+};
+
+TEST_F(RenderTest, PanelWithShadowAndRadialFill) {
+  PanelScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("panel_shadow_radial");
+}
+
+TEST_F(RenderTest, RichTextWithCyrillicAndGreek) {
+  ui::fonts::Register();
+  RichTextScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("rich_text_cyrillic_greek");
+  // Every letter was drawn: none fell back to a missing glyph.
+  EXPECT_GE(Window().Renderer().LastFrame().glyphs, 50);
+}
+
+TEST_F(RenderTest, LitMeshWithEmission) {
+  MeshScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("lit_mesh_emission");
+  EXPECT_EQ(Window().Renderer().LastFrame().meshes, 2);
+}
+
+TEST_F(RenderTest, ClippedScrollView) {
+  ScrollScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("clipped_scroll_view");
+}
+
+// Each planted fault changes the picture in a way a player would see; the comparison with the
+// reference must refuse every one.
+TEST_F(RenderTest, PlantedFaultsAreCaught) {
+  if (std::getenv("QUILLORA_UPDATE_REFERENCES")) GTEST_SKIP() << "references being written";
+  struct Fault {
+    const char* name;
+    const char* reference;
+    std::function<void(Node&)> build;
+  };
+  const Fault faults[] = {
+      {"card without its shadow", "panel_shadow_radial",
+       [](Node& r) { PanelScene(r, 0.7f, false); }},
+      {"timer ring filled to 60 % instead of 70 %", "panel_shadow_radial",
+       [](Node& r) { PanelScene(r, 0.6f); }},
+      {"glow switched off", "lit_mesh_emission", [](Node& r) { MeshScene(r, false); }},
+      {"list scrolled one row further", "clipped_scroll_view",
+       [](Node& r) { ScrollScene(r, 0.62f); }},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    Node& root = Root();
+    while (root.ChildCount() > 0) root.Child(root.ChildCount() - 1).Destroy();
+    engine::FlushDestroyedNodes();
+    fault.build(root);
+    RunFrames(2);
+    std::vector<uint8_t> reference = Reference(fault.reference);
+    ASSERT_FALSE(reference.empty());
+    PictureDifference d = Compare(Picture(), reference, kWidth, kHeight);
+    std::printf("planted fault \"%s\": %.2f %% of pixels differ, mean difference %.2f\n",
+                fault.name, d.differentFraction * 100, d.meanDifference);
+    EXPECT_FALSE(d.WithinTolerance())
+        << "not caught: " << d.differentFraction * 100 << " % differ, mean " << d.meanDifference;
+  }
+}
+
+}  // namespace
+}  // namespace quillora::testing
