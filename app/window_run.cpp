@@ -4,18 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "analytics/http_analytics_transport.h"
-#include "analytics/ua_manager.h"
 #include "app/busy_scene.h"
 #include "app/game_window.h"
 #include "app/screen_state.h"
 #include "app/tour.h"
-#include "config/http_remote_config_source.h"
-#include "config/later_frame.h"
-#include "config/remote_services_manager.h"
 #include "engine/screens/screen_manager.h"
 #include "platform/context.h"
-#include "startup/screen_registry.h"
+#include "startup/app_start.h"
 
 namespace quillora::app {
 
@@ -26,13 +21,9 @@ bool HasDisplay() {
 }
 
 int RunWindowed(Context& context, const AppOptions& options) {
-  RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
-  UAManager::SetService(MakeAppAnalyticsService(context));
   auto& screens = context.State<engine::ScreenManager>();
-  RegisterScreens(screens);
   // The frame report's busy scene, for tours that want to look at it.
   RegisterBusyScene(screens);
-
   std::vector<TourStep> steps;
   bool touring = !options.tourDir.empty();
   if (touring) {
@@ -63,7 +54,7 @@ int RunWindowed(Context& context, const AppOptions& options) {
     std::fprintf(stderr, "quillora: no window (%s); --headless runs without one\n", error.c_str());
     return 1;
   }
-  screens.LoadScreen("Loader");
+  StartApp(context);
   if (touring) {
     TourResult result = RunTour(window, steps, options.tourDir);
     std::printf("tour: %d pictures in %s%s\n", result.pictures, options.tourDir.c_str(),

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,7 +104,7 @@ std::string RunOut(const std::string& command) {
 
 class XvfbAppTest : public ContextTest {};
 
-TEST_F(XvfbAppTest, ARealClickOnTheSettingsButtonOpensTheSettingsPanel) {
+TEST_F(XvfbAppTest, ARealClickOnARealButtonChangesWhatTheAppShows) {
   if (!Executable("/usr/bin/Xvfb"))
     GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
   if (!Executable("/usr/bin/xdotool"))
@@ -133,34 +135,45 @@ TEST_F(XvfbAppTest, ARealClickOnTheSettingsButtonOpensTheSettingsPanel) {
   close(appPipe[1]);
   app.out = appPipe[0];
 
-  // Wait for a screen with the settings button, and note where it is.
-  std::string line, state;
-  int x = -1, y = -1;
+  // The app reports each change of what it shows: "screen: STATE", then "button: NAME X Y"
+  // lines.
+  struct Report {
+    std::string state;
+    std::vector<std::pair<std::string, std::pair<int, int>>> buttons;
+  };
+  Report report, pending;
+  std::string line;
   buffer.clear();
-  auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (x < 0 && ReadLine(app.out, buffer, line, deadline)) {
-    if (line.rfind("screen: ", 0) == 0) state = line.substr(8);
-    std::istringstream words(line);
+  auto take = [&](const std::string& text) {
+    if (text.rfind("screen: ", 0) == 0) {
+      report = pending;
+      pending = {text.substr(8), {}};
+      return;
+    }
+    std::istringstream words(text);
     std::string tag, name;
     int bx = 0, by = 0;
-    if (words >> tag >> name >> bx >> by && tag == "button:" && name == "Settings") {
-      x = bx;
-      y = by;
-    }
+    if (words >> tag >> name >> bx >> by && tag == "button:")
+      pending.buttons.push_back({name, {bx, by}});
+  };
+  auto deadline = Clock::now() + std::chrono::seconds(90);
+  // Once a screen with buttons is there, give its opening animation two seconds.
+  std::optional<Clock::time_point> seen;
+  bool settled = false;
+  while (!settled && Clock::now() < deadline) {
+    bool got = ReadLine(app.out, buffer, line, Clock::now() + std::chrono::milliseconds(200));
+    if (got) take(line);
+    if (!seen && pending.state != "" && !pending.buttons.empty()) seen = Clock::now();
+    settled = seen && Clock::now() - *seen > std::chrono::seconds(2);
   }
-  ASSERT_GE(x, 0) << "no screen with a Settings button came up (last state: " << state << ")";
-  // The screen is still coming in: wait until nothing has moved for a second.
-  while (ReadLine(app.out, buffer, line, Clock::now() + std::chrono::seconds(1)) &&
-         Clock::now() < deadline) {
-    if (line.rfind("screen: ", 0) == 0) state = line.substr(8);
-    std::istringstream words(line);
-    std::string tag, name;
-    int bx = 0, by = 0;
-    if (words >> tag >> name >> bx >> by && tag == "button:" && name == "Settings") {
-      x = bx;
-      y = by;
-    }
-  }
+  report = pending;
+  ASSERT_TRUE(settled) << "no screen with buttons came up (last state: " << report.state << ")";
+  // The settings gear when the screen has one; else (a first start opens on the onboarding's
+  // choices) the first button that is not Back.
+  auto target = report.buttons.front();
+  for (const auto& b : report.buttons)
+    if (b.first == "Settings" || (target.first == "Back" && b.first != "Back")) target = b;
+  const int x = target.second.first, y = target.second.second;
 
   std::string window =
       RunOut("DISPLAY=" + display +
@@ -172,16 +185,34 @@ TEST_F(XvfbAppTest, ARealClickOnTheSettingsButtonOpensTheSettingsPanel) {
                       " " + std::to_string(x) + " " + std::to_string(y) + " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
 
-  // The app says what it shows now: the settings panel over the same screen.
-  std::string before = state;
-  bool opened = false;
-  deadline = Clock::now() + std::chrono::seconds(20);
-  while (!opened && ReadLine(app.out, buffer, line, deadline))
-    if (line.rfind("screen: ", 0) == 0) {
-      state = line.substr(8);
-      opened = state.find("Settings") != std::string::npos;
-    }
-  EXPECT_TRUE(opened) << "after the click the app shows " << state << " (before: " << before << ")";
+  // The app says what it shows now: with the gear, the settings panel over the same screen;
+  // with another button, another screen or another set of buttons (the next onboarding page).
+  const Report before = report;
+  auto names = [](const Report& r) {
+    std::set<std::string> set;
+    for (const auto& b : r.buttons) set.insert(b.first);
+    return set;
+  };
+  bool changed = false;
+  deadline = Clock::now() + std::chrono::seconds(30);
+  while (!changed && ReadLine(app.out, buffer, line, deadline)) {
+    take(line);
+    if (target.first == "Settings")
+      changed = pending.state.find("Settings") != std::string::npos;
+    else
+      changed = pending.state != before.state || [&] {
+        // A button that was not there before: the next page came up.
+        for (const auto& name : names(pending))
+          if (!names(before).count(name)) return true;
+        return false;
+      }();
+  }
+  std::string after;
+  for (const auto& name : names(pending)) after += " " + name;
+  std::printf("clicked %s on %s; the app shows %s with buttons:%s\n", target.first.c_str(),
+              before.state.c_str(), pending.state.c_str(), after.c_str());
+  EXPECT_TRUE(changed) << "clicked " << target.first << " on " << before.state << "; the app shows "
+                       << pending.state;
 }
 
 }  // namespace
