@@ -1,0 +1,39 @@
+#include "wheel/wheel_fast_forward_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/scene/image.h"
+#include "engine/scene/text_label.h"
+#include "platform/context.h"
+#include "storage/text_lookup.h"
+
+namespace quillora {
+
+void WheelFastForwardManager::ClickChangeFastForward() {
+  if (!spinAvailable || !spinAvailable()) return;
+  isNormalSpeed = !isNormalSpeed;
+  multiplier = isNormalSpeed ? 1 : 2;
+  RefreshDisplay();
+  Context::Current().Logger().Write(fmt::format("ClickChangeFastForward : {0}", multiplier));
+}
+
+void WheelFastForwardManager::SetFastForward(int m) {
+  multiplier = m;
+  RefreshDisplay();
+}
+
+void WheelFastForwardManager::RefreshDisplay() {
+  const bool fast = multiplier > 1;
+  const std::string label = TextLookup::GetText(fast ? "Game/Speed 2x" : "Game/Speed 1x");
+  for (engine::Node* node : {fastForwardText, fastForwardDisplayText})
+    if (node)
+      if (auto* text = node->GetComponent<engine::Text>()) text->SetText(label);
+  if (playIcon)
+    if (auto* image = playIcon->GetComponent<engine::Image>())
+      image->sprite = fast ? fastForwardPlaySprite : normalPlaySprite;
+  if (background)
+    if (auto* image = background->GetComponent<engine::Image>())
+      image->color = fast ? FastForwardSpeedColor : NormalSpeedColor;
+}
+
+}  // namespace quillora
