@@ -8,7 +8,12 @@
 namespace quillora {
 namespace nt = engine::node_tweens;
 
+engine::Node* BottomBannerTriviaManager::Panel() const {
+  return _panel.Get();
+}
+
 void BottomBannerTriviaManager::Start() {
+  if (panelT) _panel = panelT->Ref();
   if (ShowAnswerObj) ShowAnswerObj->SetActive(true);
   if (answerCG) answerCG->SetGroupOpacity(0);
   _wobble.StopSteps();
@@ -24,8 +29,12 @@ void BottomBannerTriviaManager::Start() {
 }
 
 void BottomBannerTriviaManager::Punch() {
-  if (!panelT) return;
-  nt::PunchRotation(*panelT, {0, 0, 5}, 0.7, 10, 1).SetEase(engine::Ease::InSine);
+  engine::Node* panel = Panel();
+  if (!panel) {
+    _wobble.StopSteps();
+    return;
+  }
+  nt::PunchRotation(*panel, {0, 0, 5}, 0.7, 10, 1).SetEase(engine::Ease::InSine);
 }
 
 void BottomBannerTriviaManager::SetupAnswerText(const std::string& text) {
@@ -47,6 +56,7 @@ void BottomBannerTriviaManager::ClickHideAnswer() {
 }
 
 void BottomBannerTriviaManager::AnimateTriviaBanner(int loops, double delay) {
+  if (panelT && !_panel) _panel = panelT->Ref();
   StopBannerAnimation();
   _wobble.Start([this, loops, delay]() -> engine::Task {
     for (int i = 0; i < loops; ++i) {
@@ -58,9 +68,10 @@ void BottomBannerTriviaManager::AnimateTriviaBanner(int loops, double delay) {
 
 void BottomBannerTriviaManager::StopBannerAnimation() {
   _wobble.StopSteps();
-  if (!panelT) return;
-  engine::Current().Tweens().Kill(panelT);
-  panelT->SetLocalEulerAngles({0, 0, 2.5f});
+  engine::Node* panel = Panel();
+  if (!panel) return;
+  engine::Current().Tweens().Kill(panel);
+  panel->SetLocalEulerAngles({0, 0, 2.5f});
 }
 
 }  // namespace quillora

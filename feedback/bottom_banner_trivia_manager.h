@@ -36,6 +36,9 @@ class BottomBannerTriviaManager {
 
  private:
   void Punch();
+  // panelT while it exists (the card may go while the wobble waits).
+  engine::Node* Panel() const;
+  engine::NodeRef _panel;
   engine::StepOwner _wobble;
 };
 

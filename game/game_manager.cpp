@@ -52,8 +52,8 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
   return text;
 }
 
-engine::Color ToColor(const Models::Color& c) {
-  return {c.r, c.g, c.b, c.a};
+engine::Color ToColor(const engine::Color& c) {
+  return c;
 }
 
 void SetActive(Node* node, bool active) {
@@ -453,7 +453,7 @@ engine::Task GameManager::SetCategoryColor(Models::Category* category) {
     const engine::Color color = isGroup ? set.colorDark : set.colors[k++ % 3];
     if (!b.materials.empty())
       if (auto* renderer = slice->GetComponent<engine::MeshRenderer>())
-        renderer->material = b.materials[i % b.materials.size()];
+        renderer->SetSharedMaterial(b.materials[i % b.materials.size()]);
     nt::MaterialColor(*slice, color, 0.3).SetDelay(0.15);
     const glm::vec3 e = slice->LocalEulerAngles();
     auto tilt = engine::Current().Tweens().MakeSequence();

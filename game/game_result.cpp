@@ -224,7 +224,10 @@ engine::Task GameResult::DoneStep() {
   if (_host.gameDone) _host.gameDone();
   if (!_root || !_panel) co_return;
   Node* root = _root.Get();
-  nt::Scale(*_panel, 0.0f, 0.6).OnComplete([root] { root->Destroy(); });
+  nt::Scale(*_panel, 0.0f, 0.6).OnComplete([this, root] {
+    _trivia.StopBannerAnimation();
+    root->Destroy();
+  });
 }
 
 void GameResult::Like(bool like) {

@@ -59,8 +59,10 @@ GameScreen::GameScreen() : _layout(BuildGameScreenLayout(Root())) {
   parts.selector = &_selector;
   parts.banners = &_banners;
   parts.orientation = &_orientation;
-  // Overlays by name are not offered by the screen manager yet.
-  parts.openOverlay = [](std::string_view) { return false; };
+  parts.openOverlay = [](std::string_view name) {
+    auto& screens = engine::ScreenManager::Current();
+    return screens.IsOverlayRegistered(name) && screens.OpenOverlay(name) != nullptr;
+  };
   _game = std::make_unique<GameManager>(std::move(parts));
 
   GameManager* game = _game.get();

@@ -246,7 +246,7 @@ void WheelController::AfterSpin() {
 void WheelController::AnimateActivePiece(Node& piece) {
   Logger().Write("Piece active " + piece.Name());
   if (auto* renderer = piece.GetComponent<engine::MeshRenderer>())
-    if (renderer->material) renderer->material->occlusionStrength = 0;
+    if (auto* material = renderer->GetMaterial()) material->occlusionStrength = 0;
   _activeSavedPosition = piece.WorldPosition();
   _activeSavedRotation = piece.WorldRotation();
   Node* p = &piece;
@@ -296,7 +296,7 @@ void WheelController::CreateParticles() {
     copy.SetActive(true);
     if (!confettiMaterials.empty())
       if (auto* renderer = copy.GetComponent<engine::MeshRenderer>())
-        renderer->material = confettiMaterials[static_cast<size_t>(i) % confettiMaterials.size()];
+        renderer->SetSharedMaterial(confettiMaterials[static_cast<size_t>(i) % confettiMaterials.size()]);
     copy.SetLocalEulerAngles({static_cast<float>(i * 53 % 360), static_cast<float>(i * 29 % 360),
                               static_cast<float>(i * 37 % 360)});
     const float t = rng.Range(1.f, 5.f);
@@ -371,9 +371,10 @@ void WheelController::RestartIntroWheel() {
 void WheelController::SetGlow(float k) {
   if (!objects.wheelBackDisk) return;
   auto* renderer = objects.wheelBackDisk->GetComponent<engine::MeshRenderer>();
-  if (!renderer || !renderer->material) return;
-  renderer->material->emissionEnabled = true;
-  renderer->material->emissionColor = renderer->material->color * k;
+  engine::Material* material = renderer ? renderer->GetMaterial() : nullptr;
+  if (!material) return;
+  material->emissionEnabled = true;
+  material->emissionColor = material->color * k;
 }
 
 void WheelController::SetPinWatching(bool on) {
