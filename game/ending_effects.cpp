@@ -4,6 +4,7 @@
 
 #include "engine/scene/node_tweens.h"
 #include "game/layout/layout_kit.h"
+#include "ui/icons.h"
 
 namespace quillora {
 namespace {
@@ -19,6 +20,12 @@ const engine::Color kColors[] = {pal::kAccent, pal::kGold, pal::kMint, pal::kSky
 
 engine::Color ColorAt(int i) {
   return kColors[i % 5];
+}
+
+LabelStyle IconLook(float size, engine::Color color) {
+  LabelStyle look{size, color, false};
+  look.font = kIconFont;
+  return look;
 }
 
 glm::vec2 Direction(float degrees) {
@@ -55,8 +62,9 @@ Node& Starburst(Node& parent) {
     nt::FadeFromTo(ray, 1, 0, 0.7).SetDelay(1.2);
   }
   nt::Turn(rays, {0, 0, 1}, 70, 2.0).SetEase(Ease::OutQuad);
-  Node& star = Label(root, "Star", "\xE2\x98\x85", kCenter, {0, 0}, {400, 400},
-                     LabelStyle{320, pal::kGold, true});
+  LabelStyle big{320, pal::kGold, false};
+  big.font = kIconFont;
+  Node& star = Label(root, "Star", ui::icons::kStar, kCenter, {0, 0}, {400, 400}, big);
   star.SetLocalScale(0.1f);
   nt::Scale(star, 1.0f, 0.6).SetEase(Ease::OutBack, 2.5f);
   nt::FadeFromTo(star, 1, 0, 0.6).SetDelay(1.3);
@@ -84,12 +92,13 @@ Node& GlowPulse(Node& parent) {
 
 Node& FallingStars(Node& parent) {
   Node& root = Fill(parent, "FallingStars");
-  const char* glyphs[] = {"\xE2\x98\x85", "\xE2\x99\xA5", "\xE2\x9C\xA6", "\xE2\x99\xAA"};
+  const char* glyphs[] = {ui::icons::kStar, ui::icons::kHeart, ui::icons::kSparkle,
+                          ui::icons::kCelebration};
   for (int i = 0; i < 18; ++i) {
     const float x = -470.0f + (i * 173 % 940);
     const float size = 70.0f + (i * 37 % 4) * 26.0f;
     Node& glyph = Label(root, "Glyph", glyphs[i % 4], kCenter, {x, 700}, {size * 1.4f, size * 1.4f},
-                        LabelStyle{size, ColorAt(i), true});
+                        IconLook(size, ColorAt(i)));
     const double delay = (i * 7 % 9) * 0.07;
     nt::MoveAnchoredY(glyph, -420.0f + (i * 53 % 200), 1.1)
         .SetDelay(delay)

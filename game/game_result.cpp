@@ -108,8 +108,10 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   if (Node* full = Find("FullScreenButton")) full->SetActive(_host.enableFullScreen);
 
   if (Node* icon = Find("Icon"))
-    if (auto* image = icon->GetComponent<engine::Image>())
-      image->sprite = category ? "pack/" + category->image : std::string();
+    if (auto* image = icon->GetComponent<engine::Image>()) {
+      image->picture = category ? category->sprite : nullptr;
+      icon->SetActive(image->picture != nullptr);
+    }
   if (Node* title = Find("Title")) {
     layout::SetText(*title, {}, challenge.title.empty() ? std::string() : challenge.title);
     title->SetActive(RemoteServicesManager::GetRemoteBool("ShowChallengeTitle", true));

@@ -3,10 +3,19 @@
 #include "engine/screens/screen_manager.h"
 #include "game/game_result.h"
 #include "game/layout/layout_kit.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
 
 namespace quillora {
 
-GameScreen::GameScreen() : _layout(BuildGameScreenLayout(Root())) {
+namespace {
+engine::Node& WithFonts(engine::Node& root) {
+  ui::fonts::Register();
+  return root;
+}
+}  // namespace
+
+GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
   if (!EventManager::Instance()) _events = std::make_unique<EventManager>();
 
   _banners.parent = _layout.banners;
@@ -28,8 +37,8 @@ GameScreen::GameScreen() : _layout(BuildGameScreenLayout(Root())) {
   _speed.playIcon = speed.Find("Icon");
   _speed.NormalSpeedColor = layout::palette::kSky;
   _speed.FastForwardSpeedColor = layout::palette::kAccent;
-  _speed.normalPlaySprite = "ui/play";
-  _speed.fastForwardPlaySprite = "ui/fast_forward";
+  _speed.normalPlaySprite = ui::icons::kPlay;
+  _speed.fastForwardPlaySprite = ui::icons::kFastForward;
 
   _wheel.objects = _layout.wheel;
   _wheel.confettiMaterials = _layout.confetti;

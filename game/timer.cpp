@@ -10,6 +10,7 @@
 #include "engine/scene/text_label.h"
 #include "game/layout/layout_kit.h"
 #include "storage/vibration.h"
+#include "ui/icons.h"
 
 namespace quillora {
 namespace {
@@ -33,7 +34,8 @@ int Timer::VibrationFor(int shown) {
   }
 }
 
-Timer::Timer(engine::Node& node) : _node(node.Ref()) {
+Timer::Timer(engine::Node& node)
+    : sprPlay(ui::icons::kPlay), sprPause(ui::icons::kPause), _node(node.Ref()) {
   g_instance = this;
   _number = node.Find("Number");
   if (engine::Node* play = node.Find("PlayPause")) _icon = play->Find("Icon");
@@ -142,12 +144,12 @@ std::string Timer::Shown() const {
 }
 
 std::string Timer::PlayPicture() const {
-  auto* image = _icon ? _icon->GetComponent<engine::Image>() : nullptr;
-  return image ? image->sprite : std::string();
+  auto* text = _icon ? _icon->GetComponent<engine::Text>() : nullptr;
+  return text ? text->GetText() : std::string();
 }
 
-void Timer::SetPicture(const std::string& sprite) {
-  if (auto* image = _icon ? _icon->GetComponent<engine::Image>() : nullptr) image->sprite = sprite;
+void Timer::SetPicture(const std::string& symbol) {
+  if (auto* text = _icon ? _icon->GetComponent<engine::Text>() : nullptr) text->SetText(symbol);
 }
 
 void Timer::Send(const char* action) {

@@ -25,8 +25,9 @@ class Timer {
   Timer& operator=(const Timer&) = delete;
   static Timer* Instance();
 
-  std::string sprPlay = "ui/play";
-  std::string sprPause = "ui/pause";
+  // The play button's symbols.
+  std::string sprPlay;
+  std::string sprPause;
 
   void TimerSetup(const Models::Category* category, const Models::Challenge& challenge,
                   std::function<void(bool)> action);

@@ -93,7 +93,8 @@ void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
       material->color = colorSet0.colorDark;
     else if (c > 0)
       material->color = colorSet0.colors[i % c];
-    if (auto* renderer = slice.GetComponent<engine::MeshRenderer>()) renderer->SetSharedMaterial(material);
+    if (auto* renderer = slice.GetComponent<engine::MeshRenderer>())
+      renderer->SetSharedMaterial(material);
     angle += 360.0f / static_cast<float>(count);
   }
   AdjustFontSize();
@@ -109,7 +110,8 @@ engine::Node& WheelBuilder::InstantPlayer(const std::string& playerName, float r
   slice.SetLocalPosition({0, 0, 0});
   slice.SetLocalScale(child.LocalScale());
   slice.SetLocalEulerAngles({0, 0, rot});
-  if (auto* renderer = slice.GetComponent<engine::MeshRenderer>()) renderer->SetSharedMaterial(material);
+  if (auto* renderer = slice.GetComponent<engine::MeshRenderer>())
+    renderer->SetSharedMaterial(material);
   if (engine::Node* canvas = slice.Find("Canvas"))
     if (engine::Node* textNode = canvas->Find("Text"))
       if (auto* text = textNode->GetComponent<engine::Text>()) {

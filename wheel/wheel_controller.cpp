@@ -296,7 +296,8 @@ void WheelController::CreateParticles() {
     copy.SetActive(true);
     if (!confettiMaterials.empty())
       if (auto* renderer = copy.GetComponent<engine::MeshRenderer>())
-        renderer->SetSharedMaterial(confettiMaterials[static_cast<size_t>(i) % confettiMaterials.size()]);
+        renderer->SetSharedMaterial(
+            confettiMaterials[static_cast<size_t>(i) % confettiMaterials.size()]);
     copy.SetLocalEulerAngles({static_cast<float>(i * 53 % 360), static_cast<float>(i * 29 % 360),
                               static_cast<float>(i * 37 % 360)});
     const float t = rng.Range(1.f, 5.f);

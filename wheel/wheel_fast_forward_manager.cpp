@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/scene/image.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "platform/context.h"
 #include "storage/text_lookup.h"
@@ -28,12 +29,16 @@ void WheelFastForwardManager::RefreshDisplay() {
   for (engine::Node* node : {fastForwardText, fastForwardDisplayText})
     if (node)
       if (auto* text = node->GetComponent<engine::Text>()) text->SetText(label);
-  if (playIcon)
-    if (auto* image = playIcon->GetComponent<engine::Image>())
-      image->sprite = fast ? fastForwardPlaySprite : normalPlaySprite;
-  if (background)
-    if (auto* image = background->GetComponent<engine::Image>())
-      image->color = fast ? FastForwardSpeedColor : NormalSpeedColor;
+  if (playIcon) {
+    const std::string& picture = fast ? fastForwardPlaySprite : normalPlaySprite;
+    if (auto* image = playIcon->GetComponent<engine::Image>()) image->sprite = picture;
+    if (auto* symbol = playIcon->GetComponent<engine::Text>()) symbol->SetText(picture);
+  }
+  if (background) {
+    const engine::Color& color = fast ? FastForwardSpeedColor : NormalSpeedColor;
+    if (auto* image = background->GetComponent<engine::Image>()) image->color = color;
+    if (auto* panel = background->GetComponent<engine::Panel>()) panel->color = color;
+  }
 }
 
 }  // namespace quillora

@@ -22,6 +22,7 @@ class WheelFastForwardManager {
   engine::Node* playIcon = nullptr;
   engine::Color NormalSpeedColor{1, 1, 1, 1};
   engine::Color FastForwardSpeedColor{1, 1, 1, 1};
+  // Pictures (or symbols, for an icon label) of the play icon.
   std::string normalPlaySprite = "play";
   std::string fastForwardPlaySprite = "fast_forward";
 

@@ -3,6 +3,7 @@
 #include "engine/scene/scroll_view.h"
 #include "game/layout/layout_kit.h"
 #include "storage/text_lookup.h"
+#include "ui/icons.h"
 
 namespace quillora {
 namespace {
@@ -36,8 +37,11 @@ Node& Frame(Node& templates, const char* name) {
   Panel(root, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.9f}, sprites::kGradient);
   Node& panel = Panel(root, "Panel", kCenter, {0, 30}, {960, 1640}, {0.14f, 0.08f, 0.27f, 1});
   Panel(panel, "Glow", kTop, {0, -10}, {700, 300}, {1.0f, 0.36f, 0.52f, 0.18f}, sprites::kCircle);
-  Label(panel, "Star", "\xE2\x98\x85", kTop, {0, -110}, {200, 140},
-        Style(120, pal::kGold, true, 0, engine::HorizontalAlignment::Center, true));
+  LabelStyle star;
+  star.size = 130;
+  star.color = pal::kGold;
+  star.font = kIconFont;
+  Label(panel, "Star", ui::icons::kTrophy, kTop, {0, -110}, {200, 150}, star);
   Label(panel, "Title", T("GameOver/Title"), kTop, {0, -250}, {880, 130},
         Style(104, pal::kWhite, true, 60, engine::HorizontalAlignment::Center, true));
   Label(panel, "Ranking", T("GameOver/Ranking"), kTop, {0, -350}, {880, 70},

@@ -1,10 +1,12 @@
 #include "game/layout/game_screen_layout.h"
 
+#include "engine/scene/image.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/opacity_group.h"
 #include "game/layout/game_over_layout.h"
 #include "game/layout/layout_kit.h"
 #include "storage/text_lookup.h"
+#include "ui/icons.h"
 
 namespace quillora {
 namespace {
@@ -26,6 +28,16 @@ LabelStyle Style(float size, engine::Color color, bool bold = false, float minSi
   return s;
 }
 
+// The icon font has no "full screen" name in the kit yet: its code point.
+constexpr const char* kFullScreenIcon = "\uE5D0";
+
+LabelStyle IconStyle(float size, engine::Color color) {
+  LabelStyle s = Style(size, color);
+  s.font = kIconFont;
+  s.wrap = false;
+  return s;
+}
+
 LabelStyle Display(float size, engine::Color color, float minSize = 0) {
   LabelStyle s = Style(size, color, true, minSize);
   s.font = kDisplayFont;
@@ -35,14 +47,17 @@ LabelStyle Display(float size, engine::Color color, float minSize = 0) {
 void BuildTopBar(GameScreenLayout& l, Node& root) {
   l.backButton = &ButtonBox(root, "BackButton", "", kTopLeft, {110, -120}, {140, 140}, pal::kGlass,
                             {}, sprites::kCircle);
-  Label(*l.backButton, "Icon", "<", kStretch, {0, 4}, {0, 0}, Display(76, pal::kWhite));
+  Label(*l.backButton, "Icon", ui::icons::kBack, kStretch, {0, 0}, {0, 0},
+        IconStyle(72, pal::kWhite));
   l.settingsButton = &ButtonBox(root, "SettingsButton", "", kTopRight, {-110, -120}, {140, 140},
                                 pal::kGlass, {}, sprites::kCircle);
-  Label(*l.settingsButton, "Icon", "\xE2\x9A\x99", kStretch, {0, 2}, {0, 0},
-        Display(70, pal::kWhite));  // gear
+  Label(*l.settingsButton, "Icon", ui::icons::kSettings, kStretch, {0, 0}, {0, 0},
+        IconStyle(72, pal::kWhite));
 
   Node& pack = Panel(root, "PackLabel", kTop, {0, -120}, {620, 120}, pal::kGlass, sprites::kPill);
-  Panel(pack, "PackIcon", kLeft, {70, 0}, {92, 92}, pal::kWhite, sprites::kCircle);
+  Panel(pack, "PackIconBack", kLeft, {70, 0}, {96, 96}, pal::kWhite, sprites::kCircle);
+  Box(pack, "PackIcon", kLeft, {70, 0}, {80, 80}).AddComponent<engine::Image>().preserveAspect =
+      true;
   Label(pack, "Label", "", kStretch, {50, 0}, {-150, -10}, Display(50, pal::kWhite, 30));
   l.packLabel = &pack;
 }
@@ -68,7 +83,7 @@ void BuildControls(GameScreenLayout& l, Node& root) {
   Node& speed = Box(root, "SpeedButton", kBottom, {-380, 250}, {170, 170});
   speed.AddComponent<engine::Button>();
   Panel(speed, "Background", kStretch, {0, 0}, {0, 0}, pal::kSky, sprites::kCircle);
-  Panel(speed, "Icon", kCenter, {0, 18}, {70, 70}, pal::kWhite, "ui/play");
+  Label(speed, "Icon", ui::icons::kPlay, kCenter, {0, 20}, {90, 90}, IconStyle(76, pal::kWhite));
   Label(speed, "Text", T("Game/Speed 1x"), kCenter, {0, -44}, {150, 60}, Display(44, pal::kWhite));
   Label(speed, "DisplayText", T("Game/Speed 1x"), kCenter, {0, 118}, {200, 56},
         Style(38, {1, 1, 1, 0.7f}, true));
@@ -86,9 +101,9 @@ void BuildTimer(Node& panel) {
   Label(timer, "Number", "", kCenter, {-40, 0}, {180, 130}, Display(104, pal::kInk));
   Node& play = ButtonBox(timer, "PlayPause", "", kCenter, {110, 0}, {118, 118}, pal::kAccent, {},
                          sprites::kCircle);
-  Panel(play, "Icon", kCenter, {4, 0}, {54, 54}, pal::kWhite, "ui/play");
-  Node& restart = ButtonBox(timer, "Restart", "\xE2\x86\xBA", kLeft, {90, 0}, {104, 104}, pal::kSky,
-                            Display(58, pal::kWhite), sprites::kCircle);
+  Label(play, "Icon", ui::icons::kPlay, kStretch, {0, 0}, {0, 0}, IconStyle(70, pal::kWhite));
+  Node& restart = ButtonBox(timer, "Restart", ui::icons::kReplay, kLeft, {90, 0}, {104, 104},
+                            pal::kSky, IconStyle(58, pal::kWhite), sprites::kCircle);
   (void)restart;
   ButtonBox(timer, "Skip", T("Game/Skip"), {{1, 0.5f}, {1, 0.5f}}, {-110, 0}, {170, 96},
             pal::kMuted, Display(40, pal::kWhite, 26));
@@ -118,11 +133,11 @@ void BuildLikes(Node& panel) {
   Node& group = Box(like, "LikeDislike", kCenter, {0, -560}, {700, 110});
   Node& up = ButtonBox(group, "LikeButton", "", kLeft, {120, 0}, {104, 104}, pal::kMint, {},
                        sprites::kCircle);
-  Label(up, "Icon", "\xE2\x99\xA5", kStretch, {0, 2}, {0, 0}, Display(58, pal::kWhite));
+  Label(up, "Icon", ui::icons::kThumbUp, kStretch, {0, 0}, {0, 0}, IconStyle(58, pal::kWhite));
   Label(group, "LikeCount", "", kLeft, {250, 0}, {160, 80}, Style(46, pal::kInk, true, 26));
   Node& down = ButtonBox(group, "DislikeButton", "", {{1, 0.5f}, {1, 0.5f}}, {-120, 0}, {104, 104},
                          pal::kMuted, {}, sprites::kCircle);
-  Label(down, "Icon", "\xE2\x9C\x95", kStretch, {0, 2}, {0, 0}, Display(52, pal::kWhite));
+  Label(down, "Icon", ui::icons::kThumbDown, kStretch, {0, 0}, {0, 0}, IconStyle(58, pal::kWhite));
   Label(group, "DislikeCount", "", {{1, 0.5f}, {1, 0.5f}}, {-250, 0}, {160, 80},
         Style(46, pal::kInk, true, 26));
 }
@@ -152,7 +167,7 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
 
   Node& name = Box(panel, "PlayerName", kCenter, poses.playerNameStart.position, {860, 240});
   Panel(name, "IconBack", kTop, {0, -70}, {150, 150}, pal::kWhite, sprites::kCircle);
-  Panel(name, "Icon", kTop, {0, -70}, {126, 126}, pal::kWhite, sprites::kCircle);
+  Box(name, "Icon", kTop, {0, -70}, {112, 112}).AddComponent<engine::Image>().preserveAspect = true;
   Label(name, "Title", "", kBottom, {0, 40}, {800, 80}, Display(56, pal::kWhite, 30));
 
   Node& challenge = Box(panel, "Challenge", kCenter, poses.challengeStart.position, {800, 620});
@@ -165,8 +180,8 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
   BuildTrivia(panel);
   BuildTimer(panel);
   BuildLikes(panel);
-  ButtonBox(panel, "FullScreenButton", "\xE2\x9B\xB6", kTopRight, {-70, -70}, {96, 96},
-            {1, 1, 1, 0.28f}, Display(48, pal::kWhite), sprites::kCircle);
+  ButtonBox(panel, "FullScreenButton", kFullScreenIcon, kTopRight, {-70, -70}, {96, 96},
+            {1, 1, 1, 0.28f}, IconStyle(54, pal::kWhite), sprites::kCircle);
   ButtonBox(panel, "Done", T("Game/Done"), kBottom, {0, -150}, {600, 170}, pal::kMint,
             Display(84, pal::kWhite, 44));
   BuildFullScreen(card);
@@ -188,8 +203,8 @@ Node& BuildThanks(Node& templates, const char* name, const char* key, engine::Co
   Panel(banner, "Accent", kLeft, {8, 0}, {16, 170}, accent, sprites::kPill);
   Countdown(banner, {90, 0});
   Label(banner, "Text", T(key), kStretch, {40, 0}, {-330, -30}, Style(44, pal::kWhite, true, 28));
-  ButtonBox(banner, "Close", "\xE2\x9C\x95", {{1, 0.5f}, {1, 0.5f}}, {-80, 0}, {96, 96},
-            {1, 1, 1, 0.16f}, Display(44, pal::kWhite), sprites::kCircle);
+  ButtonBox(banner, "Close", ui::icons::kClose, {{1, 0.5f}, {1, 0.5f}}, {-80, 0}, {96, 96},
+            {1, 1, 1, 0.16f}, IconStyle(50, pal::kWhite), sprites::kCircle);
   return banner;
 }
 
@@ -202,14 +217,14 @@ Node& BuildTip(Node& templates) {
         Display(50, pal::kGold, 30));
   ButtonBox(first, "SeeMore", T("Banner/See more"), kBottom, {-120, 60}, {300, 80}, pal::kSky,
             Style(34, pal::kWhite, true, 22));
-  ButtonBox(first, "Like", "\xE2\x99\xA5", kBottom, {120, 60}, {84, 84}, pal::kMint,
-            Display(40, pal::kWhite), sprites::kCircle);
-  ButtonBox(first, "Dislike", "\xE2\x9C\x95", kBottom, {230, 60}, {84, 84}, pal::kMuted,
-            Display(36, pal::kWhite), sprites::kCircle);
+  ButtonBox(first, "Like", ui::icons::kThumbUp, kBottom, {120, 60}, {84, 84}, pal::kMint,
+            IconStyle(44, pal::kWhite), sprites::kCircle);
+  ButtonBox(first, "Dislike", ui::icons::kThumbDown, kBottom, {230, 60}, {84, 84}, pal::kMuted,
+            IconStyle(44, pal::kWhite), sprites::kCircle);
   Label(panel, "More", T("Banner/Tip more"), kStretch, {10, 0}, {-330, -30},
         Style(38, pal::kWhite, true, 24));
-  ButtonBox(panel, "Close", "\xE2\x9C\x95", {{1, 0.5f}, {1, 0.5f}}, {-80, 0}, {96, 96},
-            {1, 1, 1, 0.16f}, Display(44, pal::kWhite), sprites::kCircle);
+  ButtonBox(panel, "Close", ui::icons::kClose, {{1, 0.5f}, {1, 0.5f}}, {-80, 0}, {96, 96},
+            {1, 1, 1, 0.16f}, IconStyle(50, pal::kWhite), sprites::kCircle);
   return banner;
 }
 

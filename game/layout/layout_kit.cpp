@@ -1,5 +1,9 @@
 #include "game/layout/layout_kit.h"
 
+#include "engine/scene/panel.h"
+#include "engine/scene/press_feedback.h"
+#include "ui/metrics.h"
+
 namespace quillora::layout {
 
 engine::Node& Box(engine::Node& parent, std::string name, Anchor anchor, glm::vec2 position,
@@ -22,9 +26,33 @@ engine::Node& Fill(engine::Node& parent, std::string name) {
 engine::Node& Panel(engine::Node& parent, std::string name, Anchor anchor, glm::vec2 position,
                     glm::vec2 size, engine::Color color, const char* sprite) {
   engine::Node& node = Box(parent, std::move(name), anchor, position, size);
-  auto& image = node.AddComponent<engine::Image>(sprite);
-  image.color = color;
+  const std::string_view shape = sprite ? sprite : sprites::kRounded;
+  if (shape == sprites::kRing) {
+    auto& image = node.AddComponent<engine::Image>();
+    image.color = color;
+    image.fill = engine::ImageFill::Radial360;
+    image.raycastTarget = false;
+    return node;
+  }
+  auto& panel = node.AddComponent<engine::Panel>(color, ui::metrics::kPanelRadius);
+  if (shape == sprites::kPill || shape == sprites::kCircle) panel.cornerRadius = 10000;
+  if (shape == sprites::kFlat) panel.cornerRadius = 0;
+  if (shape == sprites::kGradient) {
+    panel.cornerRadius = 0;
+    panel.gradient = true;
+    panel.color = ui::palette::kNightTop;
+    panel.bottomColor = ui::palette::kNightBottom;
+    panel.raycastTarget = false;
+  }
   return node;
+}
+
+void Shadow(engine::Node& node, float blur, float drop) {
+  if (auto* panel = node.GetComponent<engine::Panel>()) {
+    panel->shadow.color = ui::palette::kShadow;
+    panel->shadow.blur = blur;
+    panel->shadow.offset = {0, -drop};
+  }
 }
 
 engine::Node& Label(engine::Node& parent, std::string name, std::string text, Anchor anchor,
@@ -40,7 +68,7 @@ engine::Node& Label(engine::Node& parent, std::string name, std::string text, An
   label.SetBold(style.bold);
   label.SetAlignment(style.horizontal, style.vertical);
   label.SetWrap(style.wrap);
-  if (!style.font.empty()) label.SetFont(style.font);
+  label.SetFont(std::string(style.font.empty() ? ui::fonts::kText : style.font));
   return node;
 }
 
@@ -49,6 +77,7 @@ engine::Node& ButtonBox(engine::Node& parent, std::string name, std::string text
                         const LabelStyle& style, const char* sprite) {
   engine::Node& node = Panel(parent, std::move(name), anchor, position, size, color, sprite);
   node.AddComponent<engine::Button>();
+  node.AddComponent<engine::PressFeedback>();
   if (!text.empty()) Label(node, "Label", std::move(text), kStretch, {0, 0}, {-24, 0}, style);
   return node;
 }

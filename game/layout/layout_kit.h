@@ -13,34 +13,37 @@
 #include "engine/scene/image.h"
 #include "engine/scene/node.h"
 #include "engine/scene/text_label.h"
+#include "ui/fonts.h"
+#include "ui/palette.h"
 
 namespace quillora::layout {
 
-// The night-party palette of the game screens.
+// The game screens' colours, by role, from the shared palette.
 namespace palette {
-inline constexpr engine::Color kNight{0.07f, 0.04f, 0.16f, 1};  // background, top
-inline constexpr engine::Color kDusk{0.24f, 0.08f, 0.36f, 1};   // background, bottom
-inline constexpr engine::Color kCard{0.99f, 0.97f, 0.94f, 1};   // card face
-inline constexpr engine::Color kInk{0.13f, 0.09f, 0.22f, 1};    // text on light
-inline constexpr engine::Color kMuted{0.45f, 0.40f, 0.55f, 1};  // secondary text
-inline constexpr engine::Color kAccent{1.0f, 0.36f, 0.52f, 1};  // spin, primary buttons
-inline constexpr engine::Color kGold{1.0f, 0.78f, 0.24f, 1};    // highlights, crowns
-inline constexpr engine::Color kMint{0.29f, 0.86f, 0.68f, 1};   // done, likes
-inline constexpr engine::Color kSky{0.36f, 0.62f, 1.0f, 1};     // secondary buttons
-inline constexpr engine::Color kGlass{1, 1, 1, 0.12f};          // panels over the night
-inline constexpr engine::Color kShadow{0.02f, 0.0f, 0.06f, 0.45f};
-inline constexpr engine::Color kWhite{1, 1, 1, 1};
-inline constexpr engine::Color kPenalty{0.49f, 0.70f, 0.26f, 1};  // the card's last sentence
+inline constexpr engine::Color kNight = ui::palette::kNightBottom;
+inline constexpr engine::Color kDusk = ui::palette::kNightTop;
+inline constexpr engine::Color kCard = ui::palette::kCard;
+inline constexpr engine::Color kInk = ui::palette::kInk;
+inline constexpr engine::Color kMuted = ui::palette::Rgb(0x7A6E99);
+inline constexpr engine::Color kAccent = ui::palette::kAccent;
+inline constexpr engine::Color kGold = ui::palette::kGold;
+inline constexpr engine::Color kMint = ui::palette::kSuccess;
+inline constexpr engine::Color kSky = ui::palette::Rgb(0x4FA8FF);
+inline constexpr engine::Color kViolet = ui::palette::Rgb(0x8C6CFF);
+inline constexpr engine::Color kGlass = ui::palette::Rgb(0xFFFFFF, 0.12f);
+inline constexpr engine::Color kShadow = ui::palette::kShadow;
+inline constexpr engine::Color kWhite = ui::palette::kText;
+inline constexpr engine::Color kPenalty = ui::palette::Rgb(0x7CB342);
 }  // namespace palette
 
-// Picture names the renderer knows.
+// Shapes a panel can take.
 namespace sprites {
-inline constexpr const char* kRounded = "ui/rounded";
-inline constexpr const char* kPill = "ui/pill";
-inline constexpr const char* kCircle = "ui/circle";
-inline constexpr const char* kRing = "ui/ring";
-inline constexpr const char* kGradient = "ui/gradient";
-inline constexpr const char* kStar = "ui/star";
+inline constexpr const char* kRounded = "rounded";
+inline constexpr const char* kPill = "pill";
+inline constexpr const char* kCircle = "circle";
+inline constexpr const char* kRing = "ring";          // a radially filled countdown
+inline constexpr const char* kGradient = "gradient";  // the night, edge to edge
+inline constexpr const char* kFlat = "flat";
 }  // namespace sprites
 
 // Anchors by name.
@@ -63,6 +66,8 @@ engine::Node& Fill(engine::Node& parent, std::string name);
 // A tinted picture (a rounded panel by default).
 engine::Node& Panel(engine::Node& parent, std::string name, Anchor anchor, glm::vec2 position,
                     glm::vec2 size, engine::Color color, const char* sprite = sprites::kRounded);
+// Gives a panel a soft drop shadow.
+void Shadow(engine::Node& panel, float blur = 40, float drop = 18);
 // A label. Sizes are font sizes in canvas units; autoSize shrinks long texts down to minSize.
 struct LabelStyle {
   float size = 48;
@@ -71,10 +76,11 @@ struct LabelStyle {
   engine::HorizontalAlignment horizontal = engine::HorizontalAlignment::Center;
   engine::VerticalAlignment vertical = engine::VerticalAlignment::Middle;
   bool wrap = true;
-  float minSize = 0;  // > 0: automatic sizing from minSize to size
-  std::string font;   // "" : the text font; kDisplayFont for titles
+  float minSize = 0;      // > 0: automatic sizing from minSize to size
+  std::string_view font;  // "" : the text font; kDisplayFont for titles, kIconFont for symbols
 };
-inline constexpr const char* kDisplayFont = "Display";
+inline constexpr std::string_view kDisplayFont = ui::fonts::kTitle;
+inline constexpr std::string_view kIconFont = ui::fonts::kIcons;
 engine::Node& Label(engine::Node& parent, std::string name, std::string text, Anchor anchor,
                     glm::vec2 position, glm::vec2 size, const LabelStyle& style);
 // A pressable panel with a centred label (no label when `text` is empty).
