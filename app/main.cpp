@@ -14,9 +14,19 @@
 #include "app/process_metrics.h"
 #include "app/window_device.h"
 #include "app/window_run.h"
+#include "game/simulation/game_simulation.h"
 #include "platform/context.h"
 #include "platform/relaunch.h"
 #include "startup/headless_run.h"
+
+namespace {
+int RunSimulationAndExit(quillora::Context& ctx) {
+  const int code =
+      quillora::RunGameSimulation(ctx, quillora::SimulationOptionsFromSettings(ctx), stdout);
+  quillora::Context::Uninstall();
+  return code;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillora;
@@ -36,7 +46,7 @@ int main(int argc, char** argv) {
   parts.settings = AppSettings::Load(int(rest.size()), rest.data(), &unknown);
   for (const auto& flag : unknown)
     std::fprintf(stderr, "quillora: unknown option %s\n", flag.c_str());
-  const bool headless = parts.settings.headless;
+  const bool headless = parts.settings.headless || parts.settings.simulateGames > 0;
   if (!headless) {
     if (!windowOptions.frameReport && windowOptions.tourDir.empty() && !app::HasDisplay()) {
       windowOptions.tourDir = (std::filesystem::temp_directory_path() / "quillora-tour").string();
@@ -52,6 +62,7 @@ int main(int argc, char** argv) {
   }
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& ctx = Context::Current();
+  if (ctx.Settings().simulateGames > 0) return RunSimulationAndExit(ctx);
   if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx.Device()))
     device->AttachLog(ctx.Logger());
   int exitCode = 0;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/text/utf8_text.h"
 #include "platform/context.h"
+#include "platform/text/utf8_text.h"
 
 namespace quillora {
 namespace {

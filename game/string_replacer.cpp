@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/plural_rules.h"
-#include "platform/text/utf8_text.h"
 #include "platform/context.h"
+#include "platform/text/utf8_text.h"
 #include "storage/game_data.h"
 
 namespace quillora::StringReplacer {

@@ -1,8 +1,8 @@
 #include "platform/app_settings.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +40,16 @@ bool ParseScale(std::string_view text, double& out) {
   // "inf" and "1e999" read too; an endless time-out is no scale.
   if (s.empty() || end != s.c_str() + s.size() || !(value > 0) || !std::isfinite(value))
     return false;
+  out = value;
+  return true;
+}
+
+// A share from 0 to 1.
+bool ParseRate(std::string_view text, double& out) {
+  std::string s(text);
+  char* end = nullptr;
+  const double value = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !(value >= 0 && value <= 1)) return false;
   out = value;
   return true;
 }
@@ -92,6 +102,22 @@ const std::vector<Override>& Overrides() {
       {"timeout-scale", false,
        [](AppSettings& s, std::string_view v) { return ParseScale(v, s.timeoutScale); }},
       {"headless", true, Switch(&AppSettings::headless)},
+      {"simulate", false,
+       [](AppSettings& s, std::string_view v) {
+         return ParseNumber(v, s.simulateGames) && s.simulateGames >= 0;
+       }},
+      {"players", false,
+       [](AppSettings& s, std::string_view v) {
+         return ParseNumber(v, s.simulatePlayers) && s.simulatePlayers >= 2 &&
+                s.simulatePlayers <= 10;
+       }},
+      {"packs", false, Text(&AppSettings::simulatePacks)},
+      {"skip-rate", false,
+       [](AppSettings& s, std::string_view v) { return ParseRate(v, s.simulateSkipRate); }},
+      {"like-rate", false,
+       [](AppSettings& s, std::string_view v) { return ParseRate(v, s.simulateLikeRate); }},
+      {"dislike-rate", false,
+       [](AppSettings& s, std::string_view v) { return ParseRate(v, s.simulateDislikeRate); }},
       {"echo-log", true, Switch(&AppSettings::echoLog)},
   };
   return list;
@@ -113,8 +139,8 @@ bool ApplyEnv(AppSettings& s, const Override& o) {
   const char* value = std::getenv(EnvName(o.flag).c_str());
   if (!value || !*value) return false;
   if (!o.apply(s, value))
-    std::fprintf(stderr, "quillora: ignoring %s=%s (not a valid value)\n",
-                 EnvName(o.flag).c_str(), value);
+    std::fprintf(stderr, "quillora: ignoring %s=%s (not a valid value)\n", EnvName(o.flag).c_str(),
+                 value);
   return true;
 }
 

@@ -41,6 +41,14 @@ struct AppSettings {
   // Headless: number of frames to run (0: until the program quits by itself).
   int headlessFrames = 0;
   bool headless = false;
+  // Simulation mode: games to play headless (0: off), roster size, pack numbers ("12,14"; empty:
+  // every free pack), and the shares of turns skipped and of cards liked or disliked.
+  int simulateGames = 0;
+  int simulatePlayers = 5;
+  std::string simulatePacks;
+  double simulateSkipRate = 0;
+  double simulateLikeRate = 0;
+  double simulateDislikeRate = 0;
   bool echoLog = false;
 
   // Reads the settings file (when present), then the environment, then the flags.

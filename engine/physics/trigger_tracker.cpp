@@ -1,8 +1,8 @@
 #include "engine/physics/trigger_tracker.h"
 
+#include <cmath>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
-#include <cmath>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -47,6 +47,16 @@ bool Overlaps(const Trigger& trigger, const glm::mat4& triggerWorld, const Mesh&
   return false;
 }
 
+// Whether an enabled trigger sits on an active node below `node`: a walk without any matrix
+// work, so a scene without live triggers costs next to nothing per frame.
+bool HasTrigger(const Node& node) {
+  if (!node.ActiveSelf()) return false;
+  if (auto* t = node.GetComponent<Trigger>(); t && t->enabled) return true;
+  for (const auto& child : node.Children())
+    if (HasTrigger(*child)) return true;
+  return false;
+}
+
 }  // namespace
 
 void TriggerTracker::Update(Node& root) {
@@ -55,6 +65,13 @@ void TriggerTracker::Update(Node& root) {
 }
 
 void TriggerTracker::Update(std::span<Node* const> roots) {
+  bool any = false;
+  for (Node* root : roots)
+    if (root && root->ActiveInHierarchy() && HasTrigger(*root)) any = true;
+  if (!any) {
+    _overlapping.clear();
+    return;
+  }
   std::vector<Placed> triggers, colliders;
   for (Node* root : roots) {
     if (!root || !root->ActiveInHierarchy()) continue;

@@ -4,6 +4,8 @@
 // collector in the order they happened.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
@@ -196,7 +198,12 @@ TEST_F(FirstStartTest, OnboardingThenPacksThenGameAndTheNextStartOpensThePlayers
   ASSERT_GE(all.size(), afterFirst.size());
   EXPECT_TRUE(
       InOrder(Steps(all.begin() + static_cast<long>(afterFirst.size()), all.end()), second));
-  EXPECT_EQ(all.size(), first.size() + second.size()) << "each event delivered once";
+  // The game screen opened at the end of the first start reports too ("Gameplay", "Wheel").
+  const auto fromGame = std::count_if(all.begin(), all.end(), [](const std::string& e) {
+    return e.rfind("Gameplay/", 0) == 0 || e.rfind("Wheel/", 0) == 0;
+  });
+  EXPECT_EQ(all.size() - static_cast<size_t>(fromGame), first.size() + second.size())
+      << "each event delivered once";
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "feedback/bottom_banner.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/scene/button.h"
+#include "engine/scene/image.h"
+#include "engine/scene/node_tweens.h"
+#include "engine/scene/text_label.h"
+
+namespace quillora {
+namespace {
+namespace nt = engine::node_tweens;
+double Now() {
+  return engine::Current().Clock().Time();
+}
+
+void OnClick(engine::Node& root, const char* name, std::function<void()> action) {
+  if (engine::Node* node = root.Find(name))
+    if (auto* button = node->GetComponent<engine::Button>()) button->AddListener(std::move(action));
+}
+}  // namespace
+
+BottomBanner::BottomBanner(engine::Node& node, double destroyAfter, double leaveSeconds,
+                           std::function<bool()> isFullScreen, engine::Node* moving)
+    : _destroyAfter(destroyAfter),
+      _node(node.Ref()),
+      _moving(moving ? moving : &node),
+      _leaveSeconds(leaveSeconds),
+      _isFullScreen(std::move(isFullScreen)) {
+  _maxTime = Now() + _destroyAfter;
+  _imgWheel = node.Find("Wheel");
+  _tmpWheel = node.Find("WheelText");
+  OnClick(node, "Close", [this] { Close(); });
+  // Slides up from below the screen.
+  const glm::vec2 rest = node.AnchoredPosition();
+  node.SetAnchoredPosition({rest.x, -kLeaveDepth});
+  nt::MoveAnchored(node, rest, 0.45).SetEase(engine::Ease::OutBack, 1.2f);
+  _steps.EveryFrame([this] { EveryFrame(); });
+}
+
+BottomBanner::~BottomBanner() {
+  if (engine::Node* node = _node.Get()) node->Destroy();
+}
+
+void BottomBanner::EveryFrame() {
+  if (kill || !_node) return;
+  if (_isFullScreen && _isFullScreen()) {
+    Leave();
+    return;
+  }
+  const double t = _maxTime - Now();
+  if (_tmpWheel)
+    if (auto* text = _tmpWheel->GetComponent<engine::Text>())
+      text->SetText(std::to_string(static_cast<long>(std::lround(std::max(0.0, t)))));
+  if (_imgWheel)
+    if (auto* image = _imgWheel->GetComponent<engine::Image>())
+      image->SetFillAmount(static_cast<float>(t / _destroyAfter));
+  if (t <= 0) Leave();
+}
+
+void BottomBanner::Leave() {
+  if (kill) return;
+  kill = true;
+  engine::Node* node = _node.Get();
+  if (!node) return;
+  _steps.StopUpdates();
+  engine::Current().Tweens().Kill(node);
+  const float depth = _moving == node ? -kLeaveDepth : -(kLeaveDepth + node->Size().y * 2);
+  nt::MoveAnchored(*_moving, {_moving == node ? 0.f : _moving->AnchoredPosition().x, depth},
+                   _leaveSeconds)
+      .SetEase(engine::Ease::InBack)
+      .OnComplete([node] { node->Destroy(); });
+}
+
+BottomBannerLikeEvent::BottomBannerLikeEvent(engine::Node& node, std::function<bool()> isFullScreen)
+    : BottomBanner(node, kDestroyAfter, 1.0, std::move(isFullScreen), nullptr) {}
+
+BottomBannerLikeTip::BottomBannerLikeTip(engine::Node& node, std::function<bool()> isFullScreen)
+    : BottomBanner(node, kDestroyAfter, 0.6, std::move(isFullScreen), node.Find("Panel")) {
+  if (engine::Node* more = node.Find("More")) more->SetActive(false);
+  OnClick(node, "SeeMore", [this] { SeeMore(); });
+  OnClick(node, "Like", [this] { OnClickLikeDislike(true); });
+  OnClick(node, "Dislike", [this] { OnClickLikeDislike(false); });
+}
+
+void BottomBannerLikeTip::SeeMore() {
+  engine::Node* node = GetNode();
+  if (!node) return;
+  if (engine::Node* first = node->Find("First")) first->SetActive(false);
+  if (engine::Node* more = node->Find("More")) more->SetActive(true);
+  _maxTime = Now() + 9999;
+}
+
+void BottomBannerLikeTip::OnClickLikeDislike(bool) {
+  Close();
+}
+
+}  // namespace quillora

@@ -1,0 +1,93 @@
+#include "feedback/bottom_banner_manager.h"
+
+#include <algorithm>
+
+#include "engine/tasks/awaiters.h"
+#include "platform/context.h"
+
+namespace quillora {
+namespace {
+BottomBannerManager* g_instance = nullptr;
+void LogLine(std::string_view line) {
+  Context::Current().Logger().Write(line);
+}
+}  // namespace
+
+BottomBannerManager::BottomBannerManager() {
+  g_instance = this;
+}
+
+BottomBannerManager::~BottomBannerManager() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+BottomBannerManager* BottomBannerManager::Instance() {
+  return g_instance;
+}
+
+engine::Task BottomBannerManager::Like(const Models::Category*) {
+  LogLine("Like Check Event");
+  ++_countLike;
+  _countChallengeNoLikeDislike = -3;
+  if (_countLike % 6 == 1) co_await ShowLikeThanks();
+}
+
+engine::Task BottomBannerManager::Dislike(const Models::Category*) {
+  LogLine("Dislike Check Event");
+  ++_countDislike;
+  _countChallengeNoLikeDislike = -3;
+  if (_countDislike % 6 == 1) co_await ShowDislikeThanks();
+}
+
+engine::Task BottomBannerManager::NewTurnEvent() {
+  LogLine("New Turn Check Event");
+  const int c = _countChallengeNoLikeDislike;
+  _countChallengeNoLikeDislike = c + 1;
+  if (c == 1 || c == 7 || c == 19) co_await ShowNeverLikeBanner();
+}
+
+engine::Task BottomBannerManager::ShowNeverLikeBanner() {
+  LogLine("NEVER LIKED/DISLIKED");
+  co_await Show(Kind::Tip);
+}
+
+engine::Task BottomBannerManager::ShowLikeThanks() {
+  co_await Show(Kind::Like);
+}
+
+engine::Task BottomBannerManager::ShowDislikeThanks() {
+  co_await Show(Kind::Dislike);
+}
+
+engine::Task BottomBannerManager::Show(Kind kind) {
+  Prune();
+  const engine::Node* templ =
+      kind == Kind::Tip ? tipTemplate : (kind == Kind::Like ? likeTemplate : dislikeTemplate);
+  if (!templ || !parent) co_return;
+  engine::Node& node = engine::Instantiate(*templ, *parent);
+  node.SetActive(true);
+  std::unique_ptr<BottomBanner> banner;
+  if (kind == Kind::Tip)
+    banner = std::make_unique<BottomBannerLikeTip>(node, isFullScreen);
+  else
+    banner = std::make_unique<BottomBannerLikeEvent>(node, isFullScreen);
+  const engine::NodeRef alive = node.Ref();
+  _banners.push_back(std::move(banner));
+  while (alive) co_await engine::WaitMilliseconds(kPollMilliseconds);
+  Prune();
+}
+
+void BottomBannerManager::Prune() {
+  _banners.erase(std::remove_if(_banners.begin(), _banners.end(),
+                                [](const auto& banner) { return banner->Gone(); }),
+                 _banners.end());
+}
+
+std::vector<BottomBanner*> BottomBannerManager::Banners() const {
+  std::vector<BottomBanner*> list;
+  for (const auto& banner : _banners)
+    if (!banner->Gone()) list.push_back(banner.get());
+  return list;
+}
+
+}  // namespace quillora

@@ -1,0 +1,63 @@
+#pragma once
+// BottomBannerManager decides when the game screen's bottom banners appear: the thank-you
+// banner at the 1st, 7th, 13th ... like (or dislike) of the screen, and the tip banner when
+// cards go by without a rating (the 2nd, 8th and 20th completed card from the start, and the
+// 5th, 11th and 23rd after a rating, counting the rated card). Each operation is a step that
+// ends when its banner (if any) has gone. One manager per game screen; the latest is Instance().
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "engine/tasks/task.h"
+#include "feedback/bottom_banner.h"
+#include "models/category.h"
+
+namespace quillora {
+
+class BottomBannerManager {
+ public:
+  // How often a waiting step looks whether its banner is still there.
+  static constexpr int kPollMilliseconds = 60;
+
+  BottomBannerManager();
+  ~BottomBannerManager();
+  BottomBannerManager(const BottomBannerManager&) = delete;
+  BottomBannerManager& operator=(const BottomBannerManager&) = delete;
+
+  static BottomBannerManager* Instance();
+
+  // Layout: the three templates and where banners appear.
+  const engine::Node* tipTemplate = nullptr;
+  const engine::Node* likeTemplate = nullptr;
+  const engine::Node* dislikeTemplate = nullptr;
+  engine::Node* parent = nullptr;
+  // Whether the card is in its full-screen view (banners then leave at once).
+  std::function<bool()> isFullScreen;
+
+  engine::Task Like(const Models::Category* category);
+  engine::Task Dislike(const Models::Category* category);
+  engine::Task NewTurnEvent();
+  engine::Task ShowNeverLikeBanner();
+  engine::Task ShowLikeThanks();
+  engine::Task ShowDislikeThanks();
+
+  int CountLike() const { return _countLike; }
+  int CountDislike() const { return _countDislike; }
+  int CountChallengeNoLikeDislike() const { return _countChallengeNoLikeDislike; }
+  // Banners on screen now (leaving ones included).
+  std::vector<BottomBanner*> Banners() const;
+
+ private:
+  enum class Kind { Tip, Like, Dislike };
+  engine::Task Show(Kind kind);
+  void Prune();
+
+  int _countLike = 0;
+  int _countDislike = 0;
+  int _countChallengeNoLikeDislike = 0;
+  std::vector<std::unique_ptr<BottomBanner>> _banners;
+};
+
+}  // namespace quillora

@@ -1,0 +1,126 @@
+#pragma once
+// GameManager runs a game on the game screen: it reads the gameplay settings, sets up the
+// score lines and the wheel, and repeats turns. Each turn it picks the wheel entry fairly,
+// draws the pack and the challenge, waits for spin (or skip), fills in the text, adds the
+// sips to the score, shows the name and an ending effect, shows the card, and on Done
+// prepares the next turn or ends the game with the ranking. GameManager::Instance() is the
+// live one.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/tasks/step_owner.h"
+#include "engine/tasks/task.h"
+#include "game/challenge_selector.h"
+#include "game/layout/game_screen_layout.h"
+#include "models/category.h"
+#include "models/challenge.h"
+#include "models/game_settings.h"
+#include "models/result.h"
+#include "wheel/color_set.h"
+
+namespace quillora {
+
+class BottomBannerManager;
+class GameOver;
+class GameOverManager;
+class GameResult;
+class ScreenOrientationCheck;
+class WheelBuilder;
+class WheelController;
+class WheelEndingManager;
+class WheelFastForwardManager;
+class WheelSkipManager;
+
+class GameManager {
+ public:
+  struct Parts {
+    GameScreenLayout* layout = nullptr;
+    WheelBuilder* builder = nullptr;
+    WheelController* wheel = nullptr;
+    WheelFastForwardManager* speed = nullptr;
+    WheelSkipManager* skip = nullptr;
+    WheelEndingManager* endings = nullptr;
+    ChallengeSelector* selector = nullptr;
+    BottomBannerManager* banners = nullptr;
+    ScreenOrientationCheck* orientation = nullptr;
+    // Opens an overlay by name over the game screen; false when there is none of that name.
+    std::function<bool(std::string_view)> openOverlay;
+  };
+
+  explicit GameManager(Parts parts);
+  ~GameManager();
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+  static GameManager* Instance();
+
+  Models::GameSettings GameplaySettings;
+  bool EnableFullScreen = false;
+  int maxQuestion = 25;
+  std::vector<std::string> players;
+  std::vector<Models::Result> results;
+  std::string currentPlayer;
+  Models::Category* currentCategory = nullptr;
+  Models::Challenge currentChallenge;
+  bool spinAvailable = true;
+  std::vector<ColorSet> colorSets;
+
+  // The opening steps of the game screen.
+  void Open();
+  void PrepareNext();
+  std::string GetSelectedPlayer();
+  void Spin();
+  void SkipWheelSpinning();
+  engine::Task EndSpin(bool skipNaming);
+  void Done();
+  void Back();
+  void Settings();
+  void ShowHideWheelSkip(bool show);
+  void ShowHideFastForward(bool show);
+  std::string GetWheelActionString() const;
+  std::string GetIntroText(bool isAllPlayers);
+  engine::Task SetCategoryColor(Models::Category* category);
+  void ShowingEndingAnimation();
+  void GameOver();
+  // The screen is closing: logs "On Destroy", stops the steps and every animation.
+  void OnDestroy();
+
+  bool IsGroupTurn() const;
+  GameResult* Card() const { return _card.get(); }
+  // The game-over panel shown, if any.
+  class GameOver* ClassicGameOver() const {
+    return _gameOver.get();
+  }
+  GameOverManager* ListGameOver() const { return _gameOverList.get(); }
+
+  // What the simulation and diagnostics watch: a card shown (with its filled text and sips).
+  struct ShownCard {
+    std::string player;
+    const Models::Category* pack = nullptr;
+    Models::Challenge challenge;
+    int sips = 0;
+    bool skipped = false;
+  };
+  std::function<void(const ShownCard&)> onCardShown;
+  std::function<void()> onGameOver;
+
+ private:
+  void FillTextAndScore();
+  void AddSips(int sips);
+  void ShowButton(engine::Node* button, bool show, bool enabled, const char* disabledLog);
+  void SendWheel(const char* action);
+
+  Parts _parts;
+  std::unique_ptr<GameResult> _card;
+  std::unique_ptr<class GameOver> _gameOver;
+  std::unique_ptr<GameOverManager> _gameOverList;
+  int _lastSips = 0;
+  bool _lastSkipped = false;
+  bool _destroyed = false;
+  // Last, so its steps end before anything they use.
+  engine::StepOwner _steps;
+};
+
+}  // namespace quillora

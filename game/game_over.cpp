@@ -1,0 +1,192 @@
+#include "game/game_over.h"
+
+#include <algorithm>
+
+#include "analytics/game_parameters.h"
+#include "analytics/ua_manager.h"
+#include "engine/engine.h"
+#include "engine/scene/node_tweens.h"
+#include "engine/scene/scroll_view.h"
+#include "engine/screens/screen_manager.h"
+#include "engine/tasks/awaiters.h"
+#include "game/layout/game_over_layout.h"
+#include "game/layout/layout_kit.h"
+#include "game/string_replacer.h"
+#include "storage/game_data.h"
+#include "storage/text_lookup.h"
+
+namespace quillora {
+namespace {
+namespace nt = engine::node_tweens;
+using engine::Node;
+
+void SendGameOver(const char* action) {
+  UAManager::SendCustomEvent(
+      "GameOver", {{"actionName", action}, {"PlayerCount", GameParameters::PlayerCount()}});
+}
+
+void Leave(const char* action, const char* screen) {
+  SendGameOver(action);
+  SendGameOver("End");
+  engine::ScreenManager::Current().LoadScreen(screen);
+}
+
+// Places a row of the template `rowTemplate` at slot `order` of `container`.
+Node& AddSlot(const Node& rowTemplate, Node& container, int order) {
+  Node& row = engine::Instantiate(rowTemplate, container);
+  row.SetActive(true);
+  row.SetLocalScale(1.0f);
+  row.SetAnchors({0.5f, 1}, {0.5f, 1});
+  row.SetPivot({0.5f, 1});
+  row.SetAnchoredPosition({0, -order * kGameOverRowHeight});
+  return row;
+}
+
+void FillRow(Node& row, const Models::Result& r, int order, const char* amount, const char* word) {
+  layout::SetText(row, "Badge", std::to_string(order + 1));
+  layout::SetText(row, amount, std::to_string(r.strike));
+  layout::SetText(row, word, GameOverRanking::StrikeWord(r.strike));
+}
+
+void Bind(Node& node, std::function<void()> close, std::function<void()> next) {
+  layout::OnClick(node, "Close", std::move(close));
+  layout::OnClick(node, "Continue", std::move(next));
+}
+
+}  // namespace
+
+void GameOverRanking::Rank(std::vector<Models::Result>& results) {
+  std::stable_sort(results.begin(), results.end(),
+                   [](const auto& a, const auto& b) { return a.strike > b.strike; });
+}
+
+std::string GameOverRanking::StrikeWord(int strike) {
+  return StringReplacer::ReplaceStrikeWord(TextLookup::GetText("GameOver/Strike"), strike);
+}
+
+// --- classic -------------------------------------------------------------------------------
+
+GameOver::GameOver(Node& node) : _node(node.Ref()) {
+  Bind(
+      node, [this] { Close(); }, [this] { Continue(); });
+}
+
+GameOver::~GameOver() = default;
+
+void GameOver::Show(std::vector<Models::Result> results) {
+  SendGameOver("Open");
+  GameOverRanking::Rank(results);
+  Node* node = _node.Get();
+  if (!node) return;
+  Node* scroll = node->Find("Scroll");
+  Node* content = scroll ? scroll->Find("Content") : nullptr;
+  Node* low = node->Find("LowCount");
+  Node* rowTemplate = node->Find("Row");
+  const bool shortList = results.size() < 5;
+  _container = shortList ? low : content;
+  if (scroll) scroll->SetActive(!shortList);
+  if (low) low->SetActive(shortList);
+  if (!_container || !rowTemplate) return;
+  const std::string group = GameData::AllPlayerText();
+  int order = 0;
+  for (const auto& r : results) {
+    if (r.name == group) continue;
+    Node& row = AddSlot(*rowTemplate, *_container, order);
+    for (const char* part : {"Name", "Name_Show", "Name_Show_shadow"})
+      layout::SetText(row, part, r.name);
+    FillRow(row, r, order, "Amount", "Strike");
+    if (Node* name = row.Find("Name"))
+      name->SetLocalEulerAngles({0, 0, order % 2 == 0 ? -2.f : 2.f});
+    _rows.push_back(&row);
+    ++order;
+  }
+  if (!shortList && content) {
+    content->SetHeight(std::max(820.0f, order * kGameOverRowHeight));
+    if (auto* view = scroll->GetComponent<engine::ScrollView>()) {
+      view->Refresh();
+      view->SetVerticalPosition(1);
+    }
+    if (results.size() > 4) {
+      _scrolls = true;
+      nt::ScrollVertical(*scroll, 0, 0.8).SetDelay(0.3);
+    }
+  }
+  if (content) content->SetAnchoredPosition({0, 0});
+}
+
+void GameOver::Close() {
+  Leave("Close", "Player");
+}
+void GameOver::Continue() {
+  Leave("Replay", "Level");
+}
+
+// --- list ----------------------------------------------------------------------------------
+
+void GameOverPlayerEntry::Setup(const Models::Result& r, int order) {
+  _result = r;
+  Node* node = _node.Get();
+  if (!node) return;
+  layout::SetText(*node, "Name", r.name);
+  FillRow(*node, r, order, "Point", "PointStr");
+  // The entry's own offset within its slot.
+  Node* inner = node;
+  const float slot = inner->AnchoredPosition().y;
+  inner->SetAnchoredPosition({0, slot - 1000});
+  nt::MoveAnchoredY(*inner, slot, 0.75).SetDelay(order * 0.1).SetEase(engine::Ease::OutBack, 1.1f);
+  nt::RotateEuler(*inner, {0, 0, order % 2 == 1 ? 2.37f : 1.0f}, 0.5);
+}
+
+GameOverManager::GameOverManager(Node& node) : _node(node.Ref()) {
+  Bind(
+      node, [this] { Close(); }, [this] { Continue(); });
+}
+
+GameOverManager::~GameOverManager() = default;
+
+void GameOverManager::Show(std::vector<Models::Result> results) {
+  _results = std::move(results);
+  SendGameOver("Open");
+  GameOverRanking::Rank(_results);
+  _steps.Start(InitList());
+}
+
+engine::Task GameOverManager::InitList() {
+  co_await engine::Wait(0.45);
+  Node* node = _node.Get();
+  if (!node) co_return;
+  Node* scroll = node->Find("Scroll");
+  Node* content = scroll ? scroll->Find("Content") : nullptr;
+  Node* entryTemplate = node->Find("Entry");
+  if (!content || !entryTemplate) co_return;
+  _entries.clear();
+  const std::string group = GameData::AllPlayerText();
+  int order = 0;
+  for (const auto& r : _results) {
+    if (r.name == group) continue;
+    Node& slot = AddSlot(*entryTemplate, *content, order);
+    auto entry = std::make_unique<GameOverPlayerEntry>(slot);
+    entry->Setup(r, order);
+    _entries.push_back(std::move(entry));
+    ++order;
+  }
+  content->SetHeight(std::max(820.0f, order * kGameOverRowHeight));
+  SetToTop();
+}
+
+void GameOverManager::SetToTop() {
+  Node* node = _node.Get();
+  Node* scroll = node ? node->Find("Scroll") : nullptr;
+  if (!scroll) return;
+  if (auto* view = scroll->GetComponent<engine::ScrollView>()) view->Refresh();
+  nt::ScrollVertical(*scroll, 1, 0.25);
+}
+
+void GameOverManager::Close() {
+  Leave("Close", "Player");
+}
+void GameOverManager::Continue() {
+  Leave("Replay", "Level");
+}
+
+}  // namespace quillora

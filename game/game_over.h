@@ -1,0 +1,77 @@
+#pragma once
+// The game-over panels: the players ranked by the sips they were given, most first; the group
+// line never shows. GameOver is the classic panel (rows, a scroll for longer lists);
+// GameOverManager the animated list whose GameOverPlayerEntry rows slide in one after the
+// other. Both lead to a new game with the same players ("Level") or to the player screen.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "engine/tasks/step_owner.h"
+#include "engine/tasks/task.h"
+#include "models/result.h"
+
+namespace quillora {
+
+namespace GameOverRanking {
+// Sorts by strike, largest first (lines with equal totals keep no fixed order).
+void Rank(std::vector<Models::Result>& results);
+// "GameOver/Strike" worded for `strike` sips.
+std::string StrikeWord(int strike);
+}  // namespace GameOverRanking
+
+class GameOver {
+ public:
+  // The panel is the overlay `node` made from the classic template.
+  explicit GameOver(engine::Node& node);
+  ~GameOver();
+  void Show(std::vector<Models::Result> results);
+  void Close();
+  void Continue();
+
+  engine::Node* Container() const { return _container; }
+  // The rows added, in display order.
+  const std::vector<engine::Node*>& Rows() const { return _rows; }
+  bool Scrolls() const { return _scrolls; }
+
+ private:
+  engine::NodeRef _node;
+  engine::Node* _container = nullptr;
+  std::vector<engine::Node*> _rows;
+  bool _scrolls = false;
+};
+
+class GameOverPlayerEntry {
+ public:
+  explicit GameOverPlayerEntry(engine::Node& node) : _node(node.Ref()) {}
+  void Setup(const Models::Result& r, int order);
+  const Models::Result& playerResult() const { return _result; }
+  engine::Node* GetNode() const { return _node.Get(); }
+
+ private:
+  engine::NodeRef _node;
+  Models::Result _result;
+};
+
+class GameOverManager {
+ public:
+  explicit GameOverManager(engine::Node& node);
+  ~GameOverManager();
+  void Show(std::vector<Models::Result> results);
+  engine::Task InitList();
+  void SetToTop();
+  void Close();
+  void Continue();
+
+  const std::vector<std::unique_ptr<GameOverPlayerEntry>>& entries() const { return _entries; }
+
+ private:
+  engine::NodeRef _node;
+  std::vector<Models::Result> _results;
+  std::vector<std::unique_ptr<GameOverPlayerEntry>> _entries;
+  engine::StepOwner _steps;
+};
+
+}  // namespace quillora

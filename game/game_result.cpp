@@ -1,0 +1,325 @@
+#include "game/game_result.h"
+
+#include <fmt/format.h>
+
+#include "analytics/game_parameters.h"
+#include "analytics/ua_manager.h"
+#include "config/remote_services_manager.h"
+#include "engine/engine.h"
+#include "engine/scene/image.h"
+#include "engine/scene/node_tweens.h"
+#include "engine/scene/text_label.h"
+#include "engine/tasks/awaiters.h"
+#include "feedback/bottom_banner_manager.h"
+#include "feedback/card_rating.h"
+#include "feedback/vote_counts.h"
+#include "game/card_text.h"
+#include "game/layout/layout_kit.h"
+#include "game/string_replacer.h"
+#include "platform/context.h"
+
+namespace quillora {
+namespace {
+namespace nt = engine::node_tweens;
+using engine::Node;
+GameResult* g_instance = nullptr;
+
+size_t Characters(const std::string& text) {
+  size_t count = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+std::string RemoveAll(std::string text, const std::string& what) {
+  if (what.empty()) return text;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+    text.erase(at, what.size());
+  return text;
+}
+
+const char* kFullScreenMarkupOpen =
+    "<line-height=50%>\n</line-height>\n<font=\"Oscine Regular  SDF\"><color=#7CB342><size=77%>";
+const char* kFullScreenMarkupClose = "</size></color></font>";
+}  // namespace
+
+GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
+    : _host(std::move(host)) {
+  g_instance = this;
+  Node& root = engine::Instantiate(cardTemplate, parent);
+  root.SetActive(true);
+  _root = root.Ref();
+  _panel = root.Find("Panel");
+  _timer = std::make_unique<Timer>(*root.Find("Timer"));
+  _fullScreen = std::make_unique<FullScreenResult>(*root.Find("FullScreen"));
+  _trivia.panelT = root.Find("PanelT");
+  _trivia.answerCG = root.Find("Answer");
+  _trivia.answerTmp = root.Find("AnswerText");
+  _trivia.ShowAnswerObj = root.Find("ShowAnswer");
+  _trivia.timerShownNotStarted = [this] { return _timer->TimerIsActive() && !_timer->isStarted; };
+  _trivia.startTimer = [this] { _timer->Click(); };
+  layout::OnClick(root, "ShowAnswer", [this] { _trivia.ClickShowAnswer(); });
+  layout::OnClick(root, "HideAnswer", [this] { _trivia.ClickHideAnswer(); });
+  layout::OnClick(root, "Done", [this] { Done(); });
+  layout::OnClick(root, "LikeButton", [this] { Like(true); });
+  layout::OnClick(root, "DislikeButton", [this] { Like(false); });
+  layout::OnClick(root, "FullScreenButton", [this] { OnClickFullScreen(); });
+  layout::OnClick(root, "Exit", [this] { OnClickExitFullScreen(); });
+  for (const char* hidden : {"Done", "BannerBottom", "TriviaBanner", "Like", "FullScreenButton"})
+    if (Node* node = Find(hidden)) node->SetActive(false);
+  if (_host.enableFullScreen && _host.orientation)
+    _orientationListener = _host.orientation->Subscribe(
+        [this](DeviceOrientation o) { OnScreenOrientationChanged(o); });
+}
+
+GameResult::~GameResult() {
+  _steps.StopSteps();
+  if (_orientationListener && _host.orientation)
+    _host.orientation->Unsubscribe(_orientationListener);
+  if (Node* root = _root.Get()) root->Destroy();
+  if (g_instance == this) g_instance = nullptr;
+}
+
+GameResult* GameResult::Instance() {
+  return g_instance;
+}
+
+Node* GameResult::Find(std::string_view name) const {
+  Node* root = _root.Get();
+  return root ? root->Find(name) : nullptr;
+}
+
+void GameResult::SendCard(const char* action, bool withFullScreen) {
+  auto params = GameParameters::With({{"actionName", action}},
+                                     GameParameters::CardParameters(_challenge, _category));
+  if (withFullScreen) params.push_back({"FullScreenOn", _host.enableFullScreen});
+  UAManager::SendCustomEvent("Challenge", params);
+}
+
+void GameResult::ShowResult(const Models::Category* category, const Models::Challenge& challenge,
+                            const std::string& p1) {
+  Context::Current().Logger().Write(fmt::format("challenge : {0}, type id : {1}, ending : {2}",
+                                                challenge.id, challenge.type_id,
+                                                challenge.text_over));
+  _category = category;
+  _challenge = challenge;
+  Node* root = _root.Get();
+  if (!root) return;
+  if (Node* full = Find("FullScreenButton")) full->SetActive(_host.enableFullScreen);
+
+  if (Node* icon = Find("Icon"))
+    if (auto* image = icon->GetComponent<engine::Image>()) {
+      image->picture = category ? category->sprite : nullptr;
+      icon->SetActive(image->picture != nullptr);
+    }
+  if (Node* title = Find("Title")) {
+    layout::SetText(*title, {}, challenge.title.empty() ? std::string() : challenge.title);
+    title->SetActive(RemoteServicesManager::GetRemoteBool("ShowChallengeTitle", true));
+  }
+  const VoteCounts votes = SetLikeText(challenge.liked, challenge.disliked);
+  layout::SetText(*root, "LikeCount", CardText::GetAmountFormat(votes.likes));
+  layout::SetText(*root, "DislikeCount", CardText::GetAmountFormat(votes.dislikes));
+
+  const bool trivia = challenge.type_id == Models::Challenge::kTriviaType;
+  const std::string body = StringReplacer::FinalString(challenge.text, p1).text;
+  const std::string last =
+      trivia ? challenge.text_over
+             : StringReplacer::FinalString(CardText::GetLastSentenceV2(challenge.text), p1).text;
+  const bool separate = trivia ? !last.empty() : last != body;
+
+  bool hasLastSentence = false;
+  std::string shown = body;
+  if (separate) {
+    const std::string remaining = RemoveAll(body, last);
+    if (Characters(remaining) >= Characters(last)) {
+      hasLastSentence = true;
+      shown = remaining;
+    }
+  }
+  Node* noCard = Find("TextNoCard");
+  Node* withCard = Find("TextWithCard");
+  _tmpChallenge = hasLastSentence ? withCard : noCard;
+  if (noCard) noCard->SetActive(!hasLastSentence);
+  if (withCard) withCard->SetActive(hasLastSentence);
+  if (_tmpChallenge) layout::SetText(*_tmpChallenge, {}, shown);
+  layout::SetText(*root, "LastSentence", last);
+
+  std::string full = shown;
+  if (hasLastSentence) full += kFullScreenMarkupOpen + last + kFullScreenMarkupClose;
+  _fullScreen->SetupText(full, category ? category->name : std::string());
+
+  _steps.Start(AnimatePanel(hasLastSentence, last));
+
+  if (_tmpChallenge) _tmpChallenge->SetGroupOpacity(0);
+  const CardPoses& p = _host.poses;
+  if (Node* name = Find("PlayerName")) {
+    name->SetAnchoredPosition(p.playerNameStart.position);
+    name->SetLocalScale(p.playerNameStart.scale);
+  }
+  if (Node* area = Find("Challenge")) {
+    area->SetAnchoredPosition(p.challengeStart.position);
+    area->SetLocalScale(p.challengeStart.scale);
+  }
+  if (_panel) _panel->SetAnchoredPosition(p.panelStart);
+}
+
+engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSentenceText) {
+  const CardPoses p = _host.poses;
+  co_await engine::WaitMilliseconds(600);
+  if (!_root || !_panel) co_return;
+  nt::MoveAnchored(*_panel, p.panelEnd, 0.4).SetEase(engine::Ease::OutBack);
+  co_await engine::WaitMilliseconds(400);
+  if (!_root) co_return;
+  if (Node* name = Find("PlayerName")) {
+    nt::MoveAnchored(*name, p.playerNameEnd.position, 0.25).SetEase(engine::Ease::Linear);
+    nt::Scale(*name, p.playerNameEnd.scale, 0.25).SetEase(engine::Ease::OutBack);
+  }
+  const CardPose& target = hasLastSentence ? p.challengeEndWithCard : p.challengeEnd;
+  if (Node* area = Find("Challenge")) {
+    nt::MoveAnchored(*area, target.position, 0.5).SetEase(engine::Ease::Linear).SetDelay(0.125);
+    nt::Scale(*area, target.scale, 0.5).SetEase(engine::Ease::OutBack).SetDelay(0.125);
+  }
+  if (_tmpChallenge) nt::FadeFromTo(*_tmpChallenge, 0, 1, 0.5).SetDelay(0.125);
+  co_await engine::WaitMilliseconds(750);
+  if (!_root) co_return;
+
+  Node* done = Find("Done");
+  if (_challenge.timer <= 0) {
+    if (Node* timer = Find("Timer")) timer->SetActive(false);
+    if (done) done->SetActive(true);
+  } else {
+    SendCard("TimerGameOpen");
+    _timer->TimerSetup(_category, _challenge, [this](bool) {
+      if (Node* d = Find("Done")) d->SetActive(true);
+    });
+  }
+  const bool trivia = _challenge.type_id == Models::Challenge::kTriviaType;
+  if (trivia) {
+    if (Node* banner = Find("TriviaBanner")) banner->SetActive(hasLastSentence);
+    _trivia.SetupAnswerText(lastSentenceText);
+    if (hasLastSentence) _trivia.Start();
+  } else if (Node* banner = Find("BannerBottom")) {
+    banner->SetActive(hasLastSentence);
+  }
+  if (Node* like = Find("Like")) {
+    like->SetActive(true);
+    Node* group = Find("LikeDislike");
+    Node* anchor = Find(hasLastSentence ? "LikeUp" : "LikeDown");
+    if (group && anchor) {
+      group->SetParent(*anchor);
+      group->SetAnchoredPosition({0, 0});
+    }
+  }
+}
+
+void GameResult::Done() {
+  if (_over) return;
+  _over = true;
+  if (Node* full = Find("FullScreenButton"))
+    if (auto* button = full->GetComponent<engine::Button>()) button->interactable = false;
+  _steps.Start(DoneStep());
+}
+
+engine::Task GameResult::DoneStep() {
+  if (_host.banners) co_await _host.banners->NewTurnEvent();
+  if (!_root) co_return;
+  if (_host.gameDone) _host.gameDone();
+  if (!_root || !_panel) co_return;
+  Node* root = _root.Get();
+  nt::Scale(*_panel, 0.0f, 0.6).OnComplete([this, root] {
+    _trivia.StopBannerAnimation();
+    root->Destroy();
+  });
+}
+
+void GameResult::Like(bool like) {
+  RatedCard card;
+  card.challenge = _challenge;
+  card.category = _category;
+  card.hideRatingButtons = [this] {
+    for (const char* name : {"LikeButton", "DislikeButton"})
+      if (Node* node = Find(name)) node->SetActive(false);
+  };
+  card.stillShown = [this] { return Shown(); };
+  card.timerActive = [this] { return _timer->TimerIsActive(); };
+  card.complete = [this] { Done(); };
+  _steps.Start(RateCard(std::move(card), like, _host.banners));
+}
+
+void GameResult::OnScreenOrientationChanged(DeviceOrientation orientation) {
+  Context::Current().Logger().Write(ToString(orientation));
+  if (orientation != DeviceOrientation::Portrait &&
+      orientation != DeviceOrientation::PortraitUpsideDown) {
+    DoFullScreen(orientation);
+    SendCard("FullScreenAuto", true);
+  } else {
+    DoExitFullScreen();
+    SendCard("GoBackPortraitAuto", true);
+  }
+}
+
+void GameResult::OnClickFullScreen() {
+  SendCard("FullScreenManual", true);
+  DoFullScreen(_lastOrientation);
+}
+
+void GameResult::OnClickExitFullScreen() {
+  SendCard("GoBackPortraitManual", true);
+  DoExitFullScreen();
+}
+
+void GameResult::DoFullScreen(DeviceOrientation orientation) {
+  if (_over) return;
+  _isFullScreen = true;
+  _lastOrientation = orientation;
+  if (Node* full = _fullScreen->GetNode()) {
+    full->SetActive(true);
+    full->SetLocalEulerAngles(
+        {0, 0, orientation == DeviceOrientation::LandscapeLeft ? 0.0f : 180.0f});
+  }
+}
+
+void GameResult::DoExitFullScreen() {
+  _isFullScreen = false;
+  if (Node* full = _fullScreen->GetNode()) full->SetActive(false);
+}
+
+bool GameResult::DoneShown() const {
+  Node* done = Find("Done");
+  return done && done->ActiveSelf();
+}
+
+std::string GameResult::BodyText() const {
+  auto* text = _tmpChallenge ? _tmpChallenge->GetComponent<engine::Text>() : nullptr;
+  return text ? text->GetText() : std::string();
+}
+
+std::string GameResult::LastSentenceText() const {
+  Node* node = Find("LastSentence");
+  auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+  return text ? text->GetText() : std::string();
+}
+
+bool GameResult::LastSentenceBannerShown() const {
+  Node* node = Find("BannerBottom");
+  return node && node->ActiveSelf();
+}
+
+bool GameResult::TriviaBannerShown() const {
+  Node* node = Find("TriviaBanner");
+  return node && node->ActiveSelf();
+}
+
+std::string GameResult::LikeText() const {
+  Node* node = Find("LikeCount");
+  auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+  return text ? text->GetText() : std::string();
+}
+
+std::string GameResult::DislikeText() const {
+  Node* node = Find("DislikeCount");
+  auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+  return text ? text->GetText() : std::string();
+}
+
+}  // namespace quillora

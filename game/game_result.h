@@ -1,0 +1,98 @@
+#pragma once
+// GameResult: the challenge card of one turn. It shows the pack icon, the title, the filled-in
+// text and, when the text ends with a separate last sentence (a dare's penalty, a trivia
+// answer), that sentence on its own banner; a countdown for timed cards; the vote counts and
+// the like and dislike buttons; the full-screen landscape view. Done hands the turn back to
+// the game flow once the bottom banners have had their say. GameResult::Instance() is the card
+// created last.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/scene/node.h"
+#include "engine/tasks/step_owner.h"
+#include "engine/tasks/task.h"
+#include "feedback/bottom_banner_trivia_manager.h"
+#include "game/full_screen_result.h"
+#include "game/layout/game_screen_layout.h"
+#include "game/screen_orientation_check.h"
+#include "game/timer.h"
+#include "models/category.h"
+#include "models/challenge.h"
+
+namespace quillora {
+
+class BottomBannerManager;
+
+// What the card needs from the game screen.
+struct CardHost {
+  bool enableFullScreen = false;
+  std::function<void()> gameDone;
+  BottomBannerManager* banners = nullptr;
+  ScreenOrientationCheck* orientation = nullptr;
+  CardPoses poses;
+};
+
+class GameResult {
+ public:
+  // The card is built from its template under `parent`.
+  GameResult(const engine::Node& cardTemplate, engine::Node& parent, CardHost host);
+  ~GameResult();
+  GameResult(const GameResult&) = delete;
+  GameResult& operator=(const GameResult&) = delete;
+  static GameResult* Instance();
+
+  void ShowResult(const Models::Category* category, const Models::Challenge& challenge,
+                  const std::string& p1);
+  void Done();
+  void Like(bool like);
+  void OnClickFullScreen();
+  void OnClickExitFullScreen();
+  void OnScreenOrientationChanged(DeviceOrientation orientation);
+  void DoFullScreen(DeviceOrientation orientation);
+  void DoExitFullScreen();
+
+  bool IsFullScreen() const { return _isFullScreen; }
+  bool Over() const { return _over; }
+  // False once the card has shrunk away (or its screen is gone).
+  bool Shown() const { return bool(_root); }
+  bool DoneShown() const;
+  engine::Node* Root() const { return _root.Get(); }
+  Timer& GetTimer() { return *_timer; }
+  BottomBannerTriviaManager& Trivia() { return _trivia; }
+  FullScreenResult& FullScreen() { return *_fullScreen; }
+  const Models::Challenge& GetChallenge() const { return _challenge; }
+
+  // What the card shows, as the players read it.
+  std::string BodyText() const;
+  std::string LastSentenceText() const;
+  bool LastSentenceBannerShown() const;
+  bool TriviaBannerShown() const;
+  std::string LikeText() const;
+  std::string DislikeText() const;
+
+ private:
+  engine::Task AnimatePanel(bool hasLastSentence, std::string lastSentenceText);
+  engine::Task DoneStep();
+  engine::Node* Find(std::string_view name) const;
+  void SendCard(const char* action, bool withFullScreen = false);
+
+  CardHost _host;
+  engine::NodeRef _root;
+  engine::Node* _panel = nullptr;
+  engine::Node* _tmpChallenge = nullptr;
+  const Models::Category* _category = nullptr;
+  Models::Challenge _challenge;
+  bool _over = false;
+  bool _isFullScreen = false;
+  DeviceOrientation _lastOrientation = DeviceOrientation::LandscapeLeft;
+  int _orientationListener = 0;
+  std::unique_ptr<Timer> _timer;
+  std::unique_ptr<FullScreenResult> _fullScreen;
+  BottomBannerTriviaManager _trivia;
+  // Last, so its steps end before anything they use.
+  engine::StepOwner _steps;
+};
+
+}  // namespace quillora

@@ -1,0 +1,121 @@
+#include "game/layout/game_over_layout.h"
+
+#include "engine/scene/scroll_view.h"
+#include "game/layout/layout_kit.h"
+#include "storage/text_lookup.h"
+#include "ui/icons.h"
+
+namespace quillora {
+namespace {
+
+using engine::Node;
+using namespace layout;
+namespace pal = layout::palette;
+
+std::string T(const char* key) {
+  return TextLookup::GetText(key);
+}
+
+LabelStyle Style(float size, engine::Color color, bool bold, float minSize = 0,
+                 engine::HorizontalAlignment h = engine::HorizontalAlignment::Center,
+                 bool display = false) {
+  LabelStyle s;
+  s.size = size;
+  s.color = color;
+  s.bold = bold;
+  s.minSize = minSize;
+  s.horizontal = h;
+  if (display) s.font = kDisplayFont;
+  return s;
+}
+
+constexpr auto kLeftAlign = engine::HorizontalAlignment::Left;
+constexpr auto kRightAlign = engine::HorizontalAlignment::Right;
+
+Node& Frame(Node& templates, const char* name) {
+  Node& root = Fill(templates, name);
+  Panel(root, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.9f}, sprites::kGradient);
+  Node& panel = Panel(root, "Panel", kCenter, {0, 30}, {960, 1640}, {0.14f, 0.08f, 0.27f, 1});
+  Panel(panel, "Glow", kTop, {0, -10}, {700, 300}, {1.0f, 0.36f, 0.52f, 0.18f}, sprites::kCircle);
+  LabelStyle star;
+  star.size = 130;
+  star.color = pal::kGold;
+  star.font = kIconFont;
+  Label(panel, "Star", ui::icons::kTrophy, kTop, {0, -110}, {200, 150}, star);
+  Label(panel, "Title", T("GameOver/Title"), kTop, {0, -250}, {880, 130},
+        Style(104, pal::kWhite, true, 60, engine::HorizontalAlignment::Center, true));
+  Label(panel, "Ranking", T("GameOver/Ranking"), kTop, {0, -350}, {880, 70},
+        Style(46, {1, 1, 1, 0.7f}, true, 30));
+  ButtonBox(panel, "Continue", T("GameOver/Replay"), kBottom, {0, 250}, {760, 170}, pal::kAccent,
+            Style(72, pal::kWhite, true, 40, engine::HorizontalAlignment::Center, true));
+  ButtonBox(panel, "Close", T("GameOver/Players"), kBottom, {0, 90}, {760, 110}, pal::kGlass,
+            Style(48, pal::kWhite, true, 30));
+  return root;
+}
+
+Node& ListArea(Node& panel, const char* name, float top, float height) {
+  Node& area = Box(panel, name, kTop, {0, top - height / 2}, {880, height});
+  return area;
+}
+
+Node& ScrollArea(Node& panel) {
+  Node& scroll = ListArea(panel, "Scroll", -420, 820);
+  scroll.AddComponent<engine::ScrollView>();
+  Node& content = Box(scroll, "Content", kTop, {0, 0}, {880, 820});
+  content.SetPivot({0.5f, 1});
+  scroll.GetComponent<engine::ScrollView>()->SetContent(&content);
+  return scroll;
+}
+
+void Badge(Node& row) {
+  Node& badge = Panel(row, "BadgeBack", kLeft, {70, 0}, {96, 96}, pal::kGold, sprites::kCircle);
+  Label(badge, "Badge", "", kStretch, {0, 2}, {0, 0},
+        Style(52, pal::kInk, true, 0, engine::HorizontalAlignment::Center, true));
+}
+
+}  // namespace
+
+Node& BuildGameOverClassic(Node& templates) {
+  Node& root = Frame(templates, "GameOverClassic");
+  Node& panel = *root.Find("Panel");
+  ScrollArea(panel);
+  Node& low = ListArea(panel, "LowCount", -470, 600);
+  (void)low;
+
+  Node& row = Panel(panel, "Row", kTop, {0, 0}, {860, kGameOverRowHeight - 16}, pal::kGlass);
+  row.SetPivot({0.5f, 1});
+  Badge(row);
+  Node& name = Label(row, "Name", "", kLeft, {370, 0}, {430, 100},
+                     Style(56, pal::kWhite, true, 30, kLeftAlign, true));
+  Label(name, "Name_Show_shadow", "", kStretch, {4, -4}, {0, 0},
+        Style(56, {0, 0, 0, 0.35f}, true, 30, kLeftAlign, true));
+  Label(name, "Name_Show", "", kStretch, {0, 0}, {0, 0},
+        Style(56, pal::kWhite, true, 30, kLeftAlign, true));
+  name.GetComponent<engine::Text>()->SetAlpha(0);  // the two copies above draw the name
+  Label(row, "Amount", "", {{1, 0.5f}, {1, 0.5f}}, {-200, 0}, {140, 100},
+        Style(72, pal::kGold, true, 36, kRightAlign, true));
+  Label(row, "Strike", "", {{1, 0.5f}, {1, 0.5f}}, {-66, -4}, {130, 60},
+        Style(36, {1, 1, 1, 0.75f}, true, 20, kLeftAlign));
+  row.SetActive(false);
+  return root;
+}
+
+Node& BuildGameOverList(Node& templates) {
+  Node& root = Frame(templates, "GameOverList");
+  Node& panel = *root.Find("Panel");
+  ScrollArea(panel);
+  Node& entry = Box(panel, "Entry", kTop, {0, 0}, {860, kGameOverRowHeight - 16});
+  entry.SetPivot({0.5f, 1});
+  Panel(entry, "Back", kStretch, {0, 0}, {0, 0}, pal::kGlass);
+  Badge(entry);
+  Label(entry, "Name", "", kLeft, {370, 0}, {430, 100},
+        Style(56, pal::kWhite, true, 30, kLeftAlign, true));
+  Label(entry, "Point", "", {{1, 0.5f}, {1, 0.5f}}, {-200, 0}, {140, 100},
+        Style(72, pal::kGold, true, 36, kRightAlign, true));
+  Label(entry, "PointStr", "", {{1, 0.5f}, {1, 0.5f}}, {-66, -4}, {130, 60},
+        Style(36, {1, 1, 1, 0.75f}, true, 20, kLeftAlign));
+  entry.SetActive(false);
+  return root;
+}
+
+}  // namespace quillora

@@ -1,0 +1,285 @@
+#include "game/layout/game_screen_layout.h"
+
+#include "engine/scene/image.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/opacity_group.h"
+#include "game/layout/game_over_layout.h"
+#include "game/layout/layout_kit.h"
+#include "storage/text_lookup.h"
+#include "ui/icons.h"
+
+namespace quillora {
+namespace {
+
+using engine::Node;
+using namespace layout;
+namespace pal = layout::palette;
+
+std::string T(const char* key) {
+  return TextLookup::GetText(key);
+}
+
+LabelStyle Style(float size, engine::Color color, bool bold = false, float minSize = 0) {
+  LabelStyle s;
+  s.size = size;
+  s.color = color;
+  s.bold = bold;
+  s.minSize = minSize;
+  return s;
+}
+
+// The icon font has no "full screen" name in the kit yet: its code point.
+constexpr const char* kFullScreenIcon = "\uE5D0";
+
+LabelStyle IconStyle(float size, engine::Color color) {
+  LabelStyle s = Style(size, color);
+  s.font = kIconFont;
+  s.wrap = false;
+  return s;
+}
+
+LabelStyle Display(float size, engine::Color color, float minSize = 0) {
+  LabelStyle s = Style(size, color, true, minSize);
+  s.font = kDisplayFont;
+  return s;
+}
+
+void BuildTopBar(GameScreenLayout& l, Node& root) {
+  l.backButton = &ButtonBox(root, "BackButton", "", kTopLeft, {110, -120}, {140, 140}, pal::kGlass,
+                            {}, sprites::kCircle);
+  Label(*l.backButton, "Icon", ui::icons::kBack, kStretch, {0, 0}, {0, 0},
+        IconStyle(72, pal::kWhite));
+  l.settingsButton = &ButtonBox(root, "SettingsButton", "", kTopRight, {-110, -120}, {140, 140},
+                                pal::kGlass, {}, sprites::kCircle);
+  Label(*l.settingsButton, "Icon", ui::icons::kSettings, kStretch, {0, 0}, {0, 0},
+        IconStyle(72, pal::kWhite));
+
+  Node& pack = Panel(root, "PackLabel", kTop, {0, -120}, {620, 120}, pal::kGlass, sprites::kPill);
+  Panel(pack, "PackIconBack", kLeft, {70, 0}, {96, 96}, pal::kWhite, sprites::kCircle);
+  Box(pack, "PackIcon", kLeft, {70, 0}, {80, 80}).AddComponent<engine::Image>().preserveAspect =
+      true;
+  Label(pack, "Label", "", kStretch, {50, 0}, {-150, -10}, Display(50, pal::kWhite, 30));
+  l.packLabel = &pack;
+}
+
+void BuildNamePanel(GameScreenLayout& l, Node& root) {
+  Node& panel = Box(root, "NamePanel", {{0, 0.5f}, {1, 0.5f}}, {0, 560}, {-180, 320});
+  panel.SetPivot({0.5f, 0.5f});
+  Panel(panel, "Glow", kStretch, {0, 0}, {80, 40}, {0.04f, 0.01f, 0.1f, 0.55f});
+  l.nameLabel = &Label(panel, "NameLabel", "", kLeft, {kNameHiddenX, 65}, {900, 150},
+                       Display(112, pal::kGold, 56));
+  l.introLabel = &Label(panel, "IntroLabel", "", kLeft, {450, -75}, {900, 110},
+                        Style(58, pal::kWhite, true, 34));
+  l.introLabel->SetGroupOpacity(0);
+  l.namePanel = &panel;
+  panel.SetActive(false);
+}
+
+void BuildControls(GameScreenLayout& l, Node& root) {
+  l.spinButton = &ButtonBox(root, "SpinButton", T("Game/Spin"), kBottom, {0, 250}, {560, 190},
+                            pal::kAccent, Display(92, pal::kWhite, 50));
+  Panel(*l.spinButton, "Shine", kTop, {0, -34}, {470, 46}, {1, 1, 1, 0.22f}, sprites::kPill);
+
+  Node& speed = Box(root, "SpeedButton", kBottom, {-380, 250}, {170, 170});
+  speed.AddComponent<engine::Button>();
+  Panel(speed, "Background", kStretch, {0, 0}, {0, 0}, pal::kSky, sprites::kCircle);
+  Label(speed, "Icon", ui::icons::kPlay, kCenter, {0, 20}, {90, 90}, IconStyle(76, pal::kWhite));
+  Label(speed, "Text", T("Game/Speed 1x"), kCenter, {0, -44}, {150, 60}, Display(44, pal::kWhite));
+  Label(speed, "DisplayText", T("Game/Speed 1x"), kCenter, {0, 118}, {200, 56},
+        Style(38, {1, 1, 1, 0.7f}, true));
+  l.speedButton = &speed;
+
+  l.skipButton = &ButtonBox(root, "SkipButton", T("Game/Skip"), kBottom, {380, 250}, {170, 170},
+                            pal::kGlass, Display(44, pal::kWhite, 28), sprites::kCircle);
+}
+
+// --- the card ---------------------------------------------------------------------------
+
+void BuildTimer(Node& panel) {
+  Node& timer = Box(panel, "Timer", kCenter, {0, -440}, {820, 150});
+  Panel(timer, "Track", kStretch, {0, 0}, {0, 0}, {0.13f, 0.09f, 0.22f, 0.07f}, sprites::kPill);
+  Label(timer, "Number", "", kCenter, {-40, 0}, {180, 130}, Display(104, pal::kInk));
+  Node& play = ButtonBox(timer, "PlayPause", "", kCenter, {110, 0}, {118, 118}, pal::kAccent, {},
+                         sprites::kCircle);
+  Label(play, "Icon", ui::icons::kPlay, kStretch, {0, 0}, {0, 0}, IconStyle(70, pal::kWhite));
+  Node& restart = ButtonBox(timer, "Restart", ui::icons::kReplay, kLeft, {90, 0}, {104, 104},
+                            pal::kSky, IconStyle(58, pal::kWhite), sprites::kCircle);
+  (void)restart;
+  ButtonBox(timer, "Skip", T("Game/Skip"), {{1, 0.5f}, {1, 0.5f}}, {-110, 0}, {170, 96},
+            pal::kMuted, Display(40, pal::kWhite, 26));
+  Label(timer, "Hint", T("Game/Timer"), kTop, {0, 32}, {800, 50}, Style(34, pal::kMuted, true, 24));
+}
+
+void BuildTrivia(Node& panel) {
+  Node& trivia = Box(panel, "TriviaBanner", kCenter, {0, -300}, {840, 190});
+  Node& panelT = Panel(trivia, "PanelT", kStretch, {0, 0}, {0, 0}, pal::kSky, sprites::kRounded);
+  Node& answer = Box(panelT, "Answer", kStretch, {0, 0}, {0, 0});
+  answer.AddComponent<engine::OpacityGroup>();
+  Label(answer, "AnswerTitle", T("Game/Answer"), kTop, {0, -34}, {700, 50},
+        Style(36, {1, 1, 1, 0.8f}, true));
+  Label(answer, "AnswerText", "", kCenter, {0, -18}, {640, 110}, Display(58, pal::kWhite, 30));
+  ButtonBox(answer, "HideAnswer", T("Game/Hide answer"), {{1, 0.5f}, {1, 0.5f}}, {-90, 0},
+            {150, 80}, {1, 1, 1, 0.25f}, Style(32, pal::kWhite, true, 22));
+  Node& show = ButtonBox(panelT, "ShowAnswer", T("Game/Show answer"), kStretch, {0, 0}, {0, 0},
+                         pal::kSky, Display(56, pal::kWhite, 30), sprites::kRounded);
+  Label(show, "Hint", T("Banner/Trivia"), kBottom, {0, 30}, {780, 44},
+        Style(30, {1, 1, 1, 0.75f}, true, 20));
+}
+
+void BuildLikes(Node& panel) {
+  Node& like = Box(panel, "Like", kStretch, {0, 0}, {0, 0});
+  Box(like, "LikeUp", kCenter, {0, -560}, {10, 10});
+  Box(like, "LikeDown", kCenter, {0, -430}, {10, 10});
+  Node& group = Box(like, "LikeDislike", kCenter, {0, -560}, {700, 110});
+  Node& up = ButtonBox(group, "LikeButton", "", kLeft, {120, 0}, {104, 104}, pal::kMint, {},
+                       sprites::kCircle);
+  Label(up, "Icon", ui::icons::kThumbUp, kStretch, {0, 0}, {0, 0}, IconStyle(58, pal::kWhite));
+  Label(group, "LikeCount", "", kLeft, {250, 0}, {160, 80}, Style(46, pal::kInk, true, 26));
+  Node& down = ButtonBox(group, "DislikeButton", "", {{1, 0.5f}, {1, 0.5f}}, {-120, 0}, {104, 104},
+                         pal::kMuted, {}, sprites::kCircle);
+  Label(down, "Icon", ui::icons::kThumbDown, kStretch, {0, 0}, {0, 0}, IconStyle(58, pal::kWhite));
+  Label(group, "DislikeCount", "", {{1, 0.5f}, {1, 0.5f}}, {-250, 0}, {160, 80},
+        Style(46, pal::kInk, true, 26));
+}
+
+void BuildFullScreen(Node& card) {
+  Node& full = Fill(card, "FullScreen");
+  // The view is laid out landscape: a quarter turn inside the portrait canvas.
+  Node& turn = Box(full, "Landscape", kCenter, {0, 0}, {1920, 1080});
+  turn.SetLocalEulerAngles({0, 0, 90});
+  Panel(turn, "Backdrop", kStretch, {0, 0}, {0, 0}, pal::kNight, sprites::kGradient);
+  Panel(turn, "Face", kCenter, {0, -20}, {1760, 880}, pal::kCard, sprites::kRounded);
+  Label(turn, "PackName", "", kTop, {0, -120}, {1500, 80}, Display(56, pal::kAccent, 32));
+  LabelStyle content = Display(84, pal::kInk, 40);
+  Label(turn, "Content", "", kCenter, {0, -40}, {1560, 640}, content);
+  ButtonBox(turn, "Exit", T("Game/Exit full screen"), kBottom, {0, 40}, {520, 110}, pal::kAccent,
+            Style(42, pal::kWhite, true, 26));
+  full.SetActive(false);
+}
+
+Node& BuildCard(Node& templates, const CardPoses& poses) {
+  Node& card = Fill(templates, "Card");
+  Panel(card, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.62f}, sprites::kGradient);
+  Node& panel = Box(card, "Panel", kCenter, poses.panelStart, {920, 1340});
+  Panel(panel, "Shadow", kCenter, {0, -22}, {940, 1360}, pal::kShadow);
+  Panel(panel, "Face", kStretch, {0, 0}, {0, 0}, pal::kCard);
+  Panel(panel, "Header", kTop, {0, -130}, {920, 260}, pal::kAccent);
+
+  Node& name = Box(panel, "PlayerName", kCenter, poses.playerNameStart.position, {860, 240});
+  Panel(name, "IconBack", kTop, {0, -70}, {150, 150}, pal::kWhite, sprites::kCircle);
+  Box(name, "Icon", kTop, {0, -70}, {112, 112}).AddComponent<engine::Image>().preserveAspect = true;
+  Label(name, "Title", "", kBottom, {0, 40}, {800, 80}, Display(56, pal::kWhite, 30));
+
+  Node& challenge = Box(panel, "Challenge", kCenter, poses.challengeStart.position, {800, 620});
+  LabelStyle body = Display(70, pal::kInk, 34);
+  Label(challenge, "TextNoCard", "", kStretch, {0, 0}, {0, 0}, body);
+  Label(challenge, "TextWithCard", "", kStretch, {0, 0}, {0, 0}, body);
+
+  Node& banner = Panel(panel, "BannerBottom", kCenter, {0, -300}, {840, 170}, pal::kPenalty);
+  Label(banner, "LastSentence", "", kStretch, {0, 0}, {-60, -20}, Display(52, pal::kWhite, 28));
+  BuildTrivia(panel);
+  BuildTimer(panel);
+  BuildLikes(panel);
+  ButtonBox(panel, "FullScreenButton", kFullScreenIcon, kTopRight, {-70, -70}, {96, 96},
+            {1, 1, 1, 0.28f}, IconStyle(54, pal::kWhite), sprites::kCircle);
+  ButtonBox(panel, "Done", T("Game/Done"), kBottom, {0, -150}, {600, 170}, pal::kMint,
+            Display(84, pal::kWhite, 44));
+  BuildFullScreen(card);
+  return card;
+}
+
+// --- bottom banners ---------------------------------------------------------------------
+
+void Countdown(Node& parent, glm::vec2 at) {
+  Panel(parent, "WheelTrack", kLeft, at, {104, 104}, {1, 1, 1, 0.18f}, sprites::kRing);
+  Node& ring = Panel(parent, "Wheel", kLeft, at, {104, 104}, pal::kGold, sprites::kRing);
+  ring.GetComponent<engine::Image>()->fill = engine::ImageFill::Radial360;
+  Label(parent, "WheelText", "", kLeft, at, {104, 104}, Display(46, pal::kWhite));
+}
+
+Node& BuildThanks(Node& templates, const char* name, const char* key, engine::Color accent) {
+  Node& banner =
+      Panel(templates, name, kBottom, {0, 170}, {1000, 210}, {0.12f, 0.07f, 0.24f, 0.96f});
+  Panel(banner, "Accent", kLeft, {8, 0}, {16, 170}, accent, sprites::kPill);
+  Countdown(banner, {90, 0});
+  Label(banner, "Text", T(key), kStretch, {40, 0}, {-330, -30}, Style(44, pal::kWhite, true, 28));
+  ButtonBox(banner, "Close", ui::icons::kClose, {{1, 0.5f}, {1, 0.5f}}, {-80, 0}, {96, 96},
+            {1, 1, 1, 0.16f}, IconStyle(50, pal::kWhite), sprites::kCircle);
+  return banner;
+}
+
+Node& BuildTip(Node& templates) {
+  Node& banner = Box(templates, "TipBanner", kBottom, {0, 190}, {1000, 250});
+  Node& panel = Panel(banner, "Panel", kStretch, {0, 0}, {0, 0}, {0.12f, 0.07f, 0.24f, 0.96f});
+  Countdown(panel, {90, 0});
+  Node& first = Box(panel, "First", kStretch, {10, 0}, {-330, -20});
+  Label(first, "Text", T("Banner/Tip first"), kTop, {0, -50}, {640, 80},
+        Display(50, pal::kGold, 30));
+  ButtonBox(first, "SeeMore", T("Banner/See more"), kBottom, {-120, 60}, {300, 80}, pal::kSky,
+            Style(34, pal::kWhite, true, 22));
+  ButtonBox(first, "Like", ui::icons::kThumbUp, kBottom, {120, 60}, {84, 84}, pal::kMint,
+            IconStyle(44, pal::kWhite), sprites::kCircle);
+  ButtonBox(first, "Dislike", ui::icons::kThumbDown, kBottom, {230, 60}, {84, 84}, pal::kMuted,
+            IconStyle(44, pal::kWhite), sprites::kCircle);
+  Label(panel, "More", T("Banner/Tip more"), kStretch, {10, 0}, {-330, -30},
+        Style(38, pal::kWhite, true, 24));
+  ButtonBox(panel, "Close", ui::icons::kClose, {{1, 0.5f}, {1, 0.5f}}, {-80, 0}, {96, 96},
+            {1, 1, 1, 0.16f}, IconStyle(50, pal::kWhite), sprites::kCircle);
+  return banner;
+}
+
+std::vector<std::shared_ptr<engine::Material>> ConfettiMaterials() {
+  std::vector<std::shared_ptr<engine::Material>> list;
+  for (engine::Color c : {pal::kAccent, pal::kGold, pal::kMint, pal::kSky,
+                          engine::Color{0.75f, 0.45f, 1.0f, 1}, engine::Color{1, 1, 1, 1}}) {
+    auto m = std::make_shared<engine::Material>();
+    m->name = "Confetti";
+    m->color = c;
+    m->emissionEnabled = true;
+    m->emissionColor = c * 0.35f;
+    list.push_back(std::move(m));
+  }
+  return list;
+}
+
+}  // namespace
+
+GameScreenLayout BuildGameScreenLayout(Node& root) {
+  GameScreenLayout l;
+  l.root = &root;
+  Panel(root, "Background", kStretch, {0, 0}, {0, 0}, pal::kDusk, sprites::kGradient);
+  Node& world = root.AddChild("World");
+  l.world = &world;
+  l.wheel = BuildWheelAssets(world);
+  l.confetti = ConfettiMaterials();
+  l.effects = &Box(root, "EndingEffects", kCenter, {0, 120}, {1080, 1100});
+
+  BuildNamePanel(l, root);
+  BuildControls(l, root);
+  BuildTopBar(l, root);
+  l.cards = &Fill(root, "Cards");
+  l.banners = &Fill(root, "Banners");
+
+  Node& templates = Fill(root, "Templates");
+  templates.SetActive(false);
+  l.cardTemplate = &BuildCard(templates, l.cardPoses);
+  l.tipBannerTemplate = &BuildTip(templates);
+  l.likeBannerTemplate = &BuildThanks(templates, "LikeBanner", "Banner/Like thanks", pal::kMint);
+  l.dislikeBannerTemplate =
+      &BuildThanks(templates, "DislikeBanner", "Banner/Dislike thanks", pal::kSky);
+  l.gameOverClassicTemplate = &BuildGameOverClassic(templates);
+  l.gameOverListTemplate = &BuildGameOverList(templates);
+
+  // Before any pack colours it, the wheel wears the night palette.
+  l.firstColorSet.colors = {pal::kAccent,
+                            pal::kGold,
+                            pal::kSky,
+                            pal::kMint,
+                            engine::Color{0.75f, 0.45f, 1.0f, 1},
+                            engine::Color{1.0f, 0.55f, 0.3f, 1}};
+  l.firstColorSet.colorDark = {0.17f, 0.1f, 0.3f, 1};
+  l.firstColorSet.colorRing = {0.55f, 0.36f, 0.95f, 1};
+  return l;
+}
+
+}  // namespace quillora

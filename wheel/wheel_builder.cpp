@@ -1,0 +1,137 @@
+#include "wheel/wheel_builder.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/tasks/awaiters.h"
+#include "platform/context.h"
+#include "wheel/wheel_controller.h"
+
+namespace quillora {
+namespace {
+WheelBuilder* g_instance = nullptr;
+}
+
+WheelBuilder::WheelBuilder() {
+  g_instance = this;
+}
+
+WheelBuilder::~WheelBuilder() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+WheelBuilder* WheelBuilder::Instance() {
+  return g_instance;
+}
+
+std::vector<std::string> WheelBuilder::ComposeLabels(const std::vector<std::string>& roster,
+                                                     const std::string& allPlayerText) {
+  const int n = static_cast<int>(roster.size());
+  const int repetitions = n < 3 ? 3 : (n <= 5 ? 2 : 1);
+  int groups = 1;
+  if (n >= 2 && n <= 6)
+    groups = 2;
+  else if (n == 7)
+    groups = 1;
+  else if (n == 8)
+    groups = 2;
+  else if (n == 9)
+    groups = 3;
+  else if (n == 10)
+    groups = 2;
+
+  std::vector<std::string> labels;
+  for (int r = 0; r < repetitions; ++r) labels.insert(labels.end(), roster.begin(), roster.end());
+  const int step = static_cast<int>(labels.size()) / groups;
+  int at = step;
+  for (int g = 0; g < groups; ++g) {
+    labels.insert(labels.begin() + std::min<int>(at, static_cast<int>(labels.size())),
+                  allPlayerText);
+    at += step + 1;
+  }
+  return labels;
+}
+
+void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
+  labels.clear();
+  transforms.clear();
+  playerNames = std::move(playerNameList);
+  const int count = static_cast<int>(playerNames.size());
+  const engine::Node* templ = child8;
+  switch (count) {
+    case 7:
+      templ = child7, materials = SevenPiecesMaterials;
+      break;
+    case 8:
+      templ = child8, materials = EightPiecesMaterials;
+      break;
+    case 10:
+      templ = child10, materials = TenPiecesMaterials;
+      break;
+    case 11:
+      templ = child11, materials = ElevenPiecesMaterials;
+      break;
+    case 12:
+      templ = child12, materials = TwelvePiecesMaterials;
+      break;
+    default:
+      break;  // outside the contract: the 8-slice template, materials as they were
+  }
+  Context::Current().Logger().Write(fmt::format("Player names : {0}", count));
+  if (!templ || !parent || materials.empty()) return;
+
+  const size_t m = materials.size();
+  const size_t c = colorSet0.colors.size();
+  float angle = 0;
+  for (size_t i = 0; i < playerNames.size(); ++i) {
+    const auto& material = materials[i % m];
+    engine::Node& slice = InstantPlayer(playerNames[i], angle, material, *templ);
+    transforms.push_back(&slice);
+    if (playerNames[i] == allPlayerText)
+      material->color = colorSet0.colorDark;
+    else if (c > 0)
+      material->color = colorSet0.colors[i % c];
+    if (auto* renderer = slice.GetComponent<engine::MeshRenderer>())
+      renderer->SetSharedMaterial(material);
+    angle += 360.0f / static_cast<float>(count);
+  }
+  AdjustFontSize();
+  if (controller) controller->Enable();
+}
+
+engine::Node& WheelBuilder::InstantPlayer(const std::string& playerName, float rot,
+                                          const std::shared_ptr<engine::Material>& material,
+                                          const engine::Node& child) {
+  engine::Node& slice = engine::Instantiate(child, *parent);
+  slice.SetName(fmt::format("Piece {0} ({1})", transforms.size(), playerName));
+  slice.SetActive(true);
+  slice.SetLocalPosition({0, 0, 0});
+  slice.SetLocalScale(child.LocalScale());
+  slice.SetLocalEulerAngles({0, 0, rot});
+  if (auto* renderer = slice.GetComponent<engine::MeshRenderer>())
+    renderer->SetSharedMaterial(material);
+  if (engine::Node* canvas = slice.Find("Canvas"))
+    if (engine::Node* textNode = canvas->Find("Text"))
+      if (auto* text = textNode->GetComponent<engine::Text>()) {
+        text->SetText(playerName);
+        labels.push_back(text);
+      }
+  return slice;
+}
+
+void WheelBuilder::AdjustFontSize() {
+  _steps.Start([this]() -> engine::Task {
+    co_await engine::EndOfFrame();
+    if (labels.empty()) co_return;
+    float smallest = labels.front()->FontSize();
+    for (const auto* label : labels) smallest = std::min(smallest, label->FontSize());
+    for (auto* label : labels) {
+      label->SetAutoSize(false);
+      label->SetFontSize(smallest);
+    }
+  });
+}
+
+}  // namespace quillora

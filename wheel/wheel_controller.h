@@ -1,0 +1,124 @@
+#pragma once
+// WheelController animates the wheel the builder made: the intro when the game screen opens,
+// the idle float, the spin that brings the first slice carrying a label under the pin (with a
+// random offset inside the slice), the detection of the slice under the pin by a ray from the
+// hidden hit pin, the close-up of that slice with its letter punch and confetti, the move out
+// of view while the card is shown, and the reset to the resting pose. The wheel never decides
+// who is chosen: the game flow does, and passes the label in.
+
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/color.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/node.h"
+#include "engine/tasks/step_owner.h"
+#include "engine/tasks/task.h"
+#include "engine/tweens/tween.h"
+#include "wheel/wheel_assets.h"
+
+namespace quillora {
+
+class WheelFastForwardManager;
+
+class WheelController {
+ public:
+  using Callback = std::function<void(bool)>;
+
+  // Turn of a normal spin, before the speed multiplier.
+  static constexpr double kSpinSeconds = 3.0;
+  static constexpr double kSpinDelaySeconds = 0.25;
+  static constexpr float kMaxOffsetDegrees = 15.0f;
+  static constexpr float kRayLength = 10.0f;
+
+  WheelController();
+  ~WheelController();
+  WheelController(const WheelController&) = delete;
+  WheelController& operator=(const WheelController&) = delete;
+
+  // Layout objects.
+  WheelAssets objects;
+  int particleNumber = 40;
+  // Colours of the confetti, one material each.
+  std::vector<std::shared_ptr<engine::Material>> confettiMaterials;
+  glm::vec3 wheelPosIntro{50, -10, 80};
+  glm::quat wheelRotIntro;
+  glm::vec3 wheelPosStart{0, 2, 75};
+  glm::quat wheelRotStart;
+  glm::vec3 wheelPosPlayer{-9.7f, 4, 60};
+  glm::quat wheelRotPlayer;
+
+  // The game flow: its PrepareNext, its FastForwardEnable setting and the speed button.
+  std::function<void()> prepareNext;
+  std::function<bool()> fastForwardEnabled;
+  WheelFastForwardManager* fastForward = nullptr;
+
+  // The builder enables the controller once the slices exist: this runs the start and intro.
+  void Enable();
+  bool Enabled() const { return _enabled; }
+
+  void SpinWheel(const std::string& playerName, Callback actionEnd, Callback actionBasic);
+  void WheelMoveOut();
+  void ResetWheelElements(double duration);
+  void SetRingColor(const engine::Color& color);
+  bool IsIdling() const { return _isIdle; }
+  bool IsSpinning() const { return _isSpinning; }
+  void RestartIntroWheel();
+  void SetGlow(float k);
+
+  // The highlighted slice, or null.
+  engine::Node* ActivePiece() const { return _activePiece.Get(); }
+  // The label carried by a slice ("" without one).
+  static std::string LabelOf(const engine::Node& slice);
+  // The slice the hit pin's ray meets now, or null.
+  engine::Node* SliceUnderPin() const;
+
+  // What the last spin did, for the game's diagnostics and tests.
+  struct SpinRecord {
+    std::string name;
+    double turnSeconds = 0;
+    double pinShakeSeconds = 0;
+    float offset = 0;
+    float turnDegrees = 0;
+  };
+  const SpinRecord& LastSpin() const { return _lastSpin; }
+  // The confetti pieces alive now.
+  size_t ParticleCount() const;
+
+ private:
+  engine::Task Intro();
+  engine::Task Spin(std::string name);
+  void Turn(double duration, float direction, engine::Ease ease, const std::string& name);
+  void Detect();
+  void AfterSpin();
+  void AnimateActivePiece(engine::Node& piece);
+  void PunchLetters(engine::Node& piece);
+  void CreateParticles();
+  void StartIdleFloat();
+  void OnPieceEnteredPin();
+  void SetPinWatching(bool on);
+  void PutActivePieceBack(double duration);
+  static engine::Node* Outline(engine::Node& piece);
+
+  bool _enabled = false;
+  bool _isIdle = true;
+  bool _isSpinning = false;
+  Callback _actionEnd, _actionBasic;
+  engine::Node* _ring = nullptr;
+  engine::Node* _pin = nullptr;
+  engine::Node* _hitPin = nullptr;
+  engine::NodeRef _activePiece;
+  glm::vec3 _activeSavedPosition{0};
+  glm::quat _activeSavedRotation{1, 0, 0, 0};
+  engine::Sequence _intro;
+  SpinRecord _lastSpin;
+  std::vector<engine::NodeRef> _particles;
+  // Last, so its steps end before anything they use.
+  engine::StepOwner _steps;
+};
+
+}  // namespace quillora
