@@ -90,18 +90,23 @@ struct HttpClient::Transfer {
   std::unique_ptr<curl_slist, ListDeleter> headerList;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string statusLine;
-  // Times the request was about to go out. A reused connection that turns out dead makes the
-  // transport send the request again on a new one; such a resend is stopped here, so every
-  // request reaches the server at most once and the caller's own rule decides what follows.
-  int sendings = 0;
+  // A reused connection that turns out dead makes the transport send the request again on a
+  // new one; such a resend is stopped here, so every request reaches the server at most once
+  // and the caller's own rule decides what follows.
+  // A request that follows a reply (the next hop of a redirect) is a request of its own; one
+  // that follows a send without any reply is the resend.
+  bool sent = false;
+  bool repliedSinceSend = false;
   bool resendStopped = false;
 
   static int OnBeforeSend(void* self, char*, char*, int, int) {
     auto& transfer = *static_cast<Transfer*>(self);
-    if (++transfer.sendings > 1) {
+    if (transfer.sent && !transfer.repliedSinceSend) {
       transfer.resendStopped = true;
       return CURL_PREREQFUNC_ABORT;
     }
+    transfer.sent = true;
+    transfer.repliedSinceSend = false;
     return CURL_PREREQFUNC_OK;
   }
 
@@ -123,6 +128,7 @@ struct HttpClient::Transfer {
     auto& transfer = *static_cast<Transfer*>(self);
     std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
+      transfer.repliedSinceSend = true;
       transfer.statusLine = std::string(Trimmed(line));
       transfer.result.headers.clear();
     } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,43 @@ TEST_F(ClientTest, ARequestWhoseReusedConnectionDiesIsSentOnce) {
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(Server().SeenRequests().size(), 1u) << "the request went out more than once";
   }
+}
+
+// Redirects are followed for reads (each hop is a request of its own, not a resend) and never
+// for a body, which completes with the 3xx itself.
+TEST_F(ClientTest, AGetFollowsRedirectsAndAPostStopsAtThem) {
+  auto routes = std::make_unique<httplib::Server>();
+  std::atomic<int> arrivals{0};
+  // Closed after each reply, so the server stops at once when the test ends.
+  auto from = [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/to");
+    res.set_header("Connection", "close");
+  };
+  auto to = [&](const httplib::Request&, httplib::Response& res) {
+    ++arrivals;
+    res.set_content("arrived", "text/plain");
+    res.set_header("Connection", "close");
+  };
+  routes->Get("/from", from);
+  routes->Post("/from", from);
+  routes->Get("/to", to);
+  routes->Post("/to", to);
+  LocalServer server(std::move(routes));
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+
+  HttpResult got = Exchange(Get(base + "/from"));
+  EXPECT_FALSE(got.networkError) << got.error;
+  EXPECT_EQ(got.status, 200);
+  EXPECT_EQ(got.Text(), "arrived");
+
+  HttpRequest post = Get(base + "/from");
+  post.method = HttpMethod::Post;
+  post.SetHeader("Content-Type", "application/json");
+  post.body = {'{', '}'};
+  HttpResult posted = Exchange(post);
+  EXPECT_FALSE(posted.networkError) << posted.error;
+  EXPECT_EQ(posted.status, 302);
+  EXPECT_EQ(arrivals, 1);
 }
 
 TEST_F(ClientTest, NothingListeningIsANetworkError) {
