@@ -214,6 +214,9 @@ engine::Node* WheelController::SliceUnderPin() const {
 void WheelController::Detect() {
   if (Node* hit = SliceUnderPin()) {
     _activePiece = hit->Ref();
+    // Where it goes back to, even if a reset comes before its close-up.
+    _activeSavedPosition = hit->WorldPosition();
+    _activeSavedRotation = hit->WorldRotation();
     Logger().Write("Hit: " + hit->Name());
   }
 }

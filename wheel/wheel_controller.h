@@ -88,6 +88,8 @@ class WheelController {
   const SpinRecord& LastSpin() const { return _lastSpin; }
   // The confetti pieces alive now.
   size_t ParticleCount() const;
+  // Throws the win's confetti (the end of every spin does).
+  void ThrowConfetti() { CreateParticles(); }
 
  private:
   engine::Task Intro();

@@ -40,6 +40,10 @@ Models::Category Pack(int number, std::string name, int firstId) {
 
 void GameScreenTest::SetUp() {
   ContextTest::SetUp();
+  PrepareGame();
+}
+
+void GameScreenTest::PrepareGame() {
   auto service = std::make_unique<RecordingAnalyticsService>(&ctx().Clock());
   _analytics = service.get();
   UAManager::SetService(std::move(service));
@@ -97,20 +101,13 @@ int GameScreenTest::PlayUntilGameOver(AutoplayOptions options, double limit) {
   GameAutoplay autoplay(options);
   int completed = 0;
   GameScreen& screen = *Screen();
-  const int before = GameData::QuestionDone();
-  (void)before;
-  auto previousDone = [&] { return GameData::QuestionDone(); };
-  int last = previousDone();
   const double end = ctx().Clock().Time() + limit;
   while (!screen.Game().ClassicGameOver() && !screen.Game().ListGameOver()) {
     if (ctx().Clock().Time() > end) break;
+    const int before = GameData::QuestionDone();
     autoplay.Step(screen);
     Frames(1);
-    const int now = previousDone();
-    if (now != last) {
-      completed += now > last ? now - last : 1;
-      last = now;
-    }
+    if (GameData::QuestionDone() != before) ++completed;
   }
   return completed;
 }

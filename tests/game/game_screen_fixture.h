@@ -24,6 +24,8 @@ class GameScreenTest : public ContextTest {
   void SetUp() override;
   void TearDown() override;
 
+  // The game's state on the installed context: analytics, configuration, packs, roster.
+  void PrepareGame();
   void SetRoster(int players);
   // Loads the game screen and runs the frame in which it opens.
   GameScreen& OpenGame();

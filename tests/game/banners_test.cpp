@@ -1,0 +1,163 @@
+// Likes and the bottom banners: when the thank-you and tip banners come, what a rating does to
+// its card, and the review that reaches the reference content server (or does not).
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/scene/button.h"
+#include "feedback/review_request.h"
+#include "game/game_result.h"
+#include "platform/preference_store.h"
+#include "tests/game/game_screen_fixture.h"
+#include "tools/content-server/content_server.h"
+
+namespace quillora::testing {
+namespace {
+
+class BannerTest : public GameScreenTest {
+ protected:
+  // Runs one of the manager's steps to its end and says whether it showed a banner.
+  bool RunsWithBanner(engine::Task task) {
+    bool finished = false;
+    bool shown = false;
+    owner.Start([&, t = std::move(task)]() mutable -> engine::Task {
+      co_await t;
+      finished = true;
+    });
+    for (int i = 0; i < 60 * 30 && !finished; ++i) {
+      if (!Screen()->Banners().Banners().empty()) shown = true;
+      Frames(1);
+    }
+    EXPECT_TRUE(finished);
+    return shown;
+  }
+  engine::StepOwner owner;
+};
+
+TEST_F(BannerTest, ThankYouAtTheFirstSeventhAndThirteenthLike) {
+  OpenGame();
+  std::vector<int> withBanner;
+  for (int like = 1; like <= 14; ++like)
+    if (RunsWithBanner(Screen()->Banners().Like(nullptr))) withBanner.push_back(like);
+  EXPECT_EQ(withBanner, (std::vector<int>{1, 7, 13}));
+}
+
+TEST_F(BannerTest, TipAfterCardsWithoutARating) {
+  struct Row {
+    int ratedAt;  // 0: never
+    std::vector<int> tips;
+  };
+  for (const Row& row : {Row{0, {2, 8, 20}}, Row{1, {5, 11, 23}}}) {
+    OpenGame();
+    std::vector<int> tips;
+    for (int card = 1; card <= 26; ++card) {
+      if (card == row.ratedAt) RunsWithBanner(Screen()->Banners().Like(nullptr));
+      if (RunsWithBanner(Screen()->Banners().NewTurnEvent())) tips.push_back(card);
+    }
+    EXPECT_EQ(tips, row.tips) << "rated at " << row.ratedAt;
+  }
+}
+
+TEST_F(BannerTest, FullScreenSendsABannerAway) {
+  OpenGame();
+  bool finished = false;
+  owner.Start([&]() -> engine::Task {
+    co_await Screen()->Banners().ShowLikeThanks();
+    finished = true;
+  });
+  Frames(2);
+  ASSERT_EQ(Screen()->Banners().Banners().size(), 1u);
+  BottomBanner* banner = Screen()->Banners().Banners().front();
+  banner->Close();
+  EXPECT_TRUE(banner->Leaving());
+  RunFor(1.2);
+  EXPECT_TRUE(finished) << "closed: it slides away in 1 s and the step ends";
+}
+
+TEST_F(BannerTest, ALikeRatesOnceAndCompletesAnUntimedCard) {
+  GameScreen& screen = OpenGame();
+  ASSERT_TRUE(UntilSpinReady());
+  screen.Layout().spinButton->GetComponent<engine::Button>()->Click();
+  ASSERT_TRUE(RunUntil([&] { return screen.Game().Card() && screen.Game().Card()->DoneShown(); }));
+  GameResult& card = *screen.Game().Card();
+  const int before = GameData::QuestionDone();
+  card.Root()->Find("LikeButton")->GetComponent<engine::Button>()->Click();
+  EXPECT_FALSE(card.Root()->Find("LikeButton")->ActiveSelf());
+  EXPECT_FALSE(card.Root()->Find("DislikeButton")->ActiveSelf());
+  EXPECT_TRUE(log().Has("Like, challenge id : " + std::to_string(card.GetChallenge().id) +
+                        ", like : True"));
+  ASSERT_TRUE(RunUntil([&] { return GameData::QuestionDone() == before + 1; }, 10));
+  const auto events = Events();
+  for (const char* e : {"Challenge/Like", "Gameplay/Like", "Challenge/Done"})
+    EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+}
+
+// The review reaches the reference server with its path and headers; with the server down
+// the game goes on as before.
+class ReviewTest : public BannerTest {
+ protected:
+  TestContextOptions Options() const override {
+    TestContextOptions o;
+    o.timeoutScale = 0.1;
+    return o;
+  }
+};
+
+TEST_F(ReviewTest, ReviewReachesTheServerAndADownServerChangesNothing) {
+  TempFolder serverFolder;
+  content_server::ServerOptions options;
+  options.root = QUILLORA_CONTENT_ROOT_DIR;
+  options.port = 0;
+  options.dbPath = serverFolder.Path() + "/server.db";
+  content_server::ContentServer server(options);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+
+  // A context whose content server is the one just started.
+  Context::Parts parts;
+  parts.settings.dataDir = dataDir();
+  parts.settings.seed = 5;
+  parts.settings.contentRoot = server.BaseUrl();
+  parts.prefs = std::make_unique<MemoryPreferenceStore>();
+  Context::Install(nullptr);
+  Context::Install(std::make_unique<Context>(std::move(parts)));
+
+  Models::Challenge challenge;
+  challenge.id = 50012;
+  CardReview::SendLikeToServer(challenge, true);
+  CardReview::SendLikeToServer(challenge, false);
+  bool seen = false;
+  for (int i = 0; i < 400 && !seen; ++i) {
+    engine::Current().RunFrames(1);
+    int reviews = 0;
+    for (const auto& r : server.SeenRequests())
+      if (r.path.rfind("api/party/review/", 0) == 0) ++reviews;
+    seen = reviews == 2;
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(seen);
+  std::vector<std::string> paths;
+  for (const auto& r : server.SeenRequests()) {
+    if (r.path.rfind("api/party/review/", 0) != 0) continue;
+    paths.push_back(r.path);
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.headers.at("accept"), "application/json");
+    EXPECT_EQ(r.headers.at("x-http-method-override"), "POST");
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"api/party/review/50012/Quillora/great",
+                                             "api/party/review/50012/Quillora/bad"}));
+  server.Stop();
+
+  // Server down: a whole game with ratings plays as before.
+  PrepareGame();
+  OpenGame();
+  PlayUntilGameOver({0, 0.5, 0.2, 9});
+  ASSERT_NE(Screen()->Game().ClassicGameOver(), nullptr);
+  const auto events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Challenge/Done"), 26);
+  EXPECT_GT(std::count(events.begin(), events.end(), "Challenge/Like"), 0);
+}
+
+}  // namespace
+}  // namespace quillora::testing

@@ -1,0 +1,183 @@
+// The challenge card: its last-sentence and trivia banners, the countdown with pause, skip and
+// the last five seconds, Done pressed twice, the vote numbers, and the full-screen view.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/button.h"
+#include "game/game_result.h"
+#include "tests/game/game_screen_fixture.h"
+
+namespace quillora::testing {
+namespace {
+
+class CardTest : public GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    OpenGame();
+  }
+  void TearDown() override {
+    card.reset();  // before the screen it subscribed to
+    GameScreenTest::TearDown();
+  }
+  // A card on the open game screen, not through a turn.
+  GameResult& Show(Models::Challenge challenge) {
+    CardHost host;
+    host.gameDone = [this] { ++gameDone; };
+    host.banners = &Screen()->Banners();
+    host.orientation = &Screen()->Orientation();
+    host.enableFullScreen = fullScreen;
+    host.poses = Screen()->Layout().cardPoses;
+    card = std::make_unique<GameResult>(*Screen()->Layout().cardTemplate, *Screen()->Layout().cards,
+                                        host);
+    card->ShowResult(&GameData::SelectedCategories().front(), challenge, "Anna");
+    RunFor(1.8);  // the card has settled
+    return *card;
+  }
+  static Models::Challenge Make(std::string text, int timer = 0, int type = 1,
+                                std::string over = {}) {
+    Models::Challenge c;
+    c.id = 4242;
+    c.text = std::move(text);
+    c.timer = timer;
+    c.type_id = type;
+    c.text_over = std::move(over);
+    return c;
+  }
+  void Press(std::string_view name) {
+    engine::Node* node = card->Root()->Find(name);
+    ASSERT_NE(node, nullptr) << name;
+    ASSERT_TRUE(node->GetComponent<engine::Button>()->Click()) << name;
+  }
+  std::unique_ptr<GameResult> card;
+  int gameDone = 0;
+  bool fullScreen = false;
+};
+
+TEST_F(CardTest, LastSentenceGoesOnItsBanner) {
+  struct Row {
+    const char* text;
+    bool banner;
+    const char* body;
+    const char* last;
+  };
+  const Row rows[] = {
+      {"Tell {Player2} your worst date ever. Refuse and take 2 strikes.", true,
+       "Tell %s your worst date ever. ", "Refuse and take 2 strikes."},
+      {"Sing a song without any break", false, "Sing a song without any break", ""},
+      {"Hop. Refuse and take 1 strike and tell everyone why you refused", false, nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    GameResult& c = Show(Make(row.text));
+    EXPECT_EQ(c.LastSentenceBannerShown(), row.banner);
+    if (row.banner) {
+      EXPECT_EQ(c.LastSentenceText(), row.last);
+      EXPECT_EQ(c.BodyText().find("Refuse"), std::string::npos);
+      EXPECT_NE(c.FullScreen().Content().find("<color=#7CB342>"), std::string::npos);
+    }
+    EXPECT_TRUE(c.DoneShown());
+  }
+}
+
+TEST_F(CardTest, TriviaAnswerSitsOnTheTriviaBannerAndRevealingStartsTheTimer) {
+  GameResult& c = Show(Make("{Player1}, what is the capital of Australia?", 10, 19, "Canberra"));
+  EXPECT_TRUE(c.TriviaBannerShown());
+  EXPECT_FALSE(c.LastSentenceBannerShown());
+  EXPECT_FALSE(c.GetTimer().isStarted);
+  Press("ShowAnswer");
+  EXPECT_TRUE(c.Trivia().AnswerIsRevealed);
+  EXPECT_TRUE(c.GetTimer().isStarted);
+  // No answer, or a question shorter than its answer: no banner.
+  EXPECT_FALSE(Show(Make("Who?", 0, 19, "The one and only answer")).TriviaBannerShown());
+  EXPECT_FALSE(Show(Make("What is the capital of France?", 0, 19, "")).TriviaBannerShown());
+}
+
+TEST_F(CardTest, CountdownPausesPopsVibratesAndThenOffersDone) {
+  GameResult& c = Show(Make("{Player1}, name ten fruits before the time runs out.", 5));
+  Timer& timer = c.GetTimer();
+  EXPECT_TRUE(timer.TimerIsActive());
+  EXPECT_FALSE(c.DoneShown()) << "a timed card waits for its countdown";
+  EXPECT_EQ(timer.Shown(), "5");
+  Press("PlayPause");
+  const double end = timer.fEnd;
+  RunFor(1.5);
+  Press("PlayPause");  // pause
+  EXPECT_EQ(timer.PlayPicture(), timer.sprPlay);
+  RunFor(10);
+  Press("PlayPause");  // resume
+  EXPECT_NEAR(timer.fEnd - end, 10, 1.0 / 60);
+  EXPECT_FALSE(c.DoneShown());
+  RunFor(4);
+  EXPECT_TRUE(c.DoneShown());
+  EXPECT_FALSE(timer.TimerIsActive());
+  EXPECT_EQ(device().vibrations, (std::vector<int>{50, 50, 250, 250, 500, 1000}));
+  for (const char* action :
+       {"TimerGameOpen", "TimerGameTap", "TimerGamePause", "TimerGameResume", "TimerGameSkip"}) {
+    const auto events = Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), std::string("Challenge/") + action),
+              events.end())
+        << action;
+  }
+}
+
+TEST_F(CardTest, SkipOffersDoneAndRestartStartsAfresh) {
+  GameResult& c = Show(Make("{Player1}, hold a plank.", 30));
+  Press("PlayPause");
+  RunFor(3);
+  Press("Restart");
+  EXPECT_FALSE(c.GetTimer().isStarted);
+  EXPECT_EQ(c.GetTimer().Shown(), "30");
+  EXPECT_FALSE(c.DoneShown());
+  Press("Skip");
+  EXPECT_TRUE(c.DoneShown());
+}
+
+TEST_F(CardTest, DonePressedTwiceCompletesTheCardOnce) {
+  GameResult& c = Show(Make("{Player1} dances. Refuse and take 1 strike."));
+  Press("Done");
+  c.Done();
+  RunFor(2);
+  EXPECT_EQ(gameDone, 1);
+  EXPECT_FALSE(c.Shown()) << "the card shrinks away";
+}
+
+TEST_F(CardTest, VoteNumbersFollowTheRatio) {
+  Models::Challenge many = Make("x");
+  many.liked = 2000;
+  many.disliked = 10;
+  GameResult& c = Show(many);
+  EXPECT_EQ(c.LikeText(), "2.0K");
+  EXPECT_EQ(c.DislikeText(), "10");
+  Models::Challenge few = Make("x");
+  few.liked = 700;
+  few.disliked = 200;
+  GameResult& d = Show(few);
+  const int likes = std::stoi(d.LikeText());
+  EXPECT_GE(likes, 800);
+  EXPECT_LE(likes, 1399);
+  EXPECT_EQ(std::stoi(d.DislikeText()), static_cast<int>(likes / 3.5));
+}
+
+TEST_F(CardTest, TurningTheDeviceShowsTheFullScreenView) {
+  DeviceOrientation reading = DeviceOrientation::Portrait;
+  Screen()->Orientation().SetReader([&] { return reading; });
+  fullScreen = true;
+  GameResult& c = Show(Make("{Player1} tells a joke."));
+  reading = DeviceOrientation::LandscapeRight;
+  Frames(1);
+  EXPECT_TRUE(c.IsFullScreen());
+  EXPECT_NEAR(c.FullScreen().GetNode()->LocalEulerAngles().z, 180, 1e-3);
+  reading = DeviceOrientation::FaceUp;
+  Frames(1);
+  EXPECT_TRUE(c.IsFullScreen()) << "face up changes nothing";
+  reading = DeviceOrientation::Portrait;
+  Frames(1);
+  EXPECT_FALSE(c.IsFullScreen());
+  const auto events = Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "Challenge/FullScreenAuto"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "Challenge/GoBackPortraitAuto"), events.end());
+}
+
+}  // namespace
+}  // namespace quillora::testing

@@ -1,0 +1,187 @@
+// Turns on the game screen: fair picks, scores, the events of a turn, skip and double speed,
+// ending effects, and a screen that leaves nothing running when it closes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/scene/button.h"
+#include "game/game_result.h"
+#include "tests/game/game_screen_fixture.h"
+
+namespace quillora::testing {
+namespace {
+
+class GameTurnTest : public GameScreenTest {
+ protected:
+  void Press(engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->GetComponent<engine::Button>()->Click());
+  }
+  GameManager& Game() { return Screen()->Game(); }
+};
+
+// Over 10,000 picks no entry is picked while it is more than once ahead of the least picked.
+TEST_F(GameTurnTest, PicksStayFairOverTenThousandTurns) {
+  OpenGame();
+  int worstAhead = 0, widest = 0;
+  for (int turn = 0; turn < 10000; ++turn) {
+    const auto before = Game().results;
+    int lo = before.front().nbr;
+    for (const auto& r : before) lo = std::min(lo, r.nbr);
+    const std::string name = Game().GetSelectedPlayer();
+    for (const auto& r : before)
+      if (r.name == name) worstAhead = std::max(worstAhead, r.nbr - lo);
+    int hi = 0, low = Game().results.front().nbr;
+    for (const auto& r : Game().results) hi = std::max(hi, r.nbr), low = std::min(low, r.nbr);
+    widest = std::max(widest, hi - low);
+  }
+  EXPECT_LE(worstAhead, 1);
+  EXPECT_LE(widest, 2);
+  std::printf(
+      "[ fairness ] 10000 picks: picked entry at most %d ahead of the least picked; "
+      "widest spread %d\n",
+      worstAhead, widest);
+}
+
+TEST_F(GameTurnTest, TwoPlayersAfterATwiceChosenEntryOnlyTheOthersComeUp) {
+  SetRoster(2);
+  OpenGame();
+  std::map<std::string, int> seen;
+  for (int k = 0; k < 400; ++k) {
+    for (auto& r : Game().results) r.nbr = r.name == "Anna" ? 2 : 0;
+    ++seen[Game().GetSelectedPlayer()];
+  }
+  EXPECT_EQ(seen.count("Anna"), 0u);
+  EXPECT_GT(seen["Ben"], 150);
+  EXPECT_GT(seen[GameData::AllPlayerText()], 150);
+}
+
+// Every drawn sip lands on the right lines: the player's own, or every line on a group card.
+TEST_F(GameTurnTest, SipsGoToThePlayerOrToEveryLineOnAGroupCard) {
+  GameScreen& screen = OpenGame();
+  std::map<std::string, int> expected;
+  int groupCards = 0, cards = 0;
+  screen.Game().onCardShown = [&](const GameManager::ShownCard& card) {
+    ++cards;
+    if (card.player == GameData::AllPlayerText()) {
+      ++groupCards;
+      for (const auto& r : screen.Game().results) expected[r.name] += card.sips;
+    } else {
+      expected[card.player] += card.sips;
+    }
+    EXPECT_GE(card.sips, 1);
+    EXPECT_LE(card.sips, 4);
+  };
+  PlayUntilGameOver();
+  EXPECT_EQ(cards, 26);
+  EXPECT_GT(groupCards, 0);
+  for (const auto& r : screen.Game().results) EXPECT_EQ(r.strike, expected[r.name]) << r.name;
+}
+
+// One turn's events, in the order the catalogue gives them.
+TEST_F(GameTurnTest, EventsOfATurnInOrder) {
+  OpenGame();
+  ASSERT_TRUE(UntilSpinReady());
+  _analytics->events.clear();
+  Press(Screen()->Layout().spinButton);
+  ASSERT_TRUE(RunUntil([&] { return Game().Card() && Game().Card()->DoneShown(); }));
+  Press(Game().Card()->Root()->Find("Done"));
+  ASSERT_TRUE(UntilSpinReady());
+  const auto events = Events();
+  std::vector<std::string> expected = {"Challenge/Spin", "Wheel/Spin",    "Challenge/Open",
+                                       "Challenge/Done", "Challenge/End", "GameProgress/Open",
+                                       "Wheel/Open"};
+  // With the speed button offered, the spin also says at which speed it went.
+  if (Game().GameplaySettings.FastForwardEnable)
+    expected.insert(expected.begin() + 2, "Wheel/Speed1x");
+  EXPECT_EQ(events, expected);
+  // The card parameters ride along.
+  const AnalyticsEvent& spin = Recorded().front();
+  for (const char* name : {"PlayerCount", "ChallengeIDs", "PackID", "TypeID", "PackSelectionType",
+                           "SessionCount", "PlayingLanguage"})
+    EXPECT_NE(spin.Find(name), nullptr) << name;
+}
+
+TEST_F(GameTurnTest, SkipShowsTheCardAQuarterSecondLaterWithoutNameOrEffect) {
+  OpenGame();
+  Game().GameplaySettings.SkipWheelEnable = true;
+  Game().ShowHideWheelSkip(true);
+  ASSERT_TRUE(UntilSpinReady());
+  _analytics->events.clear();
+  Press(Screen()->Layout().skipButton);
+  Frames(14);
+  EXPECT_EQ(Game().Card(), nullptr) << "not before 0.25 s";
+  Frames(1);
+  ASSERT_NE(Game().Card(), nullptr) << "15 frames: 0.25 s";
+  EXPECT_FALSE(Screen()->Layout().namePanel->ActiveSelf());
+  RunFor(4);
+  EXPECT_TRUE(Screen()->Endings().Played().empty());
+  const auto events = Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "Wheel/Skip"), events.end());
+  EXPECT_EQ(std::find(events.begin(), events.end(), "Challenge/Spin"), events.end());
+  EXPECT_TRUE(log().Has("Skip wheel spinning, show result"));
+}
+
+TEST_F(GameTurnTest, DoubleSpeedTurnsInOneAndAHalfSeconds) {
+  OpenGame();
+  Game().GameplaySettings.FastForwardEnable = true;
+  Game().ShowHideFastForward(true);
+  ASSERT_TRUE(UntilSpinReady());
+  Press(Screen()->Layout().speedButton);
+  EXPECT_EQ(Screen()->Speed().multiplier, 2);
+  _analytics->events.clear();
+  const double pressed = ctx().Clock().Time();
+  Press(Screen()->Layout().spinButton);
+  ASSERT_TRUE(RunUntil([&] { return !Screen()->Layout().backButton->ActiveSelf(); }));
+  EXPECT_NEAR(ctx().Clock().Time() - pressed, 0.25 + 1.5, 1.5 / 60);
+  EXPECT_DOUBLE_EQ(Screen()->Wheel().LastSpin().turnSeconds, 1.5);
+  EXPECT_DOUBLE_EQ(Screen()->Wheel().LastSpin().pinShakeSeconds, 0.5);
+  const auto events = Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "Wheel/Speedup2x"), events.end());
+}
+
+// With 4 effects every cycle of 4 plays each once; the manager keeps cycling across turns.
+TEST_F(GameTurnTest, EndingEffectsCycleWithoutRepetition) {
+  GameScreen& screen = OpenGame();
+  RunFor(1.1);
+  WheelEndingManager& endings = screen.Endings();
+  for (int turn = 0; turn < 16; ++turn) {
+    endings.Play();
+    RunFor(turn % 2 ? 2.5 : 1.0);  // an effect goes after 2 s, or when the next one starts
+  }
+  const auto& played = endings.Played();
+  ASSERT_EQ(played.size(), 16u);
+  for (size_t cycle = 0; cycle < 4; ++cycle) {
+    std::set<std::string> names(played.begin() + cycle * 4, played.begin() + cycle * 4 + 4);
+    EXPECT_EQ(names.size(), 4u) << "cycle " << cycle;
+  }
+  RunFor(2.1);
+  EXPECT_EQ(endings.CurrentEffect(), nullptr);
+  EXPECT_EQ(screen.Layout().effects->ChildCount(), 0u);
+}
+
+class EmptyScreen : public engine::Screen {};
+
+TEST_F(GameTurnTest, NothingRunsOnceTheScreenHasClosed) {
+  engine::ScreenManager::Current().Register("Level",
+                                            [] { return std::make_unique<EmptyScreen>(); });
+  GameScreen& screen = OpenGame();
+  PlayUntilGameOver({0, 0.3, 0.1, 3});
+  ASSERT_NE(screen.Game().ClassicGameOver(), nullptr);
+  engine::Node* panel = engine::ScreenManager::Current().CurrentScreen()->Overlays().back();
+  Press(panel->Find("Continue"));
+  Frames(1);
+  EXPECT_EQ(engine::ScreenManager::Current().ActiveScreenName(), "Level");
+  EXPECT_TRUE(log().Has("On Destroy"));
+  EXPECT_EQ(Engine().Tweens().ActiveCount(), 0u);
+  // Only the analytics flushes (app-wide steps) may still wait.
+  EXPECT_EQ(Engine().Steps().Waiting(), UAManager::PendingFlushes());
+  Frames(600);
+  EXPECT_EQ(Engine().Steps().Waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace quillora::testing
