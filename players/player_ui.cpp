@@ -215,7 +215,9 @@ void PlayerUI::TryAddPlayer() {
     PlayerItem& row = CreateRow(player->name);
     row.Init(player, false);
     row.FocusInput();
-    if (!GameData::Players().empty() && _views.objNotEnough) _views.objNotEnough->SetActive(false);
+    // The screen's list is the game's roster once saved; a player already on it means the
+    // entry being added is at least the second.
+    if (!_players.empty() && _views.objNotEnough) _views.objNotEnough->SetActive(false);
     return;
   }
   if (_showingTooMany) return;

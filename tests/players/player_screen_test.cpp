@@ -133,9 +133,10 @@ TEST_F(PlayerScreenTest, CommitsFollowTheNameRulesAndAreStoredEachTime) {
   EXPECT_TRUE(ctx().Logger().ConsoleShown()) << "\"Debugger\" shows the log console";
   EXPECT_TRUE(log().Has("Test App Icon : icon1"));
   EXPECT_TRUE(log().Has("Delete blank field"));
-  // An emptied roster always leaves one blank entry open.
+  // An emptied roster always leaves one blank entry open, with the notice.
   ASSERT_NE(list()->ActiveRow(), nullptr);
   EXPECT_EQ(list()->Rows().size(), 1u);
+  EXPECT_TRUE(list()->Views().objNotEnough->ActiveSelf());
 }
 
 TEST_F(PlayerScreenTest, TheEleventhPlayerIsRefusedWithTheWarningForTwoSeconds) {
