@@ -22,6 +22,7 @@
 #include "platform/context.h"
 #include "platform/text/utf8_text.h"
 #include "storage/game_data.h"
+#include "storage/game_statistics.h"
 #include "storage/text_lookup.h"
 #include "storage/vibration.h"
 #include "wheel/wheel_builder.h"
@@ -341,6 +342,7 @@ void GameManager::ShowingEndingAnimation() {
 
 void GameManager::Done() {
   ++GameData::QuestionDone();
+  GameData::ChallengeCompleted();  // the lifetime total behind the achievements
   const auto card = GameParameters::CardParameters(currentChallenge, currentCategory);
   UAManager::SendCustomEvent("Challenge", GameParameters::With({{"actionName", "Done"}}, card));
   UAManager::SendCustomEvent("Challenge", GameParameters::With({{"actionName", "End"}}, card));
