@@ -32,10 +32,12 @@ int RunFrameReport(Context& context, const FrameReportOptions& options, std::FIL
   }
   window.SetUncapped(true);
   screens.LoadScreen("FrameReport");
-  // The first frame loads the screen at its end; the second is the first with the scene.
-  window.Frame();
+  // The first frame is shown as the screen is asked for (it is made at the frame's end); the
+  // second is the first with the whole scene.
   window.Frame();
   double firstFrame = SecondsSinceStart();
+  window.Frame();
+  double firstSceneFrame = SecondsSinceStart();
   std::vector<double> times, draws;
   int glyphs = 0, particles = 0, meshes = 0, nodes = 0;
   for (int i = 0; i < options.frames && window.Frame(); ++i) {
@@ -68,6 +70,7 @@ int RunFrameReport(Context& context, const FrameReportOptions& options, std::FIL
   std::fprintf(out, "fps at p95: %.0f\n", 1000.0 / std::max(1e-3, Percentile(times, 95)));
   std::fprintf(out, "draw calls per frame: %.1f\n", meanDraws);
   std::fprintf(out, "first frame ms: %.1f\n", firstFrame * 1000);
+  std::fprintf(out, "first scene frame ms: %.1f\n", firstSceneFrame * 1000);
   std::fprintf(out, "peak memory MiB: %.1f\n", PeakResidentMiB());
   return 0;
 }
