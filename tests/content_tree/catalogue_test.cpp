@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/content_tree/content_tree.h"
@@ -78,6 +79,24 @@ TEST(Catalogue, EveryLanguageAndPlatformServesTheSameCompleteCatalogue) {
     EXPECT_TRUE(fs::is_regular_file(ChallengesFolder(languages[0]) / std::to_string(pack)))
         << "pack " << pack << " is not served";
   }
+}
+
+// The catalogue's languages are looked up by the table's language name and content code: a
+// language the table does not know, or one with another code, would never be asked for.
+TEST(Catalogue, ContentLanguagesAreTableLanguagesWithTheirCodes) {
+  const Json catalogue = ReadJson(SourceRoot() / "catalogue.json");
+  ASSERT_TRUE(catalogue.is_object() && catalogue["languages"].is_array());
+  const std::vector<Language> table = UiLanguages();
+  std::set<int> numbers;
+  for (const Json& entry : catalogue["languages"]) {
+    const std::string name = entry.value("name", "");
+    const auto found =
+        std::find_if(table.begin(), table.end(), [&](const Language& l) { return l.name == name; });
+    ASSERT_NE(found, table.end()) << name << " is not a language of the localisation table";
+    EXPECT_EQ(entry.value("code", ""), found->code) << name;
+    EXPECT_TRUE(numbers.insert(entry.value("number", 0)).second) << name << ": number twice";
+  }
+  EXPECT_EQ(Languages().size(), catalogue["languages"].size());
 }
 
 TEST(Catalogue, ServedConfigurationsAreJsonObjects) {

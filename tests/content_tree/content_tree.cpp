@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -28,7 +29,7 @@ Json ReadJson(const fs::path& path) {
   return Json::parse(*text, nullptr, false);
 }
 
-std::vector<Language> Languages() {
+std::vector<Language> UiLanguages() {
   std::vector<Language> out;
   const Json table = ReadJson(SourceRoot() / "localization.json");
   if (!table.is_object() || !table.contains("languages")) return out;
@@ -40,6 +41,18 @@ std::vector<Language> Languages() {
     if (i < codes.size() && codes[i].is_string()) language.code = codes[i].get<std::string>();
     out.push_back(language);
   }
+  return out;
+}
+
+std::vector<Language> Languages() {
+  const Json catalogue = ReadJson(SourceRoot() / "catalogue.json");
+  std::set<std::string> served;
+  if (catalogue.is_object() && catalogue.value("languages", Json()).is_array())
+    for (const Json& entry : catalogue["languages"])
+      if (entry.is_object() && entry.value("name", Json()).is_string())
+        served.insert(entry["name"].get<std::string>());
+  std::vector<Language> out = UiLanguages();
+  std::erase_if(out, [&](const Language& language) { return !served.count(language.name); });
   return out;
 }
 

@@ -33,6 +33,10 @@ struct Language {
   std::string code;
   int index = 0;  // position in the table
 };
+// Every language of the table, in its order.
+std::vector<Language> UiLanguages();
+// The languages of the table the content is written in (the catalogue's "languages"): the app
+// plays the others with the English cards.
 std::vector<Language> Languages();
 
 fs::path CataloguePath(const Language& language, const std::string& platform);

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "tests/content_tree/content_tree.h"
 #include "tests/content_tree/records.h"
+#include "tools/content-tools/card_text_rules.h"
 
 namespace quillora::testing::content {
 namespace {
@@ -89,9 +91,19 @@ TEST(Localization, TextsAreShapedForHowTheGameFillsThemIn) {
         EXPECT_TRUE(Contains(text, "{name}")) << name << " " << prefix << letter;
       }
     }
-    // The totals and the editor's drink sentence get their plural endings from "(s)".
-    EXPECT_TRUE(Contains(Text(table, "GameOver/Strike", i), "(s)")) << name;
+    // The totals and the editor's drink sentence get their plural endings from the language's
+    // own marker; a language the game resolves no marker for must be worded without one, or
+    // the brackets would show on screen.
+    const std::vector<std::string> markers = contenttools::PluralMarkers(name);
     const std::string sentence = Text(table, "Level/OwnQuestion AddSip Full", i);
+    for (const std::string& text : {Text(table, "GameOver/Strike", i), sentence}) {
+      const bool marked = std::any_of(markers.begin(), markers.end(),
+                                      [&](const std::string& m) { return Contains(text, m); });
+      if (markers.empty())
+        EXPECT_FALSE(Contains(text, "(") || Contains(text, "/")) << name << ": " << text;
+      else
+        EXPECT_TRUE(marked) << name << " needs \"" << markers.front() << "\": " << text;
+    }
     EXPECT_TRUE(Contains(sentence, "{number of}") || Contains(sentence, "{nombre de}")) << name;
     // The editor turns its display text back into {sips}: it must not be ordinary wording.
     const std::string code = Text(table, "Level/OwnQuestion AddSipCode", i);
