@@ -1,9 +1,10 @@
 // Quillora's main program. By default it opens the game's window at the loading screen; on a
 // machine without a display it says so and runs the scripted tour offscreen instead, writing
 // its pictures into a folder it names. --headless runs the startup without a window and
-// reports what it loaded (exit code 0 when a catalogue was had). --tour DIR runs the tour
-// anywhere; --frame-report measures the busy scene (see app/app_options.h for the window's
-// options).
+// reports what it loaded. --tour DIR runs the tour anywhere; --frame-report measures the busy
+// scene. Every option is a row of the settings table (platform/app_settings.cpp, see --help).
+// Exit codes: 0 a catalogue was had, 1 none could be had or the assets are missing, 2 a bad
+// command line, 3 the frame limit ended the start first, 4 this version is too old.
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,20 +33,19 @@ int main(int argc, char** argv) {
   using namespace quillora;
   app::MarkProcessStart();
   const std::vector<std::string> allArgs(argv, argv + argc);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string optionError;
-  app::AppOptions windowOptions = app::TakeAppOptions(args, &optionError);
-  if (!optionError.empty()) {
-    std::fprintf(stderr, "quillora: %s\n", optionError.c_str());
-    return 64;
-  }
-  std::vector<const char*> rest{argv[0]};
-  for (const auto& a : args) rest.push_back(a.c_str());
-  std::vector<std::string> unknown;
+  const AppSettings::CommandLine line = AppSettings::Parse(argc, argv);
+  if (auto exitCode = AppSettings::Answer(line, stdout, stderr)) return *exitCode;
+
   Context::Parts parts;
-  parts.settings = AppSettings::Load(int(rest.size()), rest.data(), &unknown);
-  for (const auto& flag : unknown)
-    std::fprintf(stderr, "quillora: unknown option %s\n", flag.c_str());
+  parts.settings = line.settings;
+  if (std::error_code ec; !std::filesystem::is_directory(parts.settings.contentDir, ec)) {
+    std::fprintf(stderr,
+                 "quillora: no data folder at %s: give the assets folder with --assets-dir or "
+                 "QUILLORA_ASSETS_DIR\n",
+                 parts.settings.contentDir.c_str());
+    return kExitStartFailed;
+  }
+  app::AppOptions windowOptions = app::AppOptionsFrom(parts.settings);
   const bool headless = parts.settings.headless || parts.settings.simulateGames > 0;
   if (!headless) {
     if (!windowOptions.frameReport && windowOptions.tourDir.empty() && !app::HasDisplay()) {
@@ -67,13 +67,14 @@ int main(int argc, char** argv) {
     device->AttachLog(ctx.Logger());
   int exitCode = 0;
   if (headless) {
-    std::printf("Quillora %s (build %d)\n", ctx.Settings().appVersion.c_str(),
-                ctx.Settings().buildNumber);
+    const AppSettings& settings = ctx.Settings();
+    std::printf("Quillora %s (build %d)\n", settings.appVersion.c_str(), settings.buildNumber);
+    std::printf("assets: %s\n", settings.assetsDir.c_str());
     std::printf("data folder: %s\n", ctx.Files().DataFolder().c_str());
     std::printf("language: %s\n", ctx.Localization().CurrentLanguage().c_str());
-    std::printf("content server: %s\n", ctx.Settings().contentRoot.c_str());
+    std::printf("content server: %s\n", settings.contentRoot.c_str());
     HeadlessRunOptions options;
-    options.maxFrames = ctx.Settings().headlessFrames;
+    options.maxFrames = settings.headlessFrames;
     exitCode = RunHeadlessStartup(ctx, stdout, options);
   } else if (windowOptions.frameReport) {
     app::FrameReportOptions report;

@@ -55,6 +55,6 @@ add_custom_target(content_icons
   COMMENT "Painting the pack icons into data/icons"
   VERBATIM)
 
-target_compile_definitions(quillora_options INTERFACE
+target_compile_definitions(quillora_build_paths INTERFACE
   QUILLORA_CONTENT_ROOT_DIR="${QUILLORA_CONTENT_ROOT_DIR}"
   QUILLORA_CONTENT_ASSEMBLER="$<TARGET_FILE:quillora-content-assemble>")

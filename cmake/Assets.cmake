@@ -1,16 +1,28 @@
-# Assets that ship with the app and are copied into the build: the fonts the text layout
-# measures and the renderer draws, each from a Debian font package (installed by
-# scripts/setup), with its licence:
+# The assets folder of the build, laid out as an installed one (<prefix>/share/quillora), so
+# every program of the build finds it next to itself, as the installed app does:
+#   build/<preset>/share/quillora/data          -> the source data/ folder (a link)
+#   build/<preset>/share/quillora/content-root  -> the assembled content tree (a link)
+#   build/<preset>/share/quillora/fonts/        the fonts, copied (below)
+# platform/assets.h finds the folder at run time from the executable's folder through
+# QUILLORA_ASSETS_FROM_BIN, the path from the installed bin folder to the installed assets.
+include(GNUInstallDirs)
+
+set(QUILLORA_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/quillora)
+file(RELATIVE_PATH QUILLORA_ASSETS_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR}
+  /prefix/${QUILLORA_ASSETS_INSTALL_DIR})
+target_compile_definitions(quillora_options INTERFACE
+  QUILLORA_ASSETS_FROM_BIN="${QUILLORA_ASSETS_FROM_BIN}")
+
+set(QUILLORA_ASSETS_DIR ${CMAKE_BINARY_DIR}/${QUILLORA_ASSETS_INSTALL_DIR})
+set(QUILLORA_FONT_SOURCE_DIR /usr/share/fonts/truetype/noto CACHE PATH
+  "Folder holding NotoSans-Regular.ttf and NotoSans-Bold.ttf")
+
+# The fonts the text layout measures and the renderer draws, each from a Debian font package
+# (installed by scripts/setup), with its licence:
 #   Noto Sans (fonts-noto-core, OFL): the fallback family of the text layout
 #   Inter (fonts-inter, OFL): text
 #   Comfortaa (fonts-comfortaa, OFL): titles
 #   Material Icons (fonts-material-design-icons-iconfont, Apache 2.0): symbols
-# Code finds them through QUILLORA_ASSETS_DIR.
-
-set(QUILLORA_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
-set(QUILLORA_FONT_SOURCE_DIR /usr/share/fonts/truetype/noto CACHE PATH
-  "Folder holding NotoSans-Regular.ttf and NotoSans-Bold.ttf")
-
 # name | source file | licence file of its package
 set(quillora_fonts
   "NotoSans-Regular.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Regular.ttf|fonts-noto-core"
@@ -37,4 +49,9 @@ foreach(entry IN LISTS quillora_fonts)
   endif()
 endforeach()
 
-target_compile_definitions(quillora_options INTERFACE QUILLORA_ASSETS_DIR="${QUILLORA_ASSETS_DIR}")
+file(MAKE_DIRECTORY ${QUILLORA_ASSETS_DIR})
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/data ${QUILLORA_ASSETS_DIR}/data SYMBOLIC)
+file(CREATE_LINK ${CMAKE_BINARY_DIR}/content-root ${QUILLORA_ASSETS_DIR}/content-root SYMBOLIC)
+
+target_compile_definitions(quillora_build_paths INTERFACE
+  QUILLORA_ASSETS_DIR="${QUILLORA_ASSETS_DIR}")

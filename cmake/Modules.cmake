@@ -18,9 +18,14 @@ if(QUILLORA_SANITIZE)
 endif()
 target_include_directories(quillora_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(quillora_options INTERFACE
-  QUILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  QUILLORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/data"
   QUILLORA_BUILD_NUMBER=${QUILLORA_BUILD_NUMBER})
+
+# Paths of the source and build trees, for the tests, benchmarks, fuzz replays and tools only:
+# the app's own code finds its assets at run time (platform/assets.h), so it never links this.
+add_library(quillora_build_paths INTERFACE)
+target_compile_definitions(quillora_build_paths INTERFACE
+  QUILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  QUILLORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/data")
 
 # quillora_library(<name> DIRS <folder>... LINKS <target>...)
 # Builds a static library from every .cpp below the given folders (new files are picked up on

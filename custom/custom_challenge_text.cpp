@@ -16,24 +16,24 @@ std::string SipCode() {
 std::string AmountToSip(std::string_view str) {
   const std::string code = SipCode();
   // Without a code text there is nothing to turn back (an empty pattern changes nothing).
-  return Utf8::ReplaceAll(str, code, kSips);
+  return text::ReplaceAll(str, code, kSips);
 }
 
 std::string SipToAmount(std::string_view str) {
   const std::string code = SipCode();
   if (code.empty()) return std::string(str);
-  return Utf8::ReplaceAll(str, kSips, code);
+  return text::ReplaceAll(str, kSips, code);
 }
 
 bool HasTwoPlayers(std::string_view str) {
-  return Utf8::Contains(str, kPlayer1) && Utf8::Contains(str, kPlayer2);
+  return text::Contains(str, kPlayer1) && text::Contains(str, kPlayer2);
 }
 
 std::string BoldPlayers(std::string_view str) {
-  std::string text = Utf8::ReplaceAll(str, kPlayer1, "<b>{Player1}</b>");
-  Utf8::ReplaceAllInPlace(text, kPlayer2, "<b>{Player2}</b>");
-  Utf8::ReplaceAllInPlace(text, "<b><b>", "<b>");
-  Utf8::ReplaceAllInPlace(text, "</b></b>", "</b>");
+  std::string text = text::ReplaceAll(str, kPlayer1, "<b>{Player1}</b>");
+  text::ReplaceAllInPlace(text, kPlayer2, "<b>{Player2}</b>");
+  text::ReplaceAllInPlace(text, "<b><b>", "<b>");
+  text::ReplaceAllInPlace(text, "</b></b>", "</b>");
   return text;
 }
 
@@ -46,13 +46,13 @@ std::string AppendPiece(std::string_view field, std::string_view piece) {
 
 std::string_view NextPlayerPlaceholder(std::string_view field) {
   if (HasTwoPlayers(field)) return {};
-  return Utf8::Contains(field, kPlayer1) ? kPlayer2 : kPlayer1;
+  return text::Contains(field, kPlayer1) ? kPlayer2 : kPlayer1;
 }
 
 std::string DrinkSentence(int sips) {
   std::string sentence = TextLookup::GetText("Level/OwnQuestion AddSip Full");
-  Utf8::ReplaceAllInPlace(sentence, "{number of}", kSips);
-  Utf8::ReplaceAllInPlace(sentence, "{nombre de}", kSips);
+  text::ReplaceAllInPlace(sentence, "{number of}", kSips);
+  text::ReplaceAllInPlace(sentence, "{nombre de}", kSips);
   return StringReplacer::GetSipCount(sentence, sips);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/context.h"
+#include "platform/text/utf8.h"
 #include "platform/text/utf8_text.h"
 
 namespace quillora {
@@ -12,18 +13,18 @@ namespace {
 // Picture tags that challenge texts carry inline; they are not part of any sentence.
 std::string RemovePictureTags(std::string_view text) {
   std::string out(text);
-  if (!Utf8::Contains(out, "<sprite=")) return out;
+  if (!text::Contains(out, "<sprite=")) return out;
   for (int k = 0; k < 60; ++k)
-    Utf8::ReplaceAllInPlace(out, "<sprite=" + std::to_string(k) + ">", "");
+    text::ReplaceAllInPlace(out, "<sprite=" + std::to_string(k) + ">", "");
   return out;
 }
 
 }  // namespace
 
 std::string CardText::GetLastSplit(std::string_view text, std::string_view key) {
-  const auto pieces = Utf8::Split(text, key);
+  const auto pieces = text::Split(text, key);
   const std::string_view last = pieces.back();
-  if (pieces.size() >= 2 && Utf8::Length(last) < 5) {
+  if (pieces.size() >= 2 && text::CountCodePoints(last) < 5) {
     std::string joined(pieces[pieces.size() - 2]);
     joined.append(key);
     joined.append(last);
@@ -34,7 +35,7 @@ std::string CardText::GetLastSplit(std::string_view text, std::string_view key) 
 
 std::string CardText::GetLastSentenceV2(std::string_view textIn) {
   const std::string withoutTags = RemovePictureTags(textIn);
-  const std::string_view t = Utf8::TrimEnd(withoutTags);
+  const std::string_view t = text::TrimEnd(withoutTags);
   std::string last = GetLastSplit(t, ". ");
   for (std::string_view key : {"! ", "? ", "\" ", "\n"}) last = GetLastSplit(last, key);
   if (last == t) {
@@ -42,10 +43,10 @@ std::string CardText::GetLastSentenceV2(std::string_view textIn) {
     return std::string(textIn);
   }
   // Split the original text, tags included, so tags that stood after the sentence follow it.
-  const auto pieces = Utf8::Split(textIn, last);
+  const auto pieces = text::Split(textIn, last);
   std::string result = last;
   for (size_t i = 1; i < pieces.size(); ++i)
-    if (Utf8::Length(pieces[i]) > 2) result.append(pieces[i]);
+    if (text::CountCodePoints(pieces[i]) > 2) result.append(pieces[i]);
   return result;
 }
 

@@ -126,7 +126,7 @@ bool ChallengeSelector::PlayerMinPass(const Models::Challenge& challenge) {
 }
 
 bool ChallengeSelector::PlayerAllPass(const Models::Challenge& challenge, bool bAll) {
-  return Utf8::Contains(challenge.text, "{Player1}") != bAll;
+  return text::Contains(challenge.text, "{Player1}") != bAll;
 }
 
 void ChallengeSelector::SaveListId(const Models::Challenge& challenge,
@@ -154,7 +154,7 @@ std::optional<Models::Challenge> ChallengeSelector::GetCustomChallenge(bool isAl
   for (int attempt = 0; attempt < 3 * count; ++attempt) {
     const auto index = static_cast<size_t>(Rng().Range(0, count));
     const Models::CustomChallenge& custom = _customChallenges[index];
-    if (Utf8::Contains(custom.content, "{Player1}") == isAllPlayer) continue;
+    if (text::Contains(custom.content, "{Player1}") == isAllPlayer) continue;
     Models::Challenge challenge;
     challenge.text = custom.content;
     _customChallenges.erase(_customChallenges.begin() + static_cast<std::ptrdiff_t>(index));

@@ -45,32 +45,32 @@ std::string_view PolishEnding(int n) {
 
 void SoftenInPlace(std::string& text) {
   // Longer phrases first, so the article in front of the word is fixed along with it.
-  Utf8::ReplaceAllInPlace(text, "an ultimate strike", "a stinker");
-  Utf8::ReplaceAllInPlace(text, "the ultimate strike", "a stinker");
-  Utf8::ReplaceAllInPlace(text, "or ultimate strike", "or a stinker");
-  Utf8::ReplaceAllInPlace(text, ", ultimate strike", ", a stinker");
-  Utf8::ReplaceAllInPlace(text, "Ultimate strike", "A stinker");
-  Utf8::ReplaceAllInPlace(text, "strike", "stinker");
+  text::ReplaceAllInPlace(text, "an ultimate strike", "a stinker");
+  text::ReplaceAllInPlace(text, "the ultimate strike", "a stinker");
+  text::ReplaceAllInPlace(text, "or ultimate strike", "or a stinker");
+  text::ReplaceAllInPlace(text, ", ultimate strike", ", a stinker");
+  text::ReplaceAllInPlace(text, "Ultimate strike", "A stinker");
+  text::ReplaceAllInPlace(text, "strike", "stinker");
 }
 
 std::string Apply(std::string_view text, int n, std::string_view language, bool soft) {
   std::string out(text);
   const bool plural = n >= 2;
-  if (language == "French" || Utf8::Contains(language, "English")) {
-    Utf8::ReplaceAllInPlace(out, "(s)", plural ? "s" : "");
+  if (language == "French" || text::Contains(language, "English")) {
+    text::ReplaceAllInPlace(out, "(s)", plural ? "s" : "");
     if (soft) SoftenInPlace(out);
     return out;
   }
   if (language == "Polish") {
-    Utf8::ReplaceAllInPlace(out, "a(-i/-ów)", PolishEnding(n));
-    Utf8::ReplaceAllInPlace(out, "a(-i/ów)", PolishEnding(n));
+    text::ReplaceAllInPlace(out, "a(-i/-ów)", PolishEnding(n));
+    text::ReplaceAllInPlace(out, "a(-i/ów)", PolishEnding(n));
     return out;
   }
   for (const LanguageRule& rule : kRules) {
     if (rule.language != language) continue;
     for (int k = 0; k < rule.markerCount; ++k) {
       const Marker& m = rule.markers[static_cast<size_t>(k)];
-      Utf8::ReplaceAllInPlace(out, m.text, plural ? m.plural : m.singular);
+      text::ReplaceAllInPlace(out, m.text, plural ? m.plural : m.singular);
     }
     break;
   }

@@ -41,24 +41,24 @@ Models::ChallengeInfoResponse FinalString(std::string_view challenge_text,
   Models::ChallengeInfoResponse r = FormatSipsString(challenge_text);
   // Drawn for every card, whether or not the text names a second player.
   const std::string second = DrawSecondPlayer(player_name);
-  Utf8::ReplaceAllInPlace(r.text, "{Player1}", player_name);
-  Utf8::ReplaceAllInPlace(r.text, "{Player2}", second);
+  text::ReplaceAllInPlace(r.text, "{Player1}", player_name);
+  text::ReplaceAllInPlace(r.text, "{Player2}", second);
   return r;
 }
 
 Models::ChallengeInfoResponse FormatSipsString(std::string_view str) {
   std::string text(str);
-  if (Utf8::Contains(text, "{AtoZ}")) {
+  if (text::Contains(text, "{AtoZ}")) {
     const char letter = static_cast<char>('A' + Rng().Range(0, 26));
-    Utf8::ReplaceAllInPlace(text, "{AtoZ}", std::string_view(&letter, 1));
+    text::ReplaceAllInPlace(text, "{AtoZ}", std::string_view(&letter, 1));
   }
   const int n = Rng().Range(1, 5);
   return {GetSipCount(text, n), n};
 }
 
 std::string GetSipCount(std::string_view str, int iSips) {
-  if (!Utf8::Contains(str, "{sips}")) return std::string(str);
-  return ReplaceStrikeWord(Utf8::ReplaceAll(str, "{sips}", std::to_string(iSips)), iSips);
+  if (!text::Contains(str, "{sips}")) return std::string(str);
+  return ReplaceStrikeWord(text::ReplaceAll(str, "{sips}", std::to_string(iSips)), iSips);
 }
 
 std::string ReplaceStrikeWord(std::string_view str, int iSips) {

@@ -3,20 +3,42 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <type_traits>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
 #include "platform/json_depth.h"
+#include "platform/text/case_fold.h"
 
 namespace quillora {
 namespace {
 using Json = nlohmann::json;
+
+// The kind of JSON value a setting takes in the settings file.
+enum class FileKind { String, Boolean, Integer, Number, UnsignedOrNull };
+
+// One setting. `read` takes the text of a flag or an environment variable (the settings file's
+// values reach it as text too, after their JSON kind is checked) and either stores it or gives
+// back what the setting accepts, for the error message.
+struct Setting {
+  std::string_view flag;       // --flag, and QUILLORA_FLAG (upper case, '-' as '_')
+  std::string_view fileKey;    // key in settings.json; empty: not read from the file
+  std::string_view valueName;  // shown in --help (--flag=VALUE); empty for a switch
+  std::string_view help;
+  // Shown as the default in --help when the built-in value is empty or computed at start.
+  std::string_view defaultText;
+  FileKind fileKind = FileKind::String;
+  bool isSwitch = false;
+  std::function<std::optional<std::string>(AppSettings&, std::string_view)> read;
+  std::function<std::string(const AppSettings&)> show;
+};
+
+using Settings = AppSettings;
 
 bool ParseBool(std::string_view text, bool& out) {
   for (std::string_view yes : {"1", "true", "yes", "on"})
@@ -33,94 +55,274 @@ bool ParseNumber(std::string_view text, T& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-bool ParseScale(std::string_view text, double& out) {
-  std::string s(text);
-  char* end = nullptr;
-  double value = std::strtod(s.c_str(), &end);
-  // "inf" and "1e999" read too; an endless time-out is no scale.
-  if (s.empty() || end != s.c_str() + s.size() || !(value > 0) || !std::isfinite(value))
-    return false;
-  out = value;
-  return true;
+// --- row makers: one per kind of value -----------------------------------------------------
+
+Setting Text(std::string_view flag, std::string_view fileKey, std::string_view valueName,
+             std::string Settings::*field, std::string_view help,
+             std::string_view defaultText = {}) {
+  return {flag,
+          fileKey,
+          valueName,
+          help,
+          defaultText,
+          FileKind::String,
+          false,
+          [field](Settings& s, std::string_view v) -> std::optional<std::string> {
+            s.*field = std::string(v);
+            return std::nullopt;
+          },
+          [field](const Settings& s) { return s.*field; }};
+}
+
+Setting Switch(std::string_view flag, std::string_view fileKey, bool Settings::*field,
+               std::string_view help) {
+  return {flag,
+          fileKey,
+          {},
+          help,
+          {},
+          FileKind::Boolean,
+          true,
+          [field](Settings& s, std::string_view v) -> std::optional<std::string> {
+            if (ParseBool(v, s.*field)) return std::nullopt;
+            return "one of: true, false, yes, no, on, off, 1, 0";
+          },
+          [field](const Settings& s) { return std::string(s.*field ? "on" : "off"); }};
+}
+
+Setting Count(std::string_view flag, std::string_view fileKey, std::string_view valueName,
+              int Settings::*field, int min, std::string_view help) {
+  return {flag,
+          fileKey,
+          valueName,
+          help,
+          {},
+          FileKind::Integer,
+          false,
+          [field, min](Settings& s, std::string_view v) -> std::optional<std::string> {
+            int value = 0;
+            if (ParseNumber(v, value) && value >= min) return s.*field = value, std::nullopt;
+            return "a whole number from " + std::to_string(min) + " to " +
+                   std::to_string(std::numeric_limits<int>::max());
+          },
+          [field](const Settings& s) { return std::to_string(s.*field); }};
+}
+
+Setting Choice(std::string_view flag, std::string_view fileKey, std::string_view valueName,
+               std::string Settings::*field, std::vector<std::string> choices,
+               std::string_view help) {
+  return {flag,
+          fileKey,
+          valueName,
+          help,
+          {},
+          FileKind::String,
+          false,
+          [field, choices](Settings& s, std::string_view v) -> std::optional<std::string> {
+            for (const auto& choice : choices)
+              if (choice == v) return s.*field = choice, std::nullopt;
+            std::string list;
+            for (const auto& choice : choices) list += (list.empty() ? "" : ", ") + choice;
+            return "one of: " + list;
+          },
+          [field](const Settings& s) { return s.*field; }};
 }
 
 // A share from 0 to 1.
-bool ParseRate(std::string_view text, double& out) {
-  std::string s(text);
-  char* end = nullptr;
-  const double value = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !(value >= 0 && value <= 1)) return false;
-  out = value;
-  return true;
+Setting Rate(std::string_view flag, std::string_view fileKey, double Settings::*field,
+             std::string_view help) {
+  return {flag,
+          fileKey,
+          "X",
+          help,
+          {},
+          FileKind::Number,
+          false,
+          [field](Settings& s, std::string_view v) -> std::optional<std::string> {
+            std::string text(v);
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size() && value >= 0 && value <= 1)
+              return s.*field = value, std::nullopt;
+            return "a number from 0 to 1";
+          },
+          [field](const Settings& s) {
+            std::string text = std::to_string(s.*field);
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.') text.pop_back();
+            return text;
+          }};
 }
 
-// One setting that the environment and the command line can override. The environment
-// variable is QUILLORA_ + the flag name in upper case with '-' as '_'.
-struct Override {
-  const char* flag;
-  bool isSwitch;  // a flag that may stand without a value (it then means true)
-  std::function<bool(AppSettings&, std::string_view)> apply;
-};
-
-auto Text(std::string AppSettings::*field) {
-  return [field](AppSettings& s, std::string_view v) { return s.*field = std::string(v), true; };
-}
-auto Switch(bool AppSettings::*field) {
-  return [field](AppSettings& s, std::string_view v) { return ParseBool(v, s.*field); };
+// The language names of the localisation table in the content folder, in table order; empty
+// when the table cannot be read (the start then reports the missing table itself).
+std::vector<std::string> TableLanguages(const std::string& contentDir) {
+  std::ifstream in(contentDir + "/localization.json", std::ios::binary);
+  if (!in) return {};
+  Json doc = Json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  std::vector<std::string> names;
+  if (auto it = doc.find("languages"); doc.is_object() && it != doc.end() && it->is_array())
+    for (const auto& name : *it)
+      if (name.is_string()) names.push_back(name.get<std::string>());
+  return names;
 }
 
-const std::vector<Override>& Overrides() {
-  static const std::vector<Override> list = {
-      {"content-dir", false, Text(&AppSettings::contentDir)},
-      {"data-dir", false, Text(&AppSettings::dataDir)},
-      {"content-root", false, Text(&AppSettings::contentRoot)},
-      {"icon-root", false, Text(&AppSettings::iconRoot)},
-      {"store-page", false, Text(&AppSettings::storePage)},
-      {"support-page", false, Text(&AppSettings::supportPage)},
-      {"language", false, Text(&AppSettings::language)},
-      {"analytics-collector", false, Text(&AppSettings::analyticsCollector)},
-      {"environment", false,
-       [](AppSettings& s, std::string_view v) {
-         if (v != "production" && v != "staging") return false;
-         s.environment = std::string(v);
-         return true;
-       }},
-      {"seed", false,
-       [](AppSettings& s, std::string_view v) {
+// A language name of the table, matched ignoring case and stored as the table spells it.
+Setting Language(std::string_view flag, std::string_view fileKey, std::string Settings::*field,
+                 std::string_view help) {
+  return {flag,
+          fileKey,
+          "NAME",
+          help,
+          {},
+          FileKind::String,
+          false,
+          [field](Settings& s, std::string_view v) -> std::optional<std::string> {
+            const auto names = TableLanguages(s.contentDir);
+            if (names.empty()) return s.*field = std::string(v), std::nullopt;
+            for (const auto& name : names)
+              if (text::EqualsIgnoringCase(name, v)) return s.*field = name, std::nullopt;
+            std::string list;
+            for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+            return "a language of the localisation table: " + list;
+          },
+          [field](const Settings& s) { return s.*field; }};
+}
+
+// --- the table ------------------------------------------------------------------------------
+
+const std::vector<Setting>& SettingsTable() {
+  static const std::vector<Setting> table = {
+      Text("assets-dir", "", "DIR", &Settings::assetsDir,
+           "folder of the installed assets (data/, content-root/, fonts/)",
+           "<executable>/../share/quillora"),
+      Text("content-dir", "", "DIR", &Settings::contentDir,
+           "folder of the shipped data: localisation table, resources, settings.json",
+           "<assets>/data"),
+      Text("data-dir", "dataDir", "DIR", &Settings::dataDir,
+           "folder for the app's own data (preferences, cached catalogue, analytics queue)",
+           "$XDG_DATA_HOME/quillora or ~/.local/share/quillora"),
+      Text("content-root", "contentRoot", "URL", &Settings::contentRoot,
+           "content server root (http://, https:// or file://)", "file://<assets>/content-root"),
+      Text("icon-root", "iconRoot", "URL", &Settings::iconRoot, "pack icon host root",
+           "the content root"),
+      Text("analytics-collector", "analyticsCollector", "URL", &Settings::analyticsCollector,
+           "where analytics batches are posted", "none, kept in a local file"),
+      Choice("environment", "environment", "NAME", &Settings::environment,
+             {"production", "staging"}, "remote configuration to use"),
+      Language("language", "language", &Settings::language,
+               "language to start in when none is remembered (ignoring case)"),
+      {"seed", "seed", "N", "fixed random seed, for replays", "from the operating system",
+       FileKind::UnsignedOrNull, false,
+       [](Settings& s, std::string_view v) -> std::optional<std::string> {
          uint64_t seed = 0;
-         if (!ParseNumber(v, seed)) return false;
-         s.seed = seed;
-         return true;
+         if (ParseNumber(v, seed)) return s.seed = seed, std::nullopt;
+         return "a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max());
+       },
+       [](const Settings& s) { return s.seed ? std::to_string(*s.seed) : std::string(); }},
+      Switch("headless", "headless", &Settings::headless,
+             "run without a window, in virtual time, and print what was loaded"),
+      Count("frames", "headlessFrames", "N", &Settings::headlessFrames, 0,
+            "headless: frames to run (0: until the program ends by itself)"),
+      {"timeout-scale",
+       "timeoutScale",
+       "X",
+       "multiplies every network time-out",
+       {},
+       FileKind::Number,
+       false,
+       [](Settings& s, std::string_view v) -> std::optional<std::string> {
+         std::string text(v);
+         char* end = nullptr;
+         const double value = std::strtod(text.c_str(), &end);
+         // "inf" and "1e999" read too; an endless time-out is no scale.
+         if (!text.empty() && end == text.c_str() + text.size() && value > 0 &&
+             std::isfinite(value))
+           return s.timeoutScale = value, std::nullopt;
+         return "a number greater than 0";
+       },
+       [](const Settings& s) {
+         std::string text = std::to_string(s.timeoutScale);
+         text.erase(text.find_last_not_of('0') + 1);
+         if (text.back() == '.') text.pop_back();
+         return text;
        }},
-      {"frames", false,
-       [](AppSettings& s, std::string_view v) {
-         int frames = 0;
-         if (!ParseNumber(v, frames) || frames < 0) return false;
-         s.headlessFrames = frames;
-         return true;
+      Switch("echo-log", "echoLog", &Settings::echoLog, "copy the debug log to stderr"),
+      {"window",
+       "window",
+       "WxH",
+       "window size in pixels, each side from 64 to 16384",
+       {},
+       FileKind::String,
+       false,
+       [](Settings& s, std::string_view v) -> std::optional<std::string> {
+         const auto x = v.find_first_of("xX");
+         int w = 0, h = 0;
+         if (x != std::string_view::npos && ParseNumber(v.substr(0, x), w) &&
+             ParseNumber(v.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 16384 && h <= 16384) {
+           s.windowWidth = w, s.windowHeight = h;
+           return std::nullopt;
+         }
+         return "WIDTHxHEIGHT, for example 540x960, each from 64 to 16384";
+       },
+       [](const Settings& s) {
+         return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
        }},
-      {"timeout-scale", false,
-       [](AppSettings& s, std::string_view v) { return ParseScale(v, s.timeoutScale); }},
-      {"headless", true, Switch(&AppSettings::headless)},
-      {"simulate", false,
-       [](AppSettings& s, std::string_view v) {
-         return ParseNumber(v, s.simulateGames) && s.simulateGames >= 0;
-       }},
-      {"players", false,
-       [](AppSettings& s, std::string_view v) {
-         return ParseNumber(v, s.simulatePlayers) && s.simulatePlayers >= 2 &&
-                s.simulatePlayers <= 10;
-       }},
-      {"packs", false, Text(&AppSettings::simulatePacks)},
-      {"skip-rate", false,
-       [](AppSettings& s, std::string_view v) { return ParseRate(v, s.simulateSkipRate); }},
-      {"like-rate", false,
-       [](AppSettings& s, std::string_view v) { return ParseRate(v, s.simulateLikeRate); }},
-      {"dislike-rate", false,
-       [](AppSettings& s, std::string_view v) { return ParseRate(v, s.simulateDislikeRate); }},
-      {"echo-log", true, Switch(&AppSettings::echoLog)},
+      Switch("fullscreen", "fullscreen", &Settings::fullscreen, "full screen on the desktop"),
+      {"msaa", "msaa", "N", "multisampling samples, 0 to 16", "4 with a display, 0 offscreen",
+       FileKind::Integer, false,
+       [](Settings& s, std::string_view v) -> std::optional<std::string> {
+         int samples = 0;
+         if (ParseNumber(v, samples) && samples >= 0 && samples <= 16)
+           return s.msaa = samples, std::nullopt;
+         return "a whole number from 0 to 16";
+       },
+       [](const Settings& s) { return s.msaa ? std::to_string(*s.msaa) : std::string(); }},
+      Switch("sound", "sound", &Settings::sound,
+             "play sound effects (--no-sound: no audio device)"),
+      Text("tour", "", "DIR", &Settings::tourDir, "run the scripted tour, its pictures into DIR",
+           "no tour"),
+      Text("tour-script", "", "FILE", &Settings::tourScript, "the tour's steps from FILE",
+           "the built-in steps"),
+      Switch("frame-report", "", &Settings::frameReport,
+             "measure the busy scene's frame times, draw calls, first frame and memory"),
+      Count("report-frames", "", "N", &Settings::reportFrames, 1,
+            "frames the frame report measures"),
+      Switch("report-state", "", &Settings::reportState,
+             "print the screen state and its buttons whenever they change"),
+      Count("simulate", "", "GAMES", &Settings::simulateGames, 0,
+            "play this many whole games headless and print their cards, rankings and a summary "
+            "(0: no simulation)"),
+      {"players",
+       "",
+       "N",
+       "simulation: players in the roster, 2 to 10",
+       {},
+       FileKind::Integer,
+       false,
+       [](Settings& s, std::string_view v) -> std::optional<std::string> {
+         int players = 0;
+         if (ParseNumber(v, players) && players >= 2 && players <= 10)
+           return s.simulatePlayers = players, std::nullopt;
+         return "a whole number from 2 to 10";
+       },
+       [](const Settings& s) { return std::to_string(s.simulatePlayers); }},
+      Text("packs", "", "LIST", &Settings::simulatePacks,
+           "simulation: pack numbers to play, comma separated", "every free pack"),
+      Rate("skip-rate", "", &Settings::simulateSkipRate, "simulation: share of turns skipped"),
+      Rate("like-rate", "", &Settings::simulateLikeRate, "simulation: share of cards liked"),
+      Rate("dislike-rate", "", &Settings::simulateDislikeRate,
+           "simulation: share of cards disliked"),
+      Text("store-page", "storePage", "URL", &Settings::storePage, "the app's store page"),
+      Text("support-page", "supportPage", "URL", &Settings::supportPage, "the support page"),
+      Text("method-override-header", "methodOverrideHeader", "NAME",
+           &Settings::methodOverrideHeader, "header that carries the real method of a review"),
+      Count("build-number", "buildNumber", "N", &Settings::buildNumber, 0,
+            "build number sent to the content server"),
+      Text("app-version", "appVersion", "TEXT", &Settings::appVersion,
+           "version reported to the content server and analytics"),
   };
-  return list;
+  return table;
 }
 
 std::string EnvName(std::string_view flag) {
@@ -129,52 +331,103 @@ std::string EnvName(std::string_view flag) {
   return name;
 }
 
-const Override* FindOverride(std::string_view flag) {
-  for (const auto& o : Overrides())
-    if (flag == o.flag) return &o;
+const Setting* Find(std::string_view flag) {
+  for (const auto& row : SettingsTable())
+    if (flag == row.flag) return &row;
   return nullptr;
 }
 
-bool ApplyEnv(AppSettings& s, const Override& o) {
-  const char* value = std::getenv(EnvName(o.flag).c_str());
-  if (!value || !*value) return false;
-  if (!o.apply(s, value))
-    std::fprintf(stderr, "quillora: ignoring %s=%s (not a valid value)\n", EnvName(o.flag).c_str(),
-                 value);
-  return true;
+// The text in quotes for a message, with control characters written out, so a message stays
+// one line whatever was typed.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "'";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n')
+      out += "\\n";
+    else if (c < 0x20 || c == 0x7F)
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
+    else
+      out += ch;
+  }
+  return out + "'";
 }
 
-struct Flag {
-  const Override* setting = nullptr;
+// Applies the environment variable of `row`, when set; the error names the variable.
+std::optional<std::string> ApplyEnv(Settings& s, const Setting& row) {
+  const std::string name = EnvName(row.flag);
+  const char* value = std::getenv(name.c_str());
+  if (!value || !*value) return std::nullopt;
+  if (auto accepted = row.read(s, value))
+    return "environment variable " + name + ": " + Quoted(value) + " is not " + *accepted;
+  return std::nullopt;
+}
+
+// One command-line word (and the value after it, when it takes one).
+struct Word {
+  enum class Kind { Setting, Help, Version, Error } kind = Kind::Error;
+  const Setting* setting = nullptr;
   std::string value;
-  bool valid = false;
+  std::string error;
 };
 
-// Reads the flag at argv[i] (as "--name value", "--name=value" or a bare switch) and moves
-// i past what it used.
-Flag ReadFlag(int argc, const char* const* argv, int& i) {
-  std::string_view arg = argv[i];
-  Flag flag;
-  if (arg.size() < 3 || arg.substr(0, 2) != "--") return flag;
+// Reads the word at argv[i] ("--name value", "--name=value", a bare switch or its --no-
+// form) and moves i past what it used.
+Word ReadWord(int argc, const char* const* argv, int& i) {
+  const std::string_view arg = argv[i];
+  Word word;
+  if (arg == "-h" || arg == "--help") return word.kind = Word::Kind::Help, word;
+  if (arg == "--version") return word.kind = Word::Kind::Version, word;
+  if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+    word.error = arg.size() > 1 && arg[0] == '-'
+                     ? "unknown option " + Quoted(arg) + " (try 'quillora --help')"
+                     : "unexpected argument " + Quoted(arg) +
+                           ": quillora takes only options (try 'quillora --help')";
+    return word;
+  }
   std::string_view name = arg.substr(2);
   std::optional<std::string_view> inlineValue;
   if (auto eq = name.find('='); eq != std::string_view::npos) {
     inlineValue = name.substr(eq + 1);
     name = name.substr(0, eq);
   }
-  flag.setting = FindOverride(name);
-  if (!flag.setting) return flag;
-  if (inlineValue) {
-    flag.value = std::string(*inlineValue);
-  } else if (flag.setting->isSwitch) {
-    flag.value = "true";
-  } else if (i + 1 < argc) {
-    flag.value = argv[++i];
-  } else {
-    return flag;  // a value flag at the end of the line
+  if (name == "help" || name == "version") {
+    word.error = "option " + Quoted("--" + std::string(name)) + " takes no value";
+    return word;
   }
-  flag.valid = true;
-  return flag;
+  word.setting = Find(name);
+  bool negated = false;
+  if (!word.setting && name.substr(0, 3) == "no-") {
+    const Setting* positive = Find(name.substr(3));
+    if (positive && positive->isSwitch && !inlineValue) word.setting = positive, negated = true;
+  }
+  if (!word.setting) {
+    word.error = "unknown option " + Quoted("--" + std::string(name)) + " (try 'quillora --help')";
+    return word;
+  }
+  word.kind = Word::Kind::Setting;
+  if (negated)
+    word.value = "false";
+  else if (inlineValue)
+    word.value = std::string(*inlineValue);
+  else if (word.setting->isSwitch)
+    word.value = "true";
+  else if (i + 1 < argc)
+    word.value = argv[++i];
+  else
+    word.kind = Word::Kind::Error, word.error = "option '--" + std::string(name) +
+                                                "' needs a value (" +
+                                                std::string(word.setting->valueName) + ")";
+  return word;
+}
+
+// Applies a word to the settings; the error names the flag and what it accepts.
+std::optional<std::string> ApplyWord(Settings& s, const Word& word) {
+  if (auto accepted = word.setting->read(s, word.value))
+    return "option '--" + std::string(word.setting->flag) + "': " + Quoted(word.value) +
+           " is not " + *accepted;
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -183,89 +436,210 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-template <class T>
-bool Take(const Json& doc, const char* key, T& out, bool (Json::*isKind)() const) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return true;
-  if (!((*it).*isKind)()) return false;
-  if constexpr (std::is_same_v<T, int>) {
-    // A number beyond the int range is a mistake in the file, not a value to cut down.
-    const bool fits = it->is_number_unsigned()
-                          ? it->get<uint64_t>() <= uint64_t(INT32_MAX)
-                          : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
-    if (!fits) return false;
+std::string_view FileKindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::String:
+      return "a string";
+    case FileKind::Boolean:
+      return "true or false";
+    case FileKind::Integer:
+      return "a whole number";
+    case FileKind::Number:
+      return "a number";
+    case FileKind::UnsignedOrNull:
+      return "a whole number of 0 or more, or null";
   }
-  out = it->get<T>();
-  return true;
+  return "";
+}
+
+// The JSON value as the text its setting reads, or nullopt when it is of the wrong kind.
+std::optional<std::string> FileValueText(const Json& value, FileKind kind) {
+  switch (kind) {
+    case FileKind::String:
+      if (value.is_string()) return value.get<std::string>();
+      break;
+    case FileKind::Boolean:
+      if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+      break;
+    case FileKind::Integer:
+      if (value.is_number_integer()) return value.dump();
+      break;
+    case FileKind::Number:
+      if (value.is_number()) return value.dump();
+      break;
+    case FileKind::UnsignedOrNull:
+      if (value.is_number_unsigned()) return value.dump();
+      break;
+  }
+  return std::nullopt;
+}
+
+// Settles the folders that decide where the settings file is: the assets folder and the
+// content folder, from the environment and the flags (not from the file they locate).
+std::optional<std::string> SettleFolders(Settings& s, int argc, const char* const* argv) {
+  for (std::string_view flag : {"assets-dir", "content-dir"}) {
+    const Setting& row = *Find(flag);
+    if (auto error = ApplyEnv(s, row)) return error;
+    for (int i = 1; i < argc; ++i) {
+      Word word = ReadWord(argc, argv, i);
+      if (word.kind == Word::Kind::Setting && word.setting == &row) ApplyWord(s, word);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Wrapped(std::string_view text, size_t indent, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out += line + "\n" + std::string(indent, ' ');
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+    start = end + 1;
+  }
+  return out + line;
 }
 }  // namespace
 
-bool AppSettings::ApplyJson(const std::string& json) {
-  if (!JsonNestingWithin(json)) return false;
-  Json doc = Json::parse(json, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (!doc.is_object()) return false;
+std::string AppSettings::ApplyJson(const std::string& json) {
+  if (!JsonNestingWithin(json)) return JsonTooDeepMessage();
+  Json doc;
+  try {
+    doc = Json::parse(json, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "line".
+    std::string what = e.what();
+    if (auto at = what.find("line "); at != std::string::npos) what = what.substr(at);
+    return "not valid JSON: " + what;
+  }
+  if (!doc.is_object()) return "not a JSON object";
   // All or nothing: a file with one mistyped value changes no setting.
-  AppSettings s = *this;
-  bool ok = Take(doc, "dataDir", s.dataDir, &Json::is_string) &&
-            Take(doc, "contentRoot", s.contentRoot, &Json::is_string) &&
-            Take(doc, "iconRoot", s.iconRoot, &Json::is_string) &&
-            Take(doc, "storePage", s.storePage, &Json::is_string) &&
-            Take(doc, "supportPage", s.supportPage, &Json::is_string) &&
-            Take(doc, "methodOverrideHeader", s.methodOverrideHeader, &Json::is_string) &&
-            Take(doc, "environment", s.environment, &Json::is_string) &&
-            Take(doc, "analyticsCollector", s.analyticsCollector, &Json::is_string) &&
-            Take(doc, "buildNumber", s.buildNumber, &Json::is_number_integer) &&
-            Take(doc, "appVersion", s.appVersion, &Json::is_string) &&
-            Take(doc, "language", s.language, &Json::is_string) &&
-            Take(doc, "timeoutScale", s.timeoutScale, &Json::is_number) &&
-            Take(doc, "headlessFrames", s.headlessFrames, &Json::is_number_integer) &&
-            Take(doc, "headless", s.headless, &Json::is_boolean) &&
-            Take(doc, "echoLog", s.echoLog, &Json::is_boolean);
-  if (!ok || (s.environment != "production" && s.environment != "staging") ||
-      !(s.timeoutScale > 0) || !std::isfinite(s.timeoutScale) || s.headlessFrames < 0)
-    return false;
-  if (auto seed = doc.find("seed"); seed != doc.end()) {
-    if (seed->is_null())
+  Settings s = *this;
+  for (const auto& row : SettingsTable()) {
+    if (row.fileKey.empty()) continue;
+    auto it = doc.find(std::string(row.fileKey));
+    if (it == doc.end()) continue;
+    if (row.fileKind == FileKind::UnsignedOrNull && it->is_null()) {
       s.seed.reset();
-    else if (seed->is_number_unsigned())
-      s.seed = seed->get<uint64_t>();
-    else
-      return false;
+      continue;
+    }
+    auto text = FileValueText(*it, row.fileKind);
+    if (!text)
+      return "\"" + std::string(row.fileKey) + "\" must be " +
+             std::string(FileKindName(row.fileKind)) + ", not " + it->dump();
+    if (auto accepted = row.read(s, *text))
+      return "\"" + std::string(row.fileKey) + "\": " + *text + " is not " + *accepted;
   }
   *this = std::move(s);
-  return true;
+  return {};
 }
 
-AppSettings AppSettings::Load(int argc, const char* const* argv,
-                              std::vector<std::string>* unknown) {
-  AppSettings s;
-  // The settings file lives in the content folder, which the environment and the flags may
-  // move, so settle that folder first.
-  const Override& contentDir = *FindOverride("content-dir");
-  ApplyEnv(s, contentDir);
+AppSettings::CommandLine AppSettings::Parse(int argc, const char* const* argv) {
+  CommandLine line;
+  auto fail = [&line](std::string error) {
+    line.action = CommandLine::Action::Fail;
+    line.error = std::move(error);
+    return line;
+  };
+  // A request for help or the version, or a malformed line, is answered before anything is
+  // read, so `quillora --help` works whatever the environment holds.
   for (int i = 1; i < argc; ++i) {
-    Flag flag = ReadFlag(argc, argv, i);
-    if (flag.valid && flag.setting == &contentDir) contentDir.apply(s, flag.value);
+    Word word = ReadWord(argc, argv, i);
+    if (word.kind == Word::Kind::Error) return fail(word.error);
+    if (word.kind == Word::Kind::Help) return line.action = CommandLine::Action::Help, line;
+    if (word.kind == Word::Kind::Version) return line.action = CommandLine::Action::Version, line;
   }
+
+  Settings& s = line.settings;
+  if (auto error = SettleFolders(s, argc, argv)) return fail(*error);
+  s.assetsDir = FindAssetsRoot(s.assetsDir);
+  if (s.contentDir.empty()) s.contentDir = s.assetsDir + "/data";
 
   const std::string file = s.contentDir + "/settings.json";
-  if (auto text = ReadFile(file); text && !s.ApplyJson(*text))
-    std::fprintf(stderr, "quillora: settings file %s could not be read; using defaults\n",
-                 file.c_str());
+  if (auto text = ReadFile(file)) {
+    if (auto error = s.ApplyJson(*text); !error.empty())
+      line.warnings.push_back("settings file " + file + " not used: " + error +
+                              "; using the built-in settings");
+  }
 
-  for (const auto& o : Overrides()) ApplyEnv(s, o);
+  for (const auto& row : SettingsTable())
+    if (auto error = ApplyEnv(s, row)) return fail(*error);
 
   for (int i = 1; i < argc; ++i) {
-    const int at = i;
-    Flag flag = ReadFlag(argc, argv, i);
-    if (flag.valid && flag.setting->apply(s, flag.value)) continue;
-    if (unknown) {
-      std::string given = argv[at];
-      for (int j = at + 1; j <= i; ++j) given += std::string(" ") + argv[j];
-      unknown->push_back(given);
-    }
+    Word word = ReadWord(argc, argv, i);
+    if (auto error = ApplyWord(s, word)) return fail(*error);
   }
-  return s;
+  return line;
+}
+
+std::optional<int> AppSettings::Answer(const CommandLine& line, std::FILE* out, std::FILE* err) {
+  for (const auto& warning : line.warnings) std::fprintf(err, "quillora: %s\n", warning.c_str());
+  switch (line.action) {
+    case CommandLine::Action::Run:
+      return std::nullopt;
+    case CommandLine::Action::Help:
+      std::fputs(HelpText().c_str(), out);
+      return kExitOk;
+    case CommandLine::Action::Version:
+      std::fputs(VersionText().c_str(), out);
+      return kExitOk;
+    case CommandLine::Action::Fail:
+      std::fprintf(err, "quillora: %s\n", line.error.c_str());
+      return kExitUsage;
+  }
+  return kExitUsage;
+}
+
+std::string AppSettings::VersionText() {
+  const Settings defaults;
+  return "quillora " + defaults.appVersion + " (build " + std::to_string(defaults.buildNumber) +
+         ")\n";
+}
+
+std::string AppSettings::HelpText() {
+  constexpr size_t kColumn = 30, kWidth = 100;
+  std::string text =
+      "Usage: quillora [OPTION]...\n"
+      "Starts the Quillora party game: loads the remote configuration, the pack catalogue and\n"
+      "the free packs from the content server (or the copy cached by an earlier start).\n"
+      "\n"
+      "Each option may also be set by its environment variable or in the settings file\n"
+      "(<content dir>/settings.json); the option wins over the variable, the variable over\n"
+      "the file. Switches take --name, --no-name or --name=true|false.\n"
+      "\n"
+      "Options:\n";
+  const Settings defaults;
+  for (const auto& row : SettingsTable()) {
+    std::string left = "  --" + std::string(row.flag);
+    if (!row.valueName.empty()) left += "=" + std::string(row.valueName);
+    left += left.size() + 2 <= kColumn ? std::string(kColumn - left.size(), ' ')
+                                       : "\n" + std::string(kColumn, ' ');
+    std::string shown = row.show(defaults);
+    if (shown.empty() || !row.defaultText.empty()) shown = std::string(row.defaultText);
+    std::string details = EnvName(row.flag);
+    if (!shown.empty()) details += ", default: " + shown;
+    text += left + Wrapped(std::string(row.help), kColumn, kWidth) + "\n" +
+            std::string(kColumn, ' ') + Wrapped(details, kColumn, kWidth) + "\n";
+  }
+  auto plain = [&](std::string left, std::string_view help) {
+    text += left + std::string(kColumn - left.size(), ' ') + std::string(help) + "\n";
+  };
+  plain("  -h, --help", "show this help and exit");
+  plain("  --version", "show the version and exit");
+  text +=
+      "\n"
+      "Exit status:\n"
+      "  0  the start loaded a catalogue (live or from the cache), or --help/--version\n"
+      "  1  no catalogue could be had from the content server or the cache, or no assets\n"
+      "  2  a bad command line or environment variable\n"
+      "  3  --frames ran out before the start finished\n"
+      "  4  the content server requires a newer version of the app\n";
+  return text;
 }
 
 }  // namespace quillora

@@ -1,26 +1,37 @@
 #pragma once
-// Build and run settings: where the content server and the icon host are, the store and
-// support pages, the build number, staging or production, and the per-run choices of a
-// desktop or headless start (data folder, seed, language). They come from one settings file
-// (data/settings.json by default) and are overridden by environment variables
-// (QUILLORA_<NAME>, upper case) and then by command-line flags (--data-dir, --content-root,
-// --language, --seed, ...).
+// Build and run settings: where the assets, the content server and the icon host are, the
+// store and support pages, the build number, staging or production, and the per-run choices
+// of a start (data folder, seed, language, headless). Each setting comes from, lowest first:
+// its default, the settings file (<content dir>/settings.json), its environment variable
+// (QUILLORA_<NAME>) and its command-line flag (--<name>).
+//
+// Every setting is one row of the table in app_settings.cpp (SettingsTable()): its flag, its
+// settings-file key, the value's kind and checks, and the help text. Adding a setting is a
+// field here and a row there; --help, the environment variable, the settings file and the
+// error messages follow from the row.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillora {
 
 struct AppSettings {
-  // Folder of the shipped content tree (localisation table, resources, icons).
-  std::string contentDir = QUILLORA_CONTENT_DIR;
-  // The app's persistent data folder.
+  // Folder of the installed assets (data/, content-root/, fonts/); empty: found next to the
+  // executable (see platform/assets.h).
+  std::string assetsDir;
+  // Folder of the shipped data (localisation table, resources, settings file); empty:
+  // <assets>/data.
+  std::string contentDir;
+  // The app's persistent data folder; empty: $XDG_DATA_HOME/quillora or
+  // ~/.local/share/quillora.
   std::string dataDir;
-  // Content server root; the default is the shipped content tree as a file:// URL.
+  // Content server root; empty: the assembled content tree in the assets, as a file:// URL.
   std::string contentRoot;
-  // Icon storage root.
+  // Icon storage root; empty: the same as the content tree's.
   std::string iconRoot;
   std::string storePage;
   std::string supportPage;
@@ -34,7 +45,7 @@ struct AppSettings {
   std::string appVersion = "1.0.0";
   // Fixed random seed (tests, replays); absent means seeded from the operating system.
   std::optional<uint64_t> seed;
-  // Language to start in when none is remembered yet.
+  // Language to start in when none is remembered yet (a name of the localisation table).
   std::string language = "English";
   // Scales every HTTP time-out (tests shrink them; the shipped value is 1).
   double timeoutScale = 1.0;
@@ -51,12 +62,56 @@ struct AppSettings {
   double simulateDislikeRate = 0;
   bool echoLog = false;
 
+  // The window (a start without --headless).
+  int windowWidth = 540, windowHeight = 960;
+  bool fullscreen = false;
+  // Multisampling samples, 0 to 16; absent: 4 with a display, 0 offscreen.
+  std::optional<int> msaa;
+  bool sound = true;
+  // The scripted tour: its pictures go into tourDir (empty: no tour); its steps come from
+  // tourScript (empty: the built-in ones).
+  std::string tourDir;
+  std::string tourScript;
+  // Measure the busy scene for reportFrames frames instead of playing.
+  bool frameReport = false;
+  int reportFrames = 600;
+  // Print the screen state and its buttons whenever they change.
+  bool reportState = false;
+
+  // What a command line asks for (below).
+  struct CommandLine;
+
   // Reads the settings file (when present), then the environment, then the flags.
-  // Unknown flags are returned in `unknown` (when given) and otherwise ignored.
-  static AppSettings Load(int argc, const char* const* argv,
-                          std::vector<std::string>* unknown = nullptr);
-  // Applies a settings file's JSON object over these values; false on a parse error.
-  bool ApplyJson(const std::string& json);
+  static CommandLine Parse(int argc, const char* const* argv);
+  // For a command line that does not run the program, prints what it asks for (help and
+  // version to `out`, the error to `err`) and gives the exit code; nullopt when the program
+  // should run. Warnings always go to `err`.
+  static std::optional<int> Answer(const CommandLine& line, std::FILE* out, std::FILE* err);
+  // The --help text, made from the settings table.
+  static std::string HelpText();
+  static std::string VersionText();
+
+  // Applies a settings file's JSON object over these values; all or nothing. Returns an
+  // empty string on success, else the reason (the key and what it must be, or where the
+  // JSON is broken).
+  std::string ApplyJson(const std::string& json);
 };
+
+struct AppSettings::CommandLine {
+  enum class Action { Run, Help, Version, Fail };
+  Action action = Action::Run;
+  AppSettings settings;
+  // Action::Fail: the one line that says what is wrong (no program name, no line feed).
+  std::string error;
+  // Problems that did not stop the start (a settings file that could not be used ...).
+  std::vector<std::string> warnings;
+};
+
+// Exit codes of the program (also in the README).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStartFailed = 1;   // no catalogue from the server or the cache
+inline constexpr int kExitUsage = 2;         // a bad command line or environment variable
+inline constexpr int kExitOutOfFrames = 3;   // --frames ran out before the start finished
+inline constexpr int kExitForcedUpdate = 4;  // the content server requires a newer version
 
 }  // namespace quillora

@@ -3,15 +3,19 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
+#include "platform/assets.h"
 #include "platform/sqlite_preference_store.h"
 
 namespace quillora {
 namespace {
-std::unique_ptr<Context>& Installed() {
-  static std::unique_ptr<Context> context;
-  return context;
-}
+// The installed context. A plain pointer, never destroyed itself: code that runs while the
+// process shuts down (the destructor of some other static object) may still uninstall the
+// context, whatever order the statics are destroyed in.
+Context* installed = nullptr;
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -39,13 +43,18 @@ std::string FileUrl(std::string_view folder) {
   return url;
 }
 
-// Fills what the settings leave empty: the data folder, and the content and icon roots, which
-// default to the assembled content tree of the build (the paths the content server serves),
-// so the app runs with no server at all.
+// Fills what the settings leave empty: the assets and data folders, and the content and icon
+// roots, which default to the assembled content tree in the assets (the paths the content
+// server serves), so the app runs with no server at all.
 AppSettings Completed(AppSettings settings) {
+  settings.assetsDir = FindAssetsRoot(settings.assetsDir);
+  if (settings.contentDir.empty()) settings.contentDir = settings.assetsDir + "/data";
   if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
-  if (settings.contentRoot.empty()) settings.contentRoot = FileUrl(QUILLORA_CONTENT_ROOT_DIR);
-  if (settings.iconRoot.empty()) settings.iconRoot = FileUrl(QUILLORA_CONTENT_ROOT_DIR);
+  std::error_code ec;
+  const auto tree = std::filesystem::weakly_canonical(settings.assetsDir + "/content-root", ec);
+  const std::string treeUrl = FileUrl(ec ? settings.assetsDir + "/content-root" : tree.string());
+  if (settings.contentRoot.empty()) settings.contentRoot = treeUrl;
+  if (settings.iconRoot.empty()) settings.iconRoot = treeUrl;
   return settings;
 }
 
@@ -62,11 +71,11 @@ Context::Context(Parts parts)
       _log(MakeLog(_settings.echoLog)),
       _random(_settings.seed ? *_settings.seed : Random::SeedFromOs()),
       _files(_settings.dataDir),
-      _localization(*(_prefs = parts.prefs ? std::move(parts.prefs)
-                                           : std::make_unique<SqlitePreferenceStore>(
-                                                 _files.DataFolder() + "/" +
-                                                     SqlitePreferenceStore::kFileName,
-                                                 &_log))),
+      _localization(*(
+          _prefs = parts.prefs
+                       ? std::move(parts.prefs)
+                       : std::make_unique<SqlitePreferenceStore>(
+                             _files.DataFolder() + "/" + SqlitePreferenceStore::kFileName, &_log))),
       _resources(_settings.contentDir),
       _device(parts.device ? std::move(parts.device)
                            : std::make_unique<DesktopDevice>(_log, _settings.appVersion)) {
@@ -84,18 +93,23 @@ Context::~Context() {
 }
 
 Context& Context::Current() {
-  if (!Installed()) {
+  if (!installed) {
     // A facade used before start-up (or after shutdown) is a programming error; say which.
     std::fputs("quillora: Context::Current() called with no context installed\n", stderr);
     std::abort();
   }
-  return *Installed();
+  return *installed;
 }
-bool Context::HasCurrent() { return Installed() != nullptr; }
+bool Context::HasCurrent() {
+  return installed != nullptr;
+}
 void Context::Install(std::unique_ptr<Context> context) {
-  Installed().reset();
-  Installed() = std::move(context);
+  // The old context goes first, so two are never alive at once.
+  Uninstall();
+  installed = context.release();
 }
-void Context::Uninstall() { Installed().reset(); }
+void Context::Uninstall() {
+  delete std::exchange(installed, nullptr);
+}
 
 }  // namespace quillora

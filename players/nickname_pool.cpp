@@ -25,14 +25,14 @@ void NicknamePool::CreateNameList() {
 
 void NicknamePool::CreateNameList(std::string_view keyList) {
   _keys.clear();
-  for (std::string_view piece : Utf8::Split(keyList, "\n")) _keys.emplace_back(piece);
+  for (std::string_view piece : text::Split(keyList, "\n")) _keys.emplace_back(piece);
   Random& rng = Context::Current().Rng();
   const int count = static_cast<int>(_keys.size());
   for (int i = 0; i < count; ++i) {
     const int j = rng.Range(0, count);
     std::swap(_keys[static_cast<size_t>(i)], _keys[static_cast<size_t>(j)]);
-    _keys[static_cast<size_t>(i)] = std::string(Utf8::Trim(_keys[static_cast<size_t>(i)]));
-    _keys[static_cast<size_t>(j)] = std::string(Utf8::Trim(_keys[static_cast<size_t>(j)]));
+    _keys[static_cast<size_t>(i)] = std::string(text::Trim(_keys[static_cast<size_t>(i)]));
+    _keys[static_cast<size_t>(j)] = std::string(text::Trim(_keys[static_cast<size_t>(j)]));
   }
   // Blank lines (a final line feed, a gap in the file) name no nickname; handing one out
   // would read as "no names left" while names remain.

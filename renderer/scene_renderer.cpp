@@ -442,14 +442,14 @@ struct SceneRenderer::Impl {
     Rect area = holder->LocalRect();
     bool focused = input.IsFocused();
     const std::string& text = input.GetText();
-    std::u32string chars = engine::DecodeUtf8(text);
+    std::u32string chars = text::DecodeUtf8(text);
     int caret = std::clamp(input.Caret(), 0, int(chars.size()));
     std::u32string composition =
-        focused ? engine::DecodeUtf8(frame->composition) : std::u32string();
+        focused ? text::DecodeUtf8(frame->composition) : std::u32string();
     std::u32string shown = chars;
     shown.insert(size_t(caret), composition);
     bool placeholder = shown.empty();
-    std::string shownText = placeholder ? input.placeholder : engine::EncodeUtf8(shown);
+    std::string shownText = placeholder ? input.placeholder : text::EncodeUtf8(shown);
     engine::TextSettings settings = style->Settings();
     settings.richText = false;
     if (placeholder) settings.color.a *= 0.45f;

@@ -23,8 +23,8 @@ struct HeadlessRunOptions {
 // Exit codes of the run.
 inline constexpr int kHeadlessLoaded = 0;
 inline constexpr int kHeadlessNoCatalogue = 1;
-inline constexpr int kHeadlessOutOfFrames = 2;
-inline constexpr int kHeadlessForcedUpdate = 3;
+inline constexpr int kHeadlessOutOfFrames = 3;  // 2 is a bad command line
+inline constexpr int kHeadlessForcedUpdate = 4;
 
 // Installs the HTTP remote configuration and the analytics service of the settings, registers
 // the screens, opens "Loader" and reports once the catalogue is stored (the onboarding, when

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/context.h"
-#include "platform/text/utf8_text.h"
+#include "platform/text/case_fold.h"
 #include "storage/game_data.h"
 
 namespace quillora::PlayerService {
@@ -20,7 +20,7 @@ PreferenceStore& Prefs() {
 bool NameTaken(std::string_view candidate) {
   const auto& list = PlayerList();
   return std::any_of(list.begin(), list.end(), [&](const Models::Player& p) {
-    return Utf8::EqualsIgnoreCase(p.name, candidate);
+    return text::EqualsIgnoringCase(p.name, candidate);
   });
 }
 

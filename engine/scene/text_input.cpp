@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/scene/node.h"
-#include "platform/text/utf8.h"
 #include "platform/context.h"
+#include "platform/text/utf8.h"
 
 namespace quillora::engine {
 namespace {
@@ -34,7 +34,7 @@ std::unique_ptr<Component> TextInput::Clone() const {
 }
 
 void TextInput::SetText(std::string text) {
-  _chars = DecodeUtf8(text);
+  _chars = text::DecodeUtf8(text);
   ClampToLimit();
   _caret = _anchor = static_cast<int>(_chars.size());
 }
@@ -46,7 +46,7 @@ void TextInput::SetCharacterLimit(int limit) {
 
 void TextInput::ClampToLimit() {
   if (_limit > 0 && static_cast<int>(_chars.size()) > _limit) _chars.resize(_limit);
-  _text = EncodeUtf8(_chars);
+  _text = text::EncodeUtf8(_chars);
   int size = static_cast<int>(_chars.size());
   _caret = std::min(_caret, size);
   _anchor = std::min(_anchor, size);
@@ -57,7 +57,9 @@ TextInput* TextInput::Focused() {
   return focus ? focus->input : nullptr;
 }
 
-bool TextInput::IsFocused() const { return Focused() == this; }
+bool TextInput::IsFocused() const {
+  return Focused() == this;
+}
 
 void TextInput::Focus() {
   InputFocus* focus = FocusState();
@@ -93,14 +95,14 @@ void TextInput::ReplaceSelection(std::u32string_view with) {
   if (inserted.empty() && from == to) return;
   _chars.replace(from, to - from, inserted);
   _caret = _anchor = from + static_cast<int>(inserted.size());
-  _text = EncodeUtf8(_chars);
+  _text = text::EncodeUtf8(_chars);
   Notify(_changed);
 }
 
 void TextInput::Type(std::string_view utf8) {
   if (!interactable) return;
   std::u32string typed;
-  for (char32_t c : DecodeUtf8(utf8))
+  for (char32_t c : text::DecodeUtf8(utf8))
     if (c >= 0x20 && c != 0x7F) typed.push_back(c);  // one line: no breaks or controls
   ReplaceSelection(typed);
 }
@@ -141,7 +143,7 @@ void TextInput::SelectAll() {
 
 std::string TextInput::SelectedText() const {
   int from = std::min(_caret, _anchor), to = std::max(_caret, _anchor);
-  return EncodeUtf8(std::u32string_view(_chars).substr(from, to - from));
+  return text::EncodeUtf8(std::u32string_view(_chars).substr(from, to - from));
 }
 
 }  // namespace quillora::engine

@@ -5,11 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/assets.h"
 #include "platform/context.h"
-
-#ifndef QUILLORA_ASSETS_DIR
-#define QUILLORA_ASSETS_DIR "assets"
-#endif
 
 namespace quillora::engine {
 namespace {
@@ -26,9 +23,7 @@ struct FontLibrary::FreeType {
   }
 };
 
-FontLibrary::FontLibrary()
-    : _freetype(std::make_shared<FreeType>()),
-      _folder(std::string(QUILLORA_ASSETS_DIR) + "/fonts") {
+FontLibrary::FontLibrary() : _freetype(std::make_shared<FreeType>()), _folder(AssetPath("fonts")) {
   RegisterFamily(kDefaultFamily, "NotoSans-Regular.ttf", "NotoSans-Bold.ttf");
 }
 

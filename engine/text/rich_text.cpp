@@ -46,9 +46,10 @@ std::optional<Color> ParseColor(std::string_view value) {
   value = Unquote(value);
   if (auto hex = ColorFromHex(value)) return hex;
   static const std::pair<const char*, Color> kNamed[] = {
-      {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},     {"red", {1, 0, 0, 1}},
-      {"green", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
-      {"orange", {1, 0.5f, 0, 1}},  {"purple", {0.63f, 0.125f, 0.94f, 1}}};
+      {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
+      {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
+      {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+      {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.125f, 0.94f, 1}}};
   std::string lower = Lower(value);
   for (const auto& [name, color] : kNamed)
     if (lower == name) return color;
@@ -118,7 +119,8 @@ class Parser {
     size_t eq = body.find('=');
     size_t space = body.find(' ');
     std::string name = Lower(Trim(body.substr(0, std::min(eq, space))));
-    std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
+    std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
     bool bare = eq == std::string_view::npos && space == std::string_view::npos;
     if (bare && name == "b") {
       ++_bold;
@@ -242,7 +244,7 @@ RichText ParseRichText(std::string_view text, bool tags) {
         continue;
       }
     }
-    char32_t cp = DecodeUtf8At(text, pos);
+    char32_t cp = text::DecodeUtf8At(text, pos);
     if (cp == '\r') continue;  // "\r\n" is one line break
     parser.Emit(cp, -1);
   }
@@ -252,7 +254,7 @@ RichText ParseRichText(std::string_view text, bool tags) {
 std::string StripRichText(std::string_view text) {
   std::string out;
   for (const RichCharacter& c : ParseRichText(text).characters)
-    if (c.sprite < 0) AppendUtf8(out, c.codepoint);
+    if (c.sprite < 0) text::AppendUtf8(out, c.codepoint);
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The build and run settings from any settings-file text and any command line. A settings
 // text that is refused changes nothing; whatever is accepted leaves settings the app can run
 // with (a known environment, a positive finite time-out scale, no negative frame count).
+// A command line either runs with usable settings, or is answered with help, the version or
+// one line that says what is wrong.
 // Input: the settings-file text, then after NULs up to seven command-line arguments.
 
 #include <cmath>
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AppSettings settings;
   const std::string before = Describe(settings);
-  if (settings.ApplyJson(std::string(pieces[0])))
+  if (settings.ApplyJson(std::string(pieces[0])).empty())
     CheckUsable(settings);
   else
     FUZZ_CHECK(Describe(settings) == before, Describe(settings));
@@ -47,10 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < pieces.size() && !pieces[i].empty(); ++i) args.emplace_back(pieces[i]);
   std::vector<const char*> argv;
   for (const auto& arg : args) argv.push_back(arg.c_str());
-  std::vector<std::string> unknown;
-  const AppSettings loaded =
-      AppSettings::Load(static_cast<int>(argv.size()), argv.data(), &unknown);
-  CheckUsable(loaded);
-  FUZZ_CHECK(unknown.size() < args.size(), Describe(loaded));
+  const AppSettings::CommandLine line =
+      AppSettings::Parse(static_cast<int>(argv.size()), argv.data());
+  if (line.action == AppSettings::CommandLine::Action::Run)
+    CheckUsable(line.settings);
+  else if (line.action == AppSettings::CommandLine::Action::Fail)
+    FUZZ_CHECK(!line.error.empty() && line.error.find('\n') == std::string::npos, line.error);
   return 0;
 }

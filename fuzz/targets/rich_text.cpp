@@ -10,8 +10,8 @@
 
 #include "engine/text/rich_text.h"
 #include "engine/text/text_layout.h"
-#include "platform/text/utf8.h"
 #include "fuzz/support/fuzz_support.h"
+#include "platform/text/utf8.h"
 
 namespace {
 using namespace quillora;
@@ -25,8 +25,8 @@ void CheckParse(std::string_view text) {
   const RichText literal = ParseRichText(text, false);
   size_t returns = 0;
   for (size_t pos = 0; pos < text.size();)
-    if (DecodeUtf8At(text, pos) == '\r') ++returns;
-  FUZZ_CHECK(literal.characters.size() + returns == CountCodePoints(text),
+    if (text::DecodeUtf8At(text, pos) == '\r') ++returns;
+  FUZZ_CHECK(literal.characters.size() + returns == text::CountCodePoints(text),
              std::to_string(literal.characters.size()));
 
   const RichText rich = ParseRichText(text);
@@ -38,7 +38,7 @@ void CheckParse(std::string_view text) {
     FUZZ_CHECK(c.sprite >= -1, std::to_string(c.sprite));
   }
   const std::string stripped = StripRichText(text);
-  FUZZ_CHECK(CountCodePoints(stripped) <= rich.characters.size(), stripped);
+  FUZZ_CHECK(text::CountCodePoints(stripped) <= rich.characters.size(), stripped);
 }
 
 void CheckLayout(std::string_view text, uint8_t flags, uint8_t width) {

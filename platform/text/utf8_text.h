@@ -1,6 +1,7 @@
 #pragma once
-// Small UTF-8 text helpers for the challenge text rules: ordinal replace and split, counting
-// characters as code points, and trimming Unicode white space. Challenge texts arrive in every
+// Small UTF-8 text helpers for the challenge text rules: ordinal replace and split, and
+// trimming Unicode white space (see utf8.h for decoding and counting, case_fold.h for
+// comparisons ignoring case). Challenge texts arrive in every
 // shipped language (Cyrillic, Greek, Polish ...), so lengths are never measured in bytes.
 
 #include <cstddef>
@@ -8,10 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillora::Utf8 {
-
-// Number of code points; a stray byte that is not part of a valid sequence counts as one.
-size_t Length(std::string_view text);
+namespace quillora::text {
 
 // Replaces every occurrence of `from` (ordinal, case-sensitive), scanning left to right and
 // never re-reading replaced text. An empty `from` changes nothing.
@@ -28,15 +26,8 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view key)
 // no-break space, the Unicode space separators and line/paragraph separators).
 bool IsWhiteSpace(char32_t codePoint);
 
-// The simple lower-case form of a code point, for comparisons that ignore letter case. Covers
-// the scripts of the shipped languages: Latin (with its extensions), Greek and Cyrillic.
-char32_t FoldCase(char32_t codePoint);
-// Ordinal comparison ignoring letter case, code point by code point ("Anna" == "aNNA",
-// "Ölja" == "ölja", "Анна" == "АННА").
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-
 std::string_view TrimEnd(std::string_view text);
 std::string_view TrimStart(std::string_view text);
 std::string_view Trim(std::string_view text);
 
-}  // namespace quillora::Utf8
+}  // namespace quillora::text

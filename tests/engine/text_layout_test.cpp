@@ -31,7 +31,7 @@ class TextLayoutTest : public ContextTest {
       for (int i = line.firstCharacter; i < line.firstCharacter + line.characterCount; ++i)
         if (layout.characters[i].codepoint != U'\n') text.push_back(layout.characters[i].codepoint);
       while (!text.empty() && text.back() == U' ') text.pop_back();
-      lines.push_back(EncodeUtf8(text));
+      lines.push_back(text::EncodeUtf8(text));
     }
     return lines;
   }

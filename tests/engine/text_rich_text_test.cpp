@@ -81,15 +81,17 @@ TEST(TextRichText, ColourValues) {
 }
 
 TEST(TextRichText, Utf8DecodesLettersAndReplacesBrokenBytes) {
-  EXPECT_EQ(DecodeUtf8("Жд Δέ €😀"), U"Жд Δέ €😀");
-  EXPECT_EQ(EncodeUtf8(DecodeUtf8("Жд Δέ €😀")), "Жд Δέ €😀");
+  EXPECT_EQ(text::DecodeUtf8("Жд Δέ €😀"), U"Жд Δέ €😀");
+  EXPECT_EQ(text::EncodeUtf8(text::DecodeUtf8("Жд Δέ €😀")), "Жд Δέ €😀");
   // A lone continuation byte, a cut sequence, an overlong '/', a surrogate: each bad byte
   // becomes one replacement character and decoding goes on.
-  EXPECT_EQ(DecodeUtf8("a\x80" "b"), U"a\uFFFDb");
-  EXPECT_EQ(DecodeUtf8("a\xD0"), U"a\uFFFD");
-  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");
-  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80z"), U"\uFFFD\uFFFD\uFFFDz");
-  EXPECT_EQ(CountCodePoints("Женя"), 4u);
+  EXPECT_EQ(text::DecodeUtf8("a\x80"
+                             "b"),
+            U"a\uFFFDb");
+  EXPECT_EQ(text::DecodeUtf8("a\xD0"), U"a\uFFFD");
+  EXPECT_EQ(text::DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");
+  EXPECT_EQ(text::DecodeUtf8("\xED\xA0\x80z"), U"\uFFFD\uFFFD\uFFFDz");
+  EXPECT_EQ(text::CountCodePoints("Женя"), 4u);
 }
 
 }  // namespace

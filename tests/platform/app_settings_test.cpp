@@ -1,8 +1,11 @@
-// Settings come from the settings file, then QUILLORA_* environment variables, then flags.
+// Settings come from the settings file, then QUILLORA_* environment variables, then flags; a
+// command line that is not right stops the program with exit 2 and one line saying why.
 
 #include "platform/app_settings.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/test_context.h"
@@ -28,11 +31,42 @@ class ScopedEnv {
   std::vector<std::string> _names;
 };
 
-AppSettings LoadWith(std::vector<std::string> args, std::vector<std::string>* unknown = nullptr) {
+AppSettings::CommandLine ParseArgs(std::vector<std::string> args) {
   args.insert(args.begin(), "quillora");
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
-  return AppSettings::Load(static_cast<int>(argv.size()), argv.data(), unknown);
+  return AppSettings::Parse(static_cast<int>(argv.size()), argv.data());
+}
+
+AppSettings LoadWith(std::vector<std::string> args) {
+  auto line = ParseArgs(std::move(args));
+  EXPECT_EQ(line.action, AppSettings::CommandLine::Action::Run) << line.error;
+  return line.settings;
+}
+
+std::string ReadAll(std::FILE* f) {
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// What the program does with a command line: its exit code (-1: it runs) and what it prints.
+struct Answered {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+Answered Answer(std::vector<std::string> args) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Answered a;
+  a.exitCode = AppSettings::Answer(ParseArgs(std::move(args)), out, err).value_or(-1);
+  a.out = ReadAll(out);
+  a.err = ReadAll(err);
+  std::fclose(out);
+  std::fclose(err);
+  return a;
 }
 
 TEST(AppSettings, FlagsOverrideTheEnvironmentWhichOverridesTheFile) {
@@ -48,33 +82,40 @@ TEST(AppSettings, FlagsOverrideTheEnvironmentWhichOverridesTheFile) {
   EXPECT_EQ(s.contentDir, content.Path());
   EXPECT_EQ(s.storePage, "https://quillora.example/store");  // file only
   EXPECT_EQ(s.environment, "staging");                       // file only
-  EXPECT_EQ(s.language, "German");                           // env over file
-  EXPECT_EQ(s.timeoutScale, 0.25);                           // env over file
-  EXPECT_EQ(s.seed, 3u);                                     // flag over env and file
-  EXPECT_FALSE(s.headless);                                  // flag over file
+  EXPECT_EQ(s.language, "German");  // env over file (no localisation table to check against)
+  EXPECT_EQ(s.timeoutScale, 0.25);  // env over file
+  EXPECT_EQ(s.seed, 3u);            // flag over env and file
+  EXPECT_FALSE(s.headless);         // flag over file
   EXPECT_EQ(s.dataDir, "/tmp/q");
 }
 
-TEST(AppSettings, TheContentDirFlagPicksTheSettingsFile) {
-  TempFolder fromEnv, fromFlag;
-  std::ofstream(fromEnv.Path() + "/settings.json") << R"({"language": "French"})";
-  std::ofstream(fromFlag.Path() + "/settings.json") << R"({"language": "Greek"})";
-  ScopedEnv env{{"QUILLORA_CONTENT_DIR", fromEnv.Path().c_str()}};
-  EXPECT_EQ(LoadWith({"--content-dir", fromFlag.Path()}).language, "Greek");
+TEST(AppSettings, TheFoldersThatLocateTheSettingsFileComeFromTheEnvironmentAndFlags) {
+  TempFolder fromEnv, fromFlag, assets;
+  std::ofstream(fromEnv.Path() + "/settings.json") << R"({"storePage": "env"})";
+  std::ofstream(fromFlag.Path() + "/settings.json") << R"({"storePage": "flag"})";
+  {
+    ScopedEnv env{{"QUILLORA_CONTENT_DIR", fromEnv.Path().c_str()}};
+    EXPECT_EQ(LoadWith({}).storePage, "env");
+    EXPECT_EQ(LoadWith({"--content-dir", fromFlag.Path()}).storePage, "flag");
+  }
+  // Without a content folder the data folder of the assets holds the settings file.
+  std::filesystem::create_directories(assets.Path() + "/data");
+  std::ofstream(assets.Path() + "/data/settings.json") << R"({"storePage": "assets"})";
+  const AppSettings s = LoadWith({"--assets-dir=" + assets.Path()});
+  EXPECT_EQ(s.assetsDir, assets.Path());
+  EXPECT_EQ(s.contentDir, assets.Path() + "/data");
+  EXPECT_EQ(s.storePage, "assets");
 }
 
 TEST(AppSettings, FlagForms) {
   TempFolder content;  // no settings file: the built-in defaults
   ScopedEnv env{{"QUILLORA_CONTENT_DIR", content.Path().c_str()}};
-  std::vector<std::string> unknown;
   AppSettings s =
-      LoadWith({"--headless", "--echo-log", "--frames=120", "--content-root",
+      LoadWith({"--headless", "--echo-log", "--no-echo-log", "--frames=120", "--content-root",
                 "http://127.0.0.1:8080/", "--icon-root=", "--environment", "staging",
-                "--analytics-collector", "http://127.0.0.1:9/a", "--language", "French"},
-               &unknown);
-  EXPECT_TRUE(unknown.empty()) << unknown[0];
+                "--analytics-collector", "http://127.0.0.1:9/a", "--language", "French"});
   EXPECT_TRUE(s.headless);
-  EXPECT_TRUE(s.echoLog);
+  EXPECT_FALSE(s.echoLog);  // the later --no-echo-log wins
   EXPECT_EQ(s.headlessFrames, 120);
   EXPECT_EQ(s.contentRoot, "http://127.0.0.1:8080/");
   EXPECT_EQ(s.iconRoot, "");
@@ -84,57 +125,165 @@ TEST(AppSettings, FlagForms) {
   EXPECT_FALSE(s.seed.has_value());
 }
 
-TEST(AppSettings, UnknownAndInvalidFlagsAreReportedAndChangeNothing) {
-  TempFolder content;
-  ScopedEnv env{{"QUILLORA_CONTENT_DIR", content.Path().c_str()}};
-  const AppSettings defaults = LoadWith({});
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"--seed", "abc"},
-           {"--seed=-1"},
-           {"--frames", "-2"},
-           {"--timeout-scale", "0"},
-           {"--environment", "dev"},
-           {"--headless=maybe"},
-           {"--no-such-flag"},
-           {"stray"},
-           {"--data-dir"},  // no value left
-       }) {
-    std::vector<std::string> unknown;
-    AppSettings s = LoadWith(args, &unknown);
-    EXPECT_EQ(unknown.size(), 1u) << args[0];
-    EXPECT_EQ(s.seed, defaults.seed);
-    EXPECT_EQ(s.headlessFrames, defaults.headlessFrames);
-    EXPECT_EQ(s.environment, defaults.environment);
-    EXPECT_EQ(s.timeoutScale, defaults.timeoutScale);
-    EXPECT_EQ(s.dataDir, defaults.dataDir);
+// The command line as a user meets it: what each input prints and the exit code. The shipped
+// localisation table (English, French) decides the languages.
+TEST(AppSettings, CommandLineTable) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;     // -1: the program runs
+    std::string err;  // the whole of stderr
+  } cases[] = {
+      {{}, -1, ""},
+      {{"--headless", "--frames", "5", "--seed=7"}, -1, ""},
+      {{"--help"}, 0, ""},
+      {{"-h"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"--seed", "abc", "--help"}, 0, ""},  // help is answered whatever else is wrong
+      {{"--bogus"}, 2, "quillora: unknown option '--bogus' (try 'quillora --help')\n"},
+      {{"--bogus=1"}, 2, "quillora: unknown option '--bogus' (try 'quillora --help')\n"},
+      {{"-x"}, 2, "quillora: unknown option '-x' (try 'quillora --help')\n"},
+      {{"stray"},
+       2,
+       "quillora: unexpected argument 'stray': quillora takes only options (try 'quillora "
+       "--help')\n"},
+      {{"--headless", "maybe"},
+       2,
+       "quillora: unexpected argument 'maybe': quillora takes only options (try 'quillora "
+       "--help')\n"},
+      {{"--seed", "abc"},
+       2,
+       "quillora: option '--seed': 'abc' is not a whole number from 0 to "
+       "18446744073709551615\n"},
+      {{"--seed=-1"},
+       2,
+       "quillora: option '--seed': '-1' is not a whole number from 0 to "
+       "18446744073709551615\n"},
+      {{"--frames", "-5"},
+       2,
+       "quillora: option '--frames': '-5' is not a whole number from 0 to 2147483647\n"},
+      {{"--frames=99999999999"},
+       2,
+       "quillora: option '--frames': '99999999999' is not a whole number from 0 to "
+       "2147483647\n"},
+      {{"--timeout-scale", "0"},
+       2,
+       "quillora: option '--timeout-scale': '0' is not a number greater than 0\n"},
+      {{"--timeout-scale=inf"},
+       2,
+       "quillora: option '--timeout-scale': 'inf' is not a number greater than 0\n"},
+      {{"--environment", "dev"},
+       2,
+       "quillora: option '--environment': 'dev' is not one of: production, staging\n"},
+      {{"--headless=maybe"},
+       2,
+       "quillora: option '--headless': 'maybe' is not one of: true, false, yes, no, on, off, "
+       "1, 0\n"},
+      {{"--data-dir"}, 2, "quillora: option '--data-dir' needs a value (DIR)\n"},
+      {{"--help=me"}, 2, "quillora: option '--help' takes no value\n"},
+      {{"--no-seed"}, 2, "quillora: unknown option '--no-seed' (try 'quillora --help')\n"},
+      {{"--seed", "1\n2"},
+       2,
+       "quillora: option '--seed': '1\\n2' is not a whole number from 0 to "
+       "18446744073709551615\n"},
+      {{"--language", "Klingon"},
+       2,
+       "quillora: option '--language': 'Klingon' is not a language of the localisation "
+       "table: English, French\n"},
+      {{"--language", "french"}, -1, ""},
+      {{"--language=FRENCH"}, -1, ""},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    const Answered a = Answer(c.args);
+    EXPECT_EQ(a.exitCode, c.exitCode) << line;
+    EXPECT_EQ(a.err, c.err) << line;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(a.out, "") << line;
+    }
   }
+  EXPECT_EQ(LoadWith({"--language", "french"}).language, "French");
+
+  const Answered version = Answer({"--version"});
+  EXPECT_EQ(version.out, "quillora 1.0.0 (build " + std::to_string(QUILLORA_BUILD_NUMBER) + ")\n");
+}
+
+TEST(AppSettings, BadEnvironmentVariablesStopTheStartNamingTheVariable) {
+  ScopedEnv env{{"QUILLORA_FRAMES", "lots"}};
+  const Answered a = Answer({});
+  EXPECT_EQ(a.exitCode, 2);
+  EXPECT_EQ(a.err,
+            "quillora: environment variable QUILLORA_FRAMES: 'lots' is not a whole number from 0 "
+            "to 2147483647\n");
+  EXPECT_EQ(Answer({"--help"}).exitCode, 0);
+}
+
+TEST(AppSettings, HelpListsEveryFlagWithItsVariableAndDefault) {
+  const std::string help = AppSettings::HelpText();
+  for (const char* part :
+       {"Usage: quillora [OPTION]...", "--frames=N", "QUILLORA_FRAMES, default: 0\n", "--headless ",
+        "QUILLORA_HEADLESS, default: off\n", "--environment=NAME",
+        "QUILLORA_ENVIRONMENT, default: production\n", "--timeout-scale=X",
+        "QUILLORA_TIMEOUT_SCALE, default: 1\n", "--assets-dir=DIR",
+        "QUILLORA_ASSETS_DIR, default: <executable>/../share/quillora\n", "--language=NAME",
+        "QUILLORA_LANGUAGE, default: English\n", "-h, --help", "--version", "Exit status:"})
+    EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
+  for (size_t start = 0, end; start < help.size(); start = end + 1) {
+    end = help.find('\n', start);
+    EXPECT_LE(end - start, 100u) << help.substr(start, end - start);
+  }
+}
+
+TEST(AppSettings, ABrokenSettingsFileIsAWarningThatNamesTheFileAndTheFault) {
+  TempFolder content;
+  std::ofstream(content.Path() + "/settings.json") << "{\n  \"seed\": 4,\n  \"storePage\" 3\n}";
+  ScopedEnv env{{"QUILLORA_CONTENT_DIR", content.Path().c_str()}};
+  const Answered a = Answer({});
+  EXPECT_EQ(a.exitCode, -1);
+  EXPECT_NE(a.err.find("quillora: settings file " + content.Path() +
+                       "/settings.json not used: " + "not valid JSON: line 3, column"),
+            std::string::npos)
+      << a.err;
+  EXPECT_FALSE(ParseArgs({}).settings.seed.has_value());
 }
 
 TEST(AppSettings, ASettingsObjectWithOneBadValueChangesNothing) {
   AppSettings s;
-  ASSERT_TRUE(s.ApplyJson(R"({"language": "French", "seed": 5, "buildNumber": 7})"));
+  ASSERT_EQ(s.ApplyJson(R"({"language": "French", "seed": 5, "buildNumber": 7})"), "");
   EXPECT_EQ(s.language, "French");
   EXPECT_EQ(s.seed, 5u);
   EXPECT_EQ(s.buildNumber, 7);
-  for (const char* bad :
-       {"{", "[1]", R"({"language": 3, "storePage": "x"})", R"({"storePage": "x", "seed": "5"})",
-        R"({"storePage": "x", "environment": "test"})",
-        R"({"storePage": "x", "buildNumber": 4294967396})",
-        R"({"storePage": "x", "headlessFrames": -4294967296})"}) {
-    EXPECT_FALSE(s.ApplyJson(bad)) << bad;
-  }
+  const struct {
+    const char* json;
+    const char* reason;
+  } bad[] = {
+      {"[1]", "not a JSON object"},
+      {R"({"language": 3, "storePage": "x"})", "\"language\" must be a string, not 3"},
+      {R"({"storePage": "x", "seed": "5"})",
+       "\"seed\" must be a whole number of 0 or more, or null, not \"5\""},
+      {R"({"storePage": "x", "environment": "test"})",
+       "\"environment\": test is not one of: production, staging"},
+      {R"({"storePage": "x", "buildNumber": 4294967396})",
+       "\"buildNumber\": 4294967396 is not a whole number from 0 to 2147483647"},
+      {R"({"storePage": "x", "headlessFrames": -4294967296})",
+       "\"headlessFrames\": -4294967296 is not a whole number from 0 to 2147483647"},
+  };
+  for (const auto& c : bad) EXPECT_EQ(s.ApplyJson(c.json), c.reason) << c.json;
+  EXPECT_EQ(s.ApplyJson("{").rfind("not valid JSON: line 1, column 2", 0), 0u);
   EXPECT_EQ(s.storePage, "");
   EXPECT_EQ(s.language, "French");
-  ASSERT_TRUE(s.ApplyJson(R"({"seed": null})"));
+  ASSERT_EQ(s.ApplyJson(R"({"seed": null})"), "");
   EXPECT_FALSE(s.seed.has_value());
 }
 
 TEST(AppSettings, TheShippedSettingsFileReads) {
-  AppSettings defaults;
-  std::ifstream in(defaults.contentDir + "/settings.json");
+  const auto line = ParseArgs({});
+  EXPECT_TRUE(line.warnings.empty()) << line.warnings[0];
+  std::ifstream in(line.settings.contentDir + "/settings.json");
   ASSERT_TRUE(in) << "data/settings.json is missing";
   std::string text(std::istreambuf_iterator<char>(in), {});
-  ASSERT_TRUE(defaults.ApplyJson(text));
+  AppSettings defaults;
+  ASSERT_EQ(defaults.ApplyJson(text), "");
   EXPECT_EQ(defaults.storePage.rfind("https://", 0), 0u);
   EXPECT_EQ(defaults.supportPage.rfind("https://", 0), 0u);
   EXPECT_EQ(defaults.environment, "production");

@@ -1,3 +1,5 @@
+#include "platform/text/case_fold.h"
+#include "platform/text/utf8.h"
 #include "platform/text/utf8_text.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ TEST(Utf8TextTest, IllFormedSequencesAreStrayBytes) {
       {"\xED\xB2\x80", "\xED\xB2\x80", true},
   };
   for (const auto& c : compared)
-    EXPECT_EQ(Utf8::EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(text::EqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 
   const struct {
     const char* text;
@@ -32,10 +34,10 @@ TEST(Utf8TextTest, IllFormedSequencesAreStrayBytes) {
                  {"\xED\xA0\x80", 3},
                  {"\xF4\x90\x80\x80", 4},
                  {"\xF4\x8F\xBF\xBF", 1}};  // U+10FFFF, the last code point
-  for (const auto& c : lengths) EXPECT_EQ(Utf8::Length(c.text), c.length) << c.text;
+  for (const auto& c : lengths) EXPECT_EQ(text::CountCodePoints(c.text), c.length) << c.text;
 
-  EXPECT_EQ(Utf8::Trim("\xE0\x80\xA0key\xE0\x80\xA0"), "\xE0\x80\xA0key\xE0\x80\xA0");
-  EXPECT_EQ(Utf8::Trim("\xC2\xA0key\xE3\x80\x80"), "key");  // no-break and ideographic spaces
+  EXPECT_EQ(text::Trim("\xE0\x80\xA0key\xE0\x80\xA0"), "\xE0\x80\xA0key\xE0\x80\xA0");
+  EXPECT_EQ(text::Trim("\xC2\xA0key\xE3\x80\x80"), "key");  // no-break and ideographic spaces
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The app's assets: the shipped data folder (localisation table, resources, settings file),
+// the assembled content tree and the fonts. Installed, they live in <prefix>/share/quillora/:
+//   data/          the shipped data folder
+//   content-root/  the content tree the app reads through file:// when no server is set
+//   fonts/         the fonts the text layout measures and the renderer draws
+// The build tree has the same folder at build/<preset>/share/quillora/ (linked to the sources
+// and the build's outputs), so a program run from the build finds it the same way.
+
+#include <string>
+#include <string_view>
+
+namespace quillora {
+
+// The assets folder: `given` when not empty (--assets-dir, QUILLORA_ASSETS_DIR), else the
+// folder that the executable's own folder leads to (../share/quillora for an executable in
+// <prefix>/bin or build/<preset>/<folder>). The result is absolute; it may not exist, and
+// the start then says so, naming it.
+std::string FindAssetsRoot(std::string_view given = {});
+
+// The path of one asset, such as AssetPath("fonts/NotoSans-Regular.ttf"): below the assets
+// folder of the current context's settings, or FindAssetsRoot() when no context is installed.
+std::string AssetPath(std::string_view relative);
+
+}  // namespace quillora
