@@ -49,12 +49,35 @@ endfunction()
 # quillora_tests(<name> DIR <folder>) : one GoogleTest program per folder below tests/.
 function(quillora_tests name)
   cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+  quillora_test_label(${ARG_DIR} ARG_LABEL)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE quillora_test_support GTest::gtest_main GTest::gmock ${ARG_LINKS})
+  # Test names carry the parameter's name, not a dump of its bytes.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUILLORA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    NO_PRETTY_TYPES NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "QUILLORA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" LABELS ${ARG_LABEL})
+endfunction()
+
+# The CTest label of each test folder (ctest -L <label>, ctest -LE slow); unlisted: unit.
+#   http    talks HTTP to servers it starts in-process (the content server, small test servers)
+#   render  draws with OpenGL ES offscreen or runs the real window
+#   slow    kills processes, damages files or plays whole games: seconds per test
+set(QUILLORA_TEST_LABELS
+  http:http content_server:http content:http
+  render:render
+  durability:slow)
+function(quillora_test_label dir out)
+  set(${out} unit PARENT_SCOPE)
+  foreach(entry IN LISTS QUILLORA_TEST_LABELS)
+    string(REPLACE ":" ";" pair ${entry})
+    list(GET pair 0 folder)
+    list(GET pair 1 label)
+    if(folder STREQUAL dir)
+      set(${out} ${label} PARENT_SCOPE)
+    endif()
+  endforeach()
 endfunction()

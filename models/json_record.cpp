@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/json_depth.h"
+#include "platform/text/case_fold.h"
 
 namespace quillora::Models {
 
@@ -31,15 +32,6 @@ std::string DumpCompact(const Json& json) {
 
 namespace detail {
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 template <class Int>
 bool ParseInteger(std::string_view text, Int& out) {
@@ -94,14 +86,22 @@ bool ReadReal(const Json& json, double& out, ReadContext& ctx) {
 
 const char* KindName(const Json& json) {
   switch (json.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::binary: return "binary data";
-    case Json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::binary:
+      return "binary data";
+    case Json::value_t::discarded:
+      return "nothing";
+    default:
+      return "a number";
   }
 }
 
@@ -132,7 +132,7 @@ const Json* FindKey(const Json& object, std::string_view key, ReadMode mode) {
   const Json* folded = nullptr;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (it.key() == key) return &it.value();
-    if (mode == ReadMode::Tolerant && !folded && EqualsIgnoreCase(it.key(), key))
+    if (mode == ReadMode::Tolerant && !folded && text::EqualsIgnoringAsciiCase(it.key(), key))
       folded = &it.value();
   }
   return folded;
@@ -165,8 +165,9 @@ bool ReadValue(const Json& json, bool& out, ReadContext& ctx) {
   }
   if (json.is_string()) {
     const std::string& text = json.get_ref<const std::string&>();
-    if (EqualsIgnoreCase(text, "true") || EqualsIgnoreCase(text, "false")) {
-      out = EqualsIgnoreCase(text, "true");
+    if (text::EqualsIgnoringAsciiCase(text, "true") ||
+        text::EqualsIgnoringAsciiCase(text, "false")) {
+      out = text::EqualsIgnoringAsciiCase(text, "true");
       return true;
     }
   }
@@ -203,9 +204,15 @@ bool ReadValue(const Json& json, std::string& out, ReadContext& ctx) {
   return ctx.Fail("expected a string", json);
 }
 
-Json WriteValue(int value) { return Json(value); }
-Json WriteValue(int64_t value) { return Json(value); }
-Json WriteValue(bool value) { return Json(value); }
+Json WriteValue(int value) {
+  return Json(value);
+}
+Json WriteValue(int64_t value) {
+  return Json(value);
+}
+Json WriteValue(bool value) {
+  return Json(value);
+}
 Json WriteValue(float value) {
   if (!std::isfinite(value)) return Json(nullptr);
   // Through the float's shortest text, so 0.1f is written as 0.1 rather than its double digits.
@@ -215,8 +222,12 @@ Json WriteValue(float value) {
   if (ec == std::errc()) std::from_chars(text, end, widened);
   return Json(widened);
 }
-Json WriteValue(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
-Json WriteValue(const std::string& value) { return Json(value); }
+Json WriteValue(double value) {
+  return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
+Json WriteValue(const std::string& value) {
+  return Json(value);
+}
 
 }  // namespace detail
 }  // namespace quillora::Models

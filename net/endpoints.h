@@ -19,8 +19,8 @@ inline constexpr double kCatalogueTimeoutSeconds = 15;
 inline constexpr double kChallengesTimeoutSeconds = 60;
 inline constexpr double kIconTimeoutSeconds = 4;
 
-// Encodes every byte except the unreserved characters A-Z a-z 0-9 - . _ ~ as %XX.
-std::string PercentEncode(std::string_view segment);
+// Names from content or settings go into a URL through text::PercentEncode(name,
+// text::Slash::Encode) (platform/text/percent_encoding.h): each stays within its segment.
 
 // The settings' roots without a trailing "/".
 std::string ContentRoot();

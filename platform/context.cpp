@@ -9,6 +9,7 @@
 
 #include "platform/assets.h"
 #include "platform/sqlite_preference_store.h"
+#include "platform/text/percent_encoding.h"
 
 namespace quillora {
 namespace {
@@ -28,19 +29,7 @@ std::string DefaultDataDir() {
 // "file://" + the folder, with every byte that a URL path cannot carry as it is (spaces, "%",
 // "?", "#", ...) percent-encoded, so any folder name gives a URL that names that folder.
 std::string FileUrl(std::string_view folder) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (char ch : folder) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      url += ch;
-    } else {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 0x0F];
-    }
-  }
-  return url;
+  return "file://" + text::PercentEncode(folder, text::Slash::Keep);
 }
 
 // Fills what the settings leave empty: the assets and data folders, and the content and icon

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "net/endpoints.h"
 #include "content/icon_cache.h"
 #include "fuzz/support/fuzz_support.h"
+#include "net/endpoints.h"
+#include "platform/text/percent_encoding.h"
 
 namespace {
 using namespace quillora;
@@ -46,7 +47,7 @@ void CheckIcon(std::string_view image) {
 }
 
 void CheckEncoding(std::string_view text) {
-  const std::string encoded = Endpoints::PercentEncode(text);
+  const std::string encoded = text::PercentEncode(text, text::Slash::Encode);
   for (size_t i = 0; i < encoded.size(); ++i) {
     if (encoded[i] == '%') {
       FUZZ_CHECK(i + 2 < encoded.size() &&

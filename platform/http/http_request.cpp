@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/http/http_result.h"
+#include "platform/text/case_fold.h"
 
 namespace quillora {
 namespace {
@@ -34,19 +35,15 @@ std::string_view MethodName(HttpMethod method) {
   return "GET";
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 bool HeaderNameLess::operator()(std::string_view a, std::string_view b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) { return Lower(x) < Lower(y); });
 }
 
 void HttpRequest::SetHeader(std::string name, std::string value) {
-  auto it = std::find_if(headers.begin(), headers.end(),
-                         [&](const auto& header) { return EqualsIgnoreCase(header.first, name); });
+  auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
+    return text::EqualsIgnoringAsciiCase(header.first, name);
+  });
   if (it != headers.end())
     it->second = std::move(value);
   else
@@ -55,7 +52,7 @@ void HttpRequest::SetHeader(std::string name, std::string value) {
 
 std::optional<std::string> HttpRequest::Header(std::string_view name) const {
   for (const auto& [key, value] : headers)
-    if (EqualsIgnoreCase(key, name)) return value;
+    if (text::EqualsIgnoringAsciiCase(key, name)) return value;
   return std::nullopt;
 }
 

@@ -35,7 +35,8 @@ struct HttpRequest {
   // HttpResult::bodyTooLarge set. 0: no limit.
   std::size_t maxBodyBytes = 0;
 
-  // Sets a header, replacing an earlier one of the same name (names ignore letter case).
+  // Sets a header, replacing an earlier one of the same name (names are ASCII by protocol and
+  // compare ignoring ASCII letter case only: text::EqualsIgnoringAsciiCase).
   void SetHeader(std::string name, std::string value);
   // The value of a header, if set.
   std::optional<std::string> Header(std::string_view name) const;
@@ -44,8 +45,5 @@ struct HttpRequest {
 // Why a request cannot be sent as it stands (a header name that is not an HTTP token, a value
 // holding a line break, an empty URL), or nothing when it can.
 std::optional<std::string> CheckRequest(const HttpRequest& request);
-
-// True when the texts are equal ignoring ASCII letter case.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace quillora

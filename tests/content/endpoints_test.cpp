@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/endpoints.h"
+#include "platform/text/percent_encoding.h"
 #include "tests/support/test_context.h"
 
 namespace quillora::testing {
@@ -50,7 +51,6 @@ TEST_F(EndpointsTest, OutsideTextIsPercentEncodedWithinItsSegment) {
             "http://127.0.0.1:8470/v2/challenges/kv/..%2Fpt%3Fx%3D1%23y/5");
   EXPECT_EQ(Endpoints::IconUrl("a b/c%.png"),
             "http://127.0.0.1:9000/cdn/PartyGame/KavorloCircle/a%20b%2Fc%25.png");
-  EXPECT_EQ(Endpoints::PercentEncode("AZaz09-._~"), "AZaz09-._~");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/http_utility.h"
+#include "platform/text/case_fold.h"
 #include "tests/http/http_fixture.h"
 
 namespace quillora::testing {
@@ -13,7 +14,8 @@ using namespace HttpUtility;
 TEST(RequestBuildingTest, TimeOutsFollowTheKindAndTheBodySize) {
   const ByteArray justSmall(SIZE_OF_100KB_IN_BYTES - 1, 'x'), justBig(SIZE_OF_100KB_IN_BYTES, 'x');
   // A form whose encoded size passes the limit only because of its part headers.
-  const FormData bigForm{{"file", FilePOSTInfo{"a.bin", ByteArray(SIZE_OF_100KB_IN_BYTES - 50, 'x'), ""}}};
+  const FormData bigForm{
+      {"file", FilePOSTInfo{"a.bin", ByteArray(SIZE_OF_100KB_IN_BYTES - 50, 'x'), ""}}};
   struct Case {
     const char* what;
     WebRequest request;
@@ -26,7 +28,8 @@ TEST(RequestBuildingTest, TimeOutsFollowTheKindAndTheBodySize) {
       {"GET picture", GenerateGetRequest("http://h/a", {}, DownloadResultType::Texture), 80},
       {"POST 102399 bytes", GeneratePostRequest("http://h/a", justSmall, {}), 60},
       {"POST 102400 bytes", GeneratePostRequest("http://h/a", justBig, {}), 80},
-      {"POST small form", GeneratePostRequest("http://h/a", FormData{{"a", std::string("b")}}, {}), 60},
+      {"POST small form", GeneratePostRequest("http://h/a", FormData{{"a", std::string("b")}}, {}),
+       60},
       {"POST form over the limit encoded", GeneratePostRequest("http://h/a", bigForm, {}), 80},
       {"bare POST", GeneratePostRequest("http://h/a", std::optional<FormData>(), {}), 0},
       {"PUT", GeneratePutRequest("http://h/a", justBig, {}), 0},
@@ -36,7 +39,8 @@ TEST(RequestBuildingTest, TimeOutsFollowTheKindAndTheBodySize) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.request.Request().timeoutSeconds, c.timeout);
     // The client applies it unchanged at the shipped scale.
-    EXPECT_EQ(HttpClient().EffectiveTimeoutMs(c.request.Request()), static_cast<long>(c.timeout * 1000));
+    EXPECT_EQ(HttpClient().EffectiveTimeoutMs(c.request.Request()),
+              static_cast<long>(c.timeout * 1000));
   }
   EXPECT_TRUE(cases[3].request.Request().decodeImage);
   EXPECT_GE(cases[7].request.Request().body.size(), static_cast<size_t>(SIZE_OF_100KB_IN_BYTES));
@@ -90,7 +94,9 @@ class EchoTest : public HttpTest {
     EXPECT_TRUE(response.Success) << response.Message;
     return response.Text;
   }
-  nlohmann::json Echo(WebRequest request) { return nlohmann::json::parse(Send(std::move(request)), nullptr, false); }
+  nlohmann::json Echo(WebRequest request) {
+    return nlohmann::json::parse(Send(std::move(request)), nullptr, false);
+  }
   // The value of a header line in a raw request head ("Name: value"), if present.
   static std::optional<std::string> Received(const std::string& head, const std::string& name) {
     size_t start = head.find("\r\n");
@@ -98,7 +104,8 @@ class EchoTest : public HttpTest {
       const size_t end = head.find("\r\n", start + 2);
       const std::string line = head.substr(start + 2, end - start - 2);
       const size_t colon = line.find(':');
-      if (colon != std::string::npos && EqualsIgnoreCase(line.substr(0, colon), name)) {
+      if (colon != std::string::npos &&
+          quillora::text::EqualsIgnoringAsciiCase(line.substr(0, colon), name)) {
         std::string value = line.substr(colon + 1);
         while (!value.empty() && value.front() == ' ') value.erase(0, 1);
         return value;
@@ -148,13 +155,15 @@ TEST_F(EchoTest, AHeaderWithoutANameFailsTheOperationBeforeSending) {
   EXPECT_EQ(response.ResponseCode, 0);
   EXPECT_NE(response.Message.find("header"), std::string::npos) << response.Message;
   EXPECT_TRUE(ConnectionPromptGate().Prompt());
-  EXPECT_TRUE(static_cast<HeadlessConnectionPrompt&>(*ConnectionPromptGate().Prompt()).Shown().empty());
+  EXPECT_TRUE(
+      static_cast<HeadlessConnectionPrompt&>(*ConnectionPromptGate().Prompt()).Shown().empty());
 }
 
 TEST_F(EchoTest, BodiesCarryTheirContentType) {
   const std::string plain = Send(GeneratePostRequest(raw->Url(), ByteArray{'{', '}'}, {}));
   EXPECT_EQ(Received(plain, "Content-Type"), "application/octet-stream");
-  const std::string json = Send(GeneratePostRequest(raw->Url(), ByteArray{'{', '}'}, GetHeadersContentTypeJson()));
+  const std::string json =
+      Send(GeneratePostRequest(raw->Url(), ByteArray{'{', '}'}, GetHeadersContentTypeJson()));
   EXPECT_EQ(Received(json, "Content-Type"), "application/json");
   RequestHeaders added{{"X-Other", "1"}};
   AddHeadersContentTypeJson(added);

@@ -34,6 +34,18 @@ TEST_F(PlayerServiceTest, UniqueNamesIgnoreLetterCaseAndCountUp) {
       {Named({"Анна", "ölja", "ΣΟΦΊΑ"}), "σοφία", "σοφία 1"},
       {Named({"Łucja"}), "łucja", "łucja 1"},
       {Named({"Anna"}), "Anna ", "Anna "},
+      // Every script folds, not only Latin, Greek and Cyrillic.
+      {Named({"\xE1\xBA\xA0nh"}), "\xE1\xBA\xA1nh", "\xE1\xBA\xA1nh 1"},  // Ạnh, ạnh
+      {Named({"\xC7\x8D"}), "\xC7\x8E", "\xC7\x8E 1"},                    // Ǎ, ǎ
+      {Named({"\xC6\x8F"}), "\xC9\x99", "\xC9\x99 1"},                    // Ə, ə
+      {Named({"\xEF\xBC\xA1"}), "\xEF\xBD\x81", "\xEF\xBD\x81 1"},        // Ａ, ａ
+      {Named({"\xD4\xB1"}), "\xD5\xA1", "\xD5\xA1 1"},                    // Ա, ա
+      {Named({"\xC7\x85"}), "\xC7\x86", "\xC7\x86 1"},                    // ǅ, ǆ
+      {Named({"\xCE\xA3\xCE\xA9\xCE\xA3"}), "\xCF\x83\xCF\x89\xCF\x82",
+       "\xCF\x83\xCF\x89\xCF\x82 1"},  // ΣΩΣ, σως
+      // Different names stay different.
+      {Named({"\xC3\x9F"}), "ss", "ss"},       // ß, ss
+      {Named({"e"}), "\xC3\xA9", "\xC3\xA9"},  // e, é
   };
   for (const auto& c : cases) {
     PlayerService::PlayerList() = c.taken;
