@@ -85,7 +85,9 @@ GameScreen::~GameScreen() {
 }
 
 void GameScreen::Open() {
+  _labels.Attach(*_layout.wheelLabels, *_layout.world, *_layout.wheel.wheel);
   _game->Open();
+  _labels.Follow(_builder.transforms);
 }
 
 void RegisterGameScreen(engine::ScreenManager& screens) {

@@ -13,6 +13,7 @@
 #include "game/layout/game_screen_layout.h"
 #include "game/screen_orientation_check.h"
 #include "game/wheel_ending_manager.h"
+#include "game/wheel_label_view.h"
 #include "wheel/wheel_builder.h"
 #include "wheel/wheel_controller.h"
 #include "wheel/wheel_fast_forward_manager.h"
@@ -51,6 +52,7 @@ class GameScreen final : public engine::Screen {
   WheelSkipManager _skip;
   WheelController _wheel;
   WheelBuilder _builder;
+  WheelLabelView _labels;
   // Last: it goes first, stopping every step and animation before the parts they use.
   std::unique_ptr<GameManager> _game;
 };

@@ -97,6 +97,7 @@ void PinSet(Node& wheel, const std::string& suffix, Node*& pin, Node*& hitPin, N
 WheelAssets BuildWheelAssets(Node& world) {
   WheelAssets a;
   Node& parent = world.AddChild("WheelParent");
+  parent.SetLocalPosition({0, 2, 75});  // the resting place: the idle swing turns about it
   a.wheelParent = &parent;
   Node& wheel = parent.AddChild("Wheel");
   a.wheel = &wheel;

@@ -64,6 +64,9 @@ void WheelController::Enable() {
   if (o.wheelPin) o.wheelPin->SetActive(false);
   if (o.wheelRingIOS) o.wheelRingIOS->SetActive(true);
   if (o.wheelPinIOS) o.wheelPinIOS->SetActive(true);
+  // The poses are where the wheel stands in the world; the wheel moves inside the floating
+  // parent, which sits at the resting place so that its swing turns the wheel about itself.
+  _parentOrigin = o.wheelParent ? o.wheelParent->LocalPosition() : glm::vec3(0);
   _ring = o.wheelRingIOS;
   _pin = o.wheelPinIOS;
   _hitPin = o.wheelHitPinIOS;
@@ -83,10 +86,10 @@ engine::Task WheelController::Intro() {
   if (_pin) _pin->SetActive(false);
   _isIdle = true;
   SetGlow(0.25f);
-  o.wheel->SetLocalPosition(wheelPosIntro);
+  o.wheel->SetLocalPosition(InParent(wheelPosIntro));
   o.wheel->SetLocalRotation(wheelRotIntro);
   o.wheel->SetActive(true);
-  nt::MoveLocal(*o.wheel, wheelPosStart, 1).SetEase(Ease::OutQuart);
+  nt::MoveLocal(*o.wheel, InParent(wheelPosStart), 1).SetEase(Ease::OutQuart);
   nt::Rotate(*o.wheel, wheelRotStart, 2).SetEase(Ease::OutBack);
 
   _intro = Tweens().MakeSequence();
@@ -231,7 +234,7 @@ void WheelController::AfterSpin() {
   const glm::vec3 pose = engine::EulerFromQuat(wheelRotPlayer);
   nt::Rotate(wheel, engine::QuatFromEuler(pose + glm::vec3(rx, ry, rz)), 1)
       .SetEase(Ease::InOutQuart);
-  nt::MoveLocal(wheel, wheelPosPlayer + glm::vec3(px, py, pz), 1)
+  nt::MoveLocal(wheel, InParent(wheelPosPlayer + glm::vec3(px, py, pz)), 1)
       .SetEase(Ease::InOutBack, 3)
       .OnComplete([this] {
         if (Node* piece = _activePiece.Get()) {
@@ -333,7 +336,7 @@ void WheelController::WheelMoveOut() {
     _activePiece = {};
   }
   Tweens().Kill(o.wheel);
-  nt::MoveLocalAxis(*o.wheel, 0, -42, 0.6).SetEase(Ease::InBack).SetDelay(0.35);
+  nt::MoveLocalAxis(*o.wheel, 0, InParent({-42, 0, 0}).x, 0.6).SetEase(Ease::InBack).SetDelay(0.35);
   nt::Turn(*o.wheelPieces, {0, 0, 1}, -45, 0.5).SetEase(Ease::InBack).SetDelay(0.35);
 }
 
@@ -351,7 +354,7 @@ void WheelController::ResetWheelElements(double duration) {
   Tweens().Kill(o.wheelPieces);
   o.wheelPieces->SetLocalRotation(glm::quat(1, 0, 0, 0));
   Tweens().Kill(o.wheel);
-  nt::MoveLocal(*o.wheel, wheelPosStart, duration).SetEase(Ease::InOutBack);
+  nt::MoveLocal(*o.wheel, InParent(wheelPosStart), duration).SetEase(Ease::InOutBack);
   nt::Rotate(*o.wheel, wheelRotStart, duration).SetEase(Ease::InOutSine);
   if (o.wheelParent) Tweens().Kill(o.wheelParent);
 }
@@ -379,6 +382,10 @@ void WheelController::SetGlow(float k) {
   if (!material) return;
   material->emissionEnabled = true;
   material->emissionColor = material->color * k;
+}
+
+glm::vec3 WheelController::InParent(glm::vec3 world) const {
+  return world - _parentOrigin;
 }
 
 void WheelController::SetPinWatching(bool on) {

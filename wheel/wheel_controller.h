@@ -103,10 +103,12 @@ class WheelController {
   void StartIdleFloat();
   void OnPieceEnteredPin();
   void SetPinWatching(bool on);
+  glm::vec3 InParent(glm::vec3 world) const;
   void PutActivePieceBack(double duration);
   static engine::Node* Outline(engine::Node& piece);
 
   bool _enabled = false;
+  glm::vec3 _parentOrigin{0};
   bool _isIdle = true;
   bool _isSpinning = false;
   Callback _actionEnd, _actionBasic;

@@ -1,6 +1,8 @@
 #include "game/layout/game_screen_layout.h"
 
+#include "engine/scene/camera.h"
 #include "engine/scene/image.h"
+#include "engine/scene/light.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/opacity_group.h"
 #include "game/layout/game_over_layout.h"
@@ -250,8 +252,15 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   Panel(root, "Background", kStretch, {0, 0}, {0, 0}, pal::kDusk, sprites::kGradient);
   Node& world = root.AddChild("World");
   l.world = &world;
+  // The camera looks down +z at the wheel; the key light comes from the upper left.
+  Node& camera = world.AddChild("Camera");
+  camera.AddComponent<engine::Camera>().fieldOfView = 38;
+  Node& light = world.AddChild("KeyLight");
+  light.SetLocalEulerAngles({28, -24, 0});
+  light.AddComponent<engine::Light>();
   l.wheel = BuildWheelAssets(world);
   l.confetti = ConfettiMaterials();
+  l.wheelLabels = &Fill(root, "WheelLabels");
   l.effects = &Box(root, "EndingEffects", kCenter, {0, 120}, {1080, 1100});
 
   BuildNamePanel(l, root);

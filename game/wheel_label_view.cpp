@@ -1,0 +1,89 @@
+#include "game/wheel_label_view.h"
+
+#include <cmath>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/text_label.h"
+#include "platform/context.h"
+#include "wheel/wheel_assets.h"
+
+namespace quillora {
+
+void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel) {
+  _layer = &layer;
+  _world = &world;
+  _wheel = wheel.Ref();
+  // Headless (the desktop stand-in device: no window draws the world) the names need no
+  // placing; tests and simulations skip the per-frame work.
+  if (dynamic_cast<DesktopDevice*>(&Context::Current().Device())) return;
+  _steps.EveryFrame([this] { Update(); });
+}
+
+void WheelLabelView::Follow(const std::vector<engine::Node*>& slices) {
+  if (!_layer) return;
+  for (auto& p : _pairs)
+    if (engine::Node* shown = p.shown.Get()) shown->Destroy();
+  _pairs.clear();
+  for (engine::Node* slice : slices) {
+    engine::Node* canvas = slice->Find("Canvas");
+    engine::Node* text = canvas ? canvas->Find("Text") : nullptr;
+    if (!text || !text->GetComponent<engine::Text>()) continue;
+    engine::Node& shown = _layer->AddUiChild("Label");
+    shown.SetSize({kLabelWidth, kLabelHeight});
+    shown.AddComponent<engine::Text>(*text->GetComponent<engine::Text>());
+    _pairs.push_back({slice->Ref(), canvas->Ref(), text->Ref(), shown.Ref()});
+  }
+  Update();
+}
+
+void WheelLabelView::Update() {
+  if (!_layer || !_world) return;
+  engine::Camera* camera = engine::FindCamera(*_world);
+  engine::Node* wheel = _wheel.Get();
+  const bool visible = camera && wheel && wheel->ActiveInHierarchy();
+  const glm::vec2 canvasSize = _layer->Size();
+  const float aspect = canvasSize.y > 0 ? canvasSize.x / canvasSize.y : 0.5625f;
+  const float halfWidth = kLabelWidth * kLabelScale / 2;
+  for (auto& p : _pairs) {
+    engine::Node* shown = p.shown.Get();
+    engine::Node* canvas = p.canvas.Get();
+    engine::Node* textNode = p.text.Get();
+    if (!shown) continue;
+    if (!visible || !canvas || !textNode || !canvas->ActiveInHierarchy()) {
+      shown->SetActive(false);
+      continue;
+    }
+    const glm::vec3 centre = canvas->WorldPosition();
+    const glm::vec3 across = canvas->Right() * halfWidth;
+    const glm::vec3 a = camera->WorldToViewport(centre - across, aspect);
+    const glm::vec3 b = camera->WorldToViewport(centre + across, aspect);
+    const glm::vec3 c = camera->WorldToViewport(centre, aspect);
+    if (c.z <= camera->nearPlane) {
+      shown->SetActive(false);
+      continue;
+    }
+    shown->SetActive(true);
+    const glm::vec2 pa = (glm::vec2(a) - 0.5f) * canvasSize;
+    const glm::vec2 pb = (glm::vec2(b) - 0.5f) * canvasSize;
+    const glm::vec2 d = pb - pa;
+    shown->SetAnchoredPosition((glm::vec2(c) - 0.5f) * canvasSize);
+    shown->SetLocalEulerAngles({0, 0, glm::degrees(std::atan2(d.y, d.x))});
+    shown->SetLocalScale(glm::length(d) / kLabelWidth);
+    const auto& source = *textNode->GetComponent<engine::Text>();
+    auto& label = *shown->GetComponent<engine::Text>();
+    if (label.GetText() != source.GetText()) label.SetText(source.GetText());
+    if (label.FontSize() != source.FontSize() || label.AutoSize()) {
+      label.SetAutoSize(false);
+      label.SetFontSize(source.FontSize());
+    }
+    label.SetColor(source.GetColor());
+    // A letter punched towards the viewer hops up on the flat label.
+    label.ClearCharacterOffsets();
+    const auto& offsets = source.CharacterOffsets();
+    for (size_t i = 0; i < offsets.size(); ++i)
+      label.SetCharacterOffset(static_cast<int>(i),
+                               {offsets[i].x, offsets[i].y - offsets[i].z * 2, 0});
+  }
+}
+
+}  // namespace quillora

@@ -1,0 +1,33 @@
+#pragma once
+// The slices' names as the players see them: the labels live on the 3D slices (where the
+// builder sizes them and the close-up punches their letters), and this view draws each one
+// as a label of the screen's UI, placed, turned and scaled every frame where its slice shows
+// through the camera, with its letters' offsets.
+
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "engine/tasks/step_owner.h"
+
+namespace quillora {
+
+class WheelLabelView {
+ public:
+  // `layer`: a UI node drawn right over the 3D world; `world`: the node holding the camera.
+  void Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel);
+  // Follows the current slices (call after the wheel is built); then updates every frame.
+  void Follow(const std::vector<engine::Node*>& slices);
+  void Update();
+
+ private:
+  struct Pair {
+    engine::NodeRef slice, canvas, text, shown;
+  };
+  engine::Node* _layer = nullptr;
+  engine::Node* _world = nullptr;
+  engine::NodeRef _wheel;
+  std::vector<Pair> _pairs;
+  engine::StepOwner _steps;
+};
+
+}  // namespace quillora

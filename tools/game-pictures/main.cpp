@@ -1,0 +1,191 @@
+// quillora-game-pictures [FOLDER]: draws the game screen's states offscreen and writes one
+// PNG per state into FOLDER (default: a "quillora-game-pictures" folder in the temp folder).
+// The game runs in virtual time between pictures; only the pictures are drawn.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "analytics/ua_manager.h"
+#include "app/game_window.h"
+#include "app/window_device.h"
+#include "config/remote_services_manager.h"
+#include "config/wheel_color_data.h"
+#include "engine/engine.h"
+#include "engine/scene/button.h"
+#include "engine/scene/text_label.h"
+#include "engine/screens/screen_manager.h"
+#include "game/game_over.h"
+#include "game/game_result.h"
+#include "game/game_screen.h"
+#include "platform/context.h"
+#include "platform/recording_analytics_service.h"
+#include "storage/game_data.h"
+
+using namespace quillora;
+
+namespace {
+
+Models::Challenge Card(int id, std::string text, int timer = 0, int type = 1, std::string over = {},
+                       std::string title = {}) {
+  Models::Challenge c;
+  c.id = id;
+  c.text = std::move(text);
+  c.timer = timer;
+  c.type_id = type;
+  c.text_over = std::move(over);
+  c.title = std::move(title);
+  c.liked = 640;
+  c.disliked = 90;
+  return c;
+}
+
+void Packs() {
+  Models::Category party;
+  party.main_category = 50;
+  party.name = "Classic";
+  party.free = true;
+  party.challenges = {Card(50001,
+                           "{Player1}, tell the group your most embarrassing moment. "
+                           "Refuse and take {sips} strike(s).")};
+  Models::Category brain = party;
+  brain.main_category = 61;
+  brain.name = "Brain Freeze";
+  GameData::Levels() = {party, brain};
+  GameData::SelectedCategories() = GameData::Levels();
+}
+
+void Roster(int n) {
+  static const char* kNames[] = {"Alex",  "Billie", "Camille", "Dario", "Elif",
+                                 "Farah", "Gus",    "Hana",    "Ivo",   "Jade"};
+  GameData::Players().clear();
+  for (int i = 0; i < n; ++i) GameData::Players().emplace_back(kNames[i]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder =
+      argc > 1 ? argv[1]
+               : (std::filesystem::temp_directory_path() / "quillora-game-pictures").string();
+  std::filesystem::create_directories(folder);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::string data =
+      (std::filesystem::temp_directory_path() / "quillora-game-pictures-data").string();
+  std::filesystem::remove_all(data);
+  Context::Parts parts;
+  parts.settings.dataDir = data;
+  parts.settings.seed = 7;
+  parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
+  Context::Install(std::make_unique<Context>(std::move(parts)));
+  Context& ctx = Context::Current();
+  UAManager::SetService(std::make_unique<RecordingAnalyticsService>());
+  RemoteServicesManager::LoadRemoteConfigJsonInProject();
+  WheelColorData::Init();
+  Packs();
+
+  app::GameWindow window(ctx);
+  app::WindowOptions options;
+  options.samples = 0;
+  std::string error;
+  if (!window.Open(options, false, &error)) {
+    std::fprintf(stderr, "quillora-game-pictures: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Engine& engine = engine::Current();
+  auto& screens = engine::ScreenManager::Current();
+  RegisterGameScreen(screens);
+  int written = 0;
+  auto shot = [&](const std::string& name) {
+    window.Draw();
+    const std::string path = folder + "/" + name + ".png";
+    if (window.SavePng(path)) {
+      std::printf("%s\n", path.c_str());
+      ++written;
+    }
+  };
+  auto run = [&](double seconds) { engine.RunFor(seconds); };
+  auto until = [&](const std::function<bool()>& done, double limit = 30) {
+    for (double t = 0; t < limit && !done(); t += GameClock::kHeadlessStep) engine.RunFrames(1);
+  };
+  auto open = [&](int players) -> GameScreen& {
+    Roster(players);
+    screens.LoadScreen(GameScreen::kName);
+    engine.RunFrames(1);
+    GameScreen& s = *dynamic_cast<GameScreen*>(screens.CurrentScreen());
+    until([&] { return s.Game().spinAvailable && s.Layout().spinButton->ActiveSelf(); });
+    run(2.0);  // the pack colours settle
+    return s;
+  };
+
+  for (int players : {2, 10}) {
+    open(players);
+    shot("wheel-rest-" + std::to_string(players) + "-players");
+  }
+  GameScreen& s = open(5);
+  if (std::getenv("QUILLORA_PICTURES_DEBUG"))
+    for (const auto& child : s.Layout().wheelLabels->Children()) {
+      auto* t = child->GetComponent<engine::Text>();
+      std::printf("label %s active %d pos %.0f,%.0f scale %.2f size %.1f\n", t->GetText().c_str(),
+                  child->ActiveSelf(), child->AnchoredPosition().x, child->AnchoredPosition().y,
+                  child->LocalScale().x, t->FontSize());
+    }
+  shot("wheel-rest-5-players");
+  GameManager& game = s.Game();
+  s.Layout().spinButton->GetComponent<engine::Button>()->Click();
+  run(1.6);
+  shot("wheel-mid-spin");
+  until([&] { return s.Wheel().ActivePiece() != nullptr && s.Wheel().ParticleCount() > 0; });
+  run(0.7);
+  shot("wheel-close-up");
+  run(1.0);
+  shot("name-and-ending-effect");
+  until([&] { return game.Card() && game.Card()->DoneShown(); });
+  run(0.4);
+  shot("card-last-sentence");
+
+  auto showCard = [&](Models::Challenge challenge, const std::string& name, double settle) {
+    game.Card()->Done();
+    run(1.0);
+    until([&] { return game.spinAvailable; });
+    game.currentChallenge = std::move(challenge);
+    game.SkipWheelSpinning();
+    run(0.3 + settle);
+    shot(name);
+  };
+  showCard(
+      Card(61001, "{Player1}, how many hearts does an octopus have?", 0, 19, "Three", "Quick quiz"),
+      "card-trivia", 2.2);
+  showCard(Card(50031,
+                "{Player1}, name ten animals that live in the sea before the time is "
+                "up. Miss and take {sips} strike(s).",
+                30),
+           "card-timer", 2.0);
+  game.Card()->GetTimer().Click();
+  run(3.4);
+  shot("card-timer-running");
+  game.Card()->DoFullScreen(DeviceOrientation::LandscapeLeft);
+  run(0.1);
+  shot("card-full-screen");
+  game.Card()->DoExitFullScreen();
+
+  // Game over: a finished evening's totals.
+  int strike = 17;
+  for (auto& r : game.results) r.strike = (strike = (strike * 7 + 3) % 23);
+  game.GameOver();
+  run(1.5);
+  shot("game-over-classic");
+  if (engine::Node* panel = screens.CurrentScreen()->Overlays().back()) panel->Destroy();
+  run(0.1);
+  engine::Node* list = screens.AddOverlay(*s.Layout().gameOverListTemplate);
+  list->SetActive(true);
+  GameOverManager manager(*list);
+  manager.Show(game.results);
+  run(2.0);
+  shot("game-over-list");
+
+  std::printf("%d pictures in %s\n", written, folder.c_str());
+  return written > 0 ? 0 : 1;
+}
