@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/scene/button.h"
@@ -145,8 +146,10 @@ TEST_F(ReviewTest, ReviewReachesTheServerAndADownServerChangesNothing) {
     EXPECT_EQ(r.headers.at("accept"), "application/json");
     EXPECT_EQ(r.headers.at("x-http-method-override"), "POST");
   }
-  EXPECT_EQ(paths, (std::vector<std::string>{"api/party/review/50012/Quillora/great",
-                                             "api/party/review/50012/Quillora/bad"}));
+  // Two requests in flight together may reach the server in either order.
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"api/party/review/50012/Quillora/bad",
+                                             "api/party/review/50012/Quillora/great"}));
   server.Stop();
 
   // Server down: a whole game with ratings plays as before.
