@@ -246,9 +246,15 @@ struct SceneRenderer::Impl {
   }
 
   // Called from the UI walk at the world's place: the UI drawn so far goes out first.
+  // A scene with meshes but no camera of its own is seen from the origin along +z, 40 degrees
+  // high: the phone's view of a world laid out in front of it.
+  engine::Node defaultCameraNode{"DefaultCamera"};
+  engine::Camera* defaultCamera = &defaultCameraNode.AddComponent<engine::Camera>();
+
   void DrawWorldHere() {
     worldDrawn = true;
-    if (!camera || meshItems.empty()) return;
+    if (meshItems.empty()) return;
+    if (!camera) camera = defaultCamera;
     batch.End();
     DrawWorld();
     batch.Begin(projection);
@@ -444,8 +450,7 @@ struct SceneRenderer::Impl {
     const std::string& text = input.GetText();
     std::u32string chars = text::DecodeUtf8(text);
     int caret = std::clamp(input.Caret(), 0, int(chars.size()));
-    std::u32string composition =
-        focused ? text::DecodeUtf8(frame->composition) : std::u32string();
+    std::u32string composition = focused ? text::DecodeUtf8(frame->composition) : std::u32string();
     std::u32string shown = chars;
     shown.insert(size_t(caret), composition);
     bool placeholder = shown.empty();
