@@ -99,8 +99,14 @@ std::optional<ServerResponse> Finish(ServerResponse catalogue) {
 
 std::optional<ServerResponse> FailedToParse(std::string_view error) {
   Context::Current().Logger().Write("Failed to parse content. Error: " + std::string(error));
+  Context::Current().Logger().Warn("the catalogue could not be read: " + std::string(error));
   return std::nullopt;
 }
+
+// Where the catalogue of this context came from, for the start's summary.
+struct CatalogueOrigin {
+  std::string source;
+};
 
 std::optional<ServerResponse> FromCache(const HttpResult& result);
 
@@ -119,8 +125,11 @@ std::optional<ServerResponse> FromServer(const HttpResult& result) {
   // Parsed before it is written, so a reply that does not parse leaves the old cache alone.
   std::optional<ServerResponse> catalogue = ParseCatalogue(result.Text(), error);
   if (!catalogue) return FailedToParse(error);
+  // A live catalogue that cannot be kept is still used: only the next offline start misses it.
   if (!Context::Current().Files().WriteBytes(CachePath(), result.body))
-    return FailedToParse("could not write " + std::string(ContentLoader::SaveFileName));
+    Context::Current().Logger().Warn("could not write the catalogue cache " + CachePath() +
+                                     ": the next start without a connection has no catalogue");
+  Context::Current().State<CatalogueOrigin>().source = "live from " + result.url;
   return Finish(std::move(*catalogue));
 }
 
@@ -129,8 +138,14 @@ std::optional<ServerResponse> FromCache(const HttpResult& result) {
   const std::string path = CachePath();
   if (!ctx.Files().Exists(path)) {
     ctx.Logger().Write("Failed to load content. Error: " + result.error);
+    ctx.Logger().Warn("no catalogue: the content server failed at " + result.url + " (" +
+                      result.error + ") and there is no cached copy at " + path);
     return std::nullopt;
   }
+  ctx.State<CatalogueOrigin>().source =
+      "from the cache " + path + " (the content server failed: " + result.error + ")";
+  ctx.Logger().Warn("the content server failed at " + result.url + " (" + result.error +
+                    "); using the catalogue cached at " + path);
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) > ContentLoader::kMaxCatalogueBytes && !ec) {
     return FailedToParse(std::string(ContentLoader::SaveFileName) + " is larger than " +
@@ -200,6 +215,10 @@ std::shared_ptr<void> ContentLoader::ListenForIcons(IconListener listener) {
   auto kept = std::make_shared<IconListener>(std::move(listener));
   Context::Current().State<IconListeners>().listeners.push_back(kept);
   return kept;
+}
+
+std::string ContentLoader::CatalogueSource() {
+  return Context::Current().State<CatalogueOrigin>().source;
 }
 
 std::string ContentLoader::ImageUrl() {

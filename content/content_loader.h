@@ -37,6 +37,9 @@ class ContentLoader {
   // "Content.json" when the download fails or its reply is no catalogue (an object without a
   // list of packs, or past the bounds above); nothing when neither gives one.
   static engine::TaskOf<std::optional<Models::ServerResponse>> LoadContent();
+  // Where the last loaded catalogue came from, for the start's summary: "live from <url>" or
+  // "from the cache <path> (the content server failed: <reason>)"; empty before a load.
+  static std::string CatalogueSource();
 
   // Gives every pack its built-in icon, or starts LoadIconFromServer for it. Returns at once.
   // Packs that show the same icon share one decoded picture.

@@ -12,6 +12,14 @@ void Log::Write(std::string_view line) {
   if (_echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+void Log::Warn(std::string_view line) {
+  const bool echo = _echo;
+  _echo = false;
+  Write(line);
+  _echo = echo;
+  std::fprintf(stderr, "quillora: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void Log::Write(std::string_view prefix, std::string_view line) {
   std::string entry;
   entry.reserve(prefix.size() + line.size() + 3);

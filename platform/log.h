@@ -19,6 +19,9 @@ class Log {
   void Write(std::string_view line);
   // Writes "[prefix] line".
   void Write(std::string_view prefix, std::string_view line);
+  // A warning or an error the user must see: logged like any line, and always written to stderr
+  // as "quillora: line" (with --echo-log it is echoed once, not twice).
+  void Warn(std::string_view line);
 
   const std::vector<std::string>& Lines() const { return _lines; }
   // True when some entry equals `line` exactly.

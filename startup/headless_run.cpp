@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "content/content_loader.h"
 #include "analytics/ua_manager.h"
 #include "engine/engine.h"
 #include "engine/screens/screen_manager.h"
@@ -49,6 +50,8 @@ std::string LoadedContentReport() {
                         pack.sprite ? "" : ", no icon");
   }
   text += fmt::format("Free packs with challenges: {} of {}\n", freeLoaded, freePacks);
+  if (const std::string source = ContentLoader::CatalogueSource(); !source.empty())
+    text += "Catalogue " + source + "\n";
   return text;
 }
 
