@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
   static std::atomic<int> counter{0};
-  fs::path base = fs::temp_directory_path() / "quillora-tests";
+  // One folder per user: another user's test run (root's, say) owns its own.
+  fs::path base = fs::temp_directory_path() / ("quillora-tests-" + std::to_string(::getuid()));
   fs::create_directories(base);
   fs::path p = base / ("t" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(p);
