@@ -1,5 +1,6 @@
 #include "game/wheel_label_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/camera.h"
@@ -68,7 +69,9 @@ void WheelLabelView::Update() {
     const glm::vec2 d = pb - pa;
     shown->SetAnchoredPosition((glm::vec2(c) - 0.5f) * canvasSize);
     shown->SetLocalEulerAngles({0, 0, glm::degrees(std::atan2(d.y, d.x))});
-    shown->SetLocalScale(glm::length(d) / kLabelWidth);
+    // On steps of 5 %: the renderer keeps a glyph per drawn size, and a label scaled
+    // continuously through a spin would ask for a new size every frame.
+    shown->SetLocalScale(std::max(0.05f, std::round(glm::length(d) / kLabelWidth * 20) / 20));
     const auto& source = *textNode->GetComponent<engine::Text>();
     auto& label = *shown->GetComponent<engine::Text>();
     if (label.GetText() != source.GetText()) label.SetText(source.GetText());

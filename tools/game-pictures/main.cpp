@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
   RegisterGameScreen(screens);
   int written = 0;
   auto shot = [&](const std::string& name) {
+    // Twice: a glyph atlas that filled up during the first drawing starts afresh for the second.
+    window.Draw();
     window.Draw();
     const std::string path = folder + "/" + name + ".png";
     if (window.SavePng(path)) {
