@@ -8,7 +8,9 @@ namespace {
 struct EventManagerState {
   EventManager* instance = nullptr;
 };
-EventManagerState& S() { return Context::Current().State<EventManagerState>(); }
+EventManagerState& S() {
+  return Context::Current().State<EventManagerState>();
+}
 }  // namespace
 
 EventManager::EventManager() {
@@ -24,7 +26,9 @@ EventManager::~EventManager() {
   if (Context::HasCurrent() && S().instance == this) S().instance = nullptr;
 }
 
-EventManager* EventManager::Instance() { return S().instance; }
+EventManager* EventManager::Instance() {
+  return S().instance;
+}
 
 void EventManager::IncreaseTrigger(std::string_view trigger_name) {
   PreferenceStore& prefs = Context::Current().Prefs();

@@ -20,7 +20,8 @@ class EventValue {
   EventValue(std::string v) : _value(std::move(v)) {}
   EventValue(std::string_view v) : _value(std::string(v)) {}
   // A null pointer is a null value.
-  EventValue(const char* v) : _value(v ? std::optional<AnalyticsValue>(std::string(v)) : std::nullopt) {}
+  EventValue(const char* v)
+      : _value(v ? std::optional<AnalyticsValue>(std::string(v)) : std::nullopt) {}
   EventValue(std::nullopt_t) {}
   EventValue(const AnalyticsValue& v) : _value(v) {}
 

@@ -5,7 +5,9 @@
 
 namespace quillora {
 namespace {
-int32_t PlayerCount() { return static_cast<int32_t>(GameData::Players().size()); }
+int32_t PlayerCount() {
+  return static_cast<int32_t>(GameData::Players().size());
+}
 }  // namespace
 
 void OnboardingAnalytics::SendStep(std::string_view actionName, std::string_view step) {
@@ -15,20 +17,23 @@ void OnboardingAnalytics::SendStep(std::string_view actionName, std::string_view
 }
 
 void OnboardingAnalytics::SendSurveyAnswer(int surveyId, int choiceId) {
-  UAManager::SendCustomEvent("OnboardingSurvey",
-                             {{"actionName", std::to_string(choiceId)},
-                              {"Question", "Survey" + std::to_string(surveyId)},
-                              {"PlayerCount", PlayerCount()}});
+  UAManager::SendCustomEvent("OnboardingSurvey", {{"actionName", std::to_string(choiceId)},
+                                                  {"Question", "Survey" + std::to_string(surveyId)},
+                                                  {"PlayerCount", PlayerCount()}});
 }
 
 std::string_view OnboardingAnalytics::AudienceEventName(Models::SegmentType segment,
                                                         int groupChoiceId) {
   if (segment == Models::SegmentType::Couple) return "OnlyCouples";
   switch (groupChoiceId) {
-    case 1: return "OnlyGirls";
-    case 2: return "OnlyBoys";
-    case 3: return "MixedGroup";
-    default: return "NoneChosen";
+    case 1:
+      return "OnlyGirls";
+    case 2:
+      return "OnlyBoys";
+    case 3:
+      return "MixedGroup";
+    default:
+      return "NoneChosen";
   }
 }
 

@@ -25,7 +25,9 @@ struct AnalyticsState {
   FlushSteps flushes;
 };
 
-AnalyticsState& S() { return Context::Current().State<AnalyticsState>(); }
+AnalyticsState& S() {
+  return Context::Current().State<AnalyticsState>();
+}
 
 // Adds or replaces a parameter, keeping the position of the first occurrence.
 void Put(std::vector<AnalyticsParameter>& merged, const std::string& name,
@@ -38,8 +40,7 @@ void Put(std::vector<AnalyticsParameter>& merged, const std::string& name,
   merged.push_back({name, value});
 }
 
-std::vector<AnalyticsParameter> Merge(const EventParameters& defaults,
-                                      const EventParameters& own) {
+std::vector<AnalyticsParameter> Merge(const EventParameters& defaults, const EventParameters& own) {
   std::vector<AnalyticsParameter> merged;
   for (const auto* list : {&defaults, &own})
     for (const auto& p : *list)
@@ -58,9 +59,12 @@ std::string ToLogText(const AnalyticsValue& value) {
   return std::visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, bool>) return v ? "True" : "False";
-        else if constexpr (std::is_same_v<V, std::string>) return v;
-        else return std::to_string(v);
+        if constexpr (std::is_same_v<V, bool>)
+          return v ? "True" : "False";
+        else if constexpr (std::is_same_v<V, std::string>)
+          return v;
+        else
+          return std::to_string(v);
       },
       value);
 }
@@ -119,8 +123,12 @@ void UAManager::FlushIt() {
   s.flushes.Start(s.context, s.lastFlush, [] { return &Service(); });
 }
 
-double UAManager::LastFlush() { return S().lastFlush; }
+double UAManager::LastFlush() {
+  return S().lastFlush;
+}
 
-size_t UAManager::PendingFlushes() { return S().flushes.Pending(); }
+size_t UAManager::PendingFlushes() {
+  return S().flushes.Pending();
+}
 
 }  // namespace quillora

@@ -21,8 +21,8 @@ using quillora::LocalAnalyticsTransport;
 using quillora::QueuedEvent;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() /
-                  ("quillora-delivery-bench-" + std::to_string(::getpid()));
+  fs::path path =
+      fs::temp_directory_path() / ("quillora-delivery-bench-" + std::to_string(::getpid()));
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/sqlite_preference_store.h"
 
@@ -13,8 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempStoreFolder {
-  fs::path path = fs::temp_directory_path() /
-                  ("quillora-bench-" + std::to_string(::getpid()));
+  fs::path path = fs::temp_directory_path() / ("quillora-bench-" + std::to_string(::getpid()));
   TempStoreFolder() { fs::create_directories(path); }
   ~TempStoreFolder() { fs::remove_all(path); }
 };

@@ -1,8 +1,8 @@
 #include "config/http_remote_config_source.h"
 
+#include "engine/tasks/task.h"
 #include "net/endpoints.h"
 #include "net/web_request.h"
-#include "engine/tasks/task.h"
 #include "platform/analytics_service.h"
 #include "platform/context.h"
 #include "platform/json_depth.h"
@@ -42,7 +42,8 @@ engine::Task FetchStep(std::string url, RemoteConfigSource::FetchCallback done) 
   std::string why;
   RemoteConfigResponse response = ToResponse(result, why);
   if (response.status == ConfigRequestStatus::Failed)
-    Context::Current().Logger().Write("Remote config could not be fetched from " + url + ": " + why);
+    Context::Current().Logger().Write("Remote config could not be fetched from " + url + ": " +
+                                      why);
   done(std::move(response));
 }
 
@@ -62,7 +63,8 @@ std::string HttpRemoteConfigSource::ConfigUrl() const {
   return Endpoints::RemoteConfigUrl(_environment);
 }
 
-void HttpRemoteConfigSource::Fetch(const nlohmann::json&, const nlohmann::json&, FetchCallback done) {
+void HttpRemoteConfigSource::Fetch(const nlohmann::json&, const nlohmann::json&,
+                                   FetchCallback done) {
   // The served file is the same for every user and app attribute.
   _steps.Start(FetchStep(ConfigUrl(), std::move(done)));
 }

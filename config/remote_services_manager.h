@@ -6,8 +6,8 @@
 // (the text resource "RemoteConfig"), and a key missing there answers the caller's default.
 // Static facade; its state lives in the installed Context.
 
-#include <cstdint>
 #include <fmt/format.h>
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -78,8 +78,12 @@ class RemoteServicesManager {
 // --- implementation of the template --------------------------------------------------------
 
 namespace remote_config_detail {
-inline std::string Show(bool v) { return v ? "True" : "False"; }
-inline std::string Show(const std::string& v) { return v; }
+inline std::string Show(bool v) {
+  return v ? "True" : "False";
+}
+inline std::string Show(const std::string& v) {
+  return v;
+}
 template <class T>
 std::string Show(const T& v) {
   return fmt::format("{}", v);
@@ -97,8 +101,8 @@ T RemoteServicesManager::GetBackupValue(std::string_view key, T defaultValue) {
   std::string error;
   if (!Models::ReadJsonValue(*value, converted, Models::ReadMode::Tolerant, &error) ||
       value->is_null()) {
-    LogLine("Key '" + std::string(key) + "' in _jsonData cannot be read: " +
-            (error.empty() ? std::string("null") : error));
+    LogLine("Key '" + std::string(key) +
+            "' in _jsonData cannot be read: " + (error.empty() ? std::string("null") : error));
     return defaultValue;
   }
   LogLine(fmt::format("Key '{0}' found in _jsonData with value: {1}", key,

@@ -18,7 +18,9 @@ struct SoftConfigState {
   bool remoteConfigsLoaded = false;
 };
 
-Log& Logger() { return Context::Current().Logger(); }
+Log& Logger() {
+  return Context::Current().Logger();
+}
 
 SoftConfigState& Loaded() {
   SoftConfigState& s = Context::Current().State<SoftConfigState>();
@@ -70,7 +72,11 @@ void SoftConfigData::LoadRemoteConfigs() {
 const std::vector<int>& SoftConfigData::BackupExtremePackList() {
   return Loaded().backupExtremePackList;
 }
-const Models::SoftModeConfig& SoftConfigData::CurrentSoftModeConfig() { return Loaded().current; }
-bool SoftConfigData::RemoteConfigsLoaded() { return Loaded().remoteConfigsLoaded; }
+const Models::SoftModeConfig& SoftConfigData::CurrentSoftModeConfig() {
+  return Loaded().current;
+}
+bool SoftConfigData::RemoteConfigsLoaded() {
+  return Loaded().remoteConfigsLoaded;
+}
 
 }  // namespace quillora

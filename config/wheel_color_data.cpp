@@ -19,8 +19,12 @@ struct WheelColorState {
   bool remoteConfigsLoaded = false;
 };
 
-WheelColorState& S() { return Context::Current().State<WheelColorState>(); }
-Log& Logger() { return Context::Current().Logger(); }
+WheelColorState& S() {
+  return Context::Current().State<WheelColorState>();
+}
+Log& Logger() {
+  return Context::Current().Logger();
+}
 
 const std::vector<WheelColorLocal> kNoSets;
 
@@ -40,13 +44,17 @@ void LoadBuiltIn(WheelColorState& s) {
     return WheelColorData::Convert(remote);
   };
   if (auto it = data->find("DefaultWheelColor"); it != data->end()) {
-    if (auto converted = set(*it)) s.defaultWheelColor = *converted;
-    else Logger().Write(kPrefix, "Built-in default colour set is unreadable, using the classic set");
+    if (auto converted = set(*it))
+      s.defaultWheelColor = *converted;
+    else
+      Logger().Write(kPrefix, "Built-in default colour set is unreadable, using the classic set");
   }
   if (auto it = data->find("LocalWheelColors"); it != data->end() && it->is_array()) {
     for (size_t i = 0; i < it->size(); ++i) {
-      if (auto converted = set((*it)[i])) s.localWheelColors.push_back(*converted);
-      else Logger().Write(kPrefix, "Built-in colour set " + std::to_string(i) + " is unreadable");
+      if (auto converted = set((*it)[i]))
+        s.localWheelColors.push_back(*converted);
+      else
+        Logger().Write(kPrefix, "Built-in colour set " + std::to_string(i) + " is unreadable");
     }
   }
   if (auto it = data->find("BackupJSONFile"); it != data->end())
@@ -59,7 +67,9 @@ WheelColorState& Loaded() {
   return s;
 }
 
-void UseLocal(WheelColorState& s) { s.current = WheelColorState::Current::Local; }
+void UseLocal(WheelColorState& s) {
+  s.current = WheelColorState::Current::Local;
+}
 
 // Steps shared by the remote value and the backup text: parse, check, convert.
 void UseSetsFrom(std::string_view json) {
@@ -113,7 +123,9 @@ void WheelColorData::LoadRemoteConfigs() {
   UseSetsFrom(json);
 }
 
-void WheelColorData::LoadFromBackupFile() { UseSetsFrom(Loaded().backupJsonFile); }
+void WheelColorData::LoadFromBackupFile() {
+  UseSetsFrom(Loaded().backupJsonFile);
+}
 
 std::optional<std::vector<WheelColorFromRemoteConfig>>
 WheelColorData::ParseJsonToPersonalizeComboList(std::string_view jsonString) {
@@ -129,10 +141,11 @@ std::optional<WheelColorLocal> WheelColorData::Convert(const WheelColorFromRemot
   WheelColorLocal set;
   set.main_category = remote.main_category;
   set.category_name = remote.category_name;
-  const std::pair<const std::string*, Color*> colors[] = {
-      {&remote.color1, &set.color1},       {&remote.color2, &set.color2},
-      {&remote.color3, &set.color3},       {&remote.colorDark, &set.colorDark},
-      {&remote.colorRing, &set.colorRing}};
+  const std::pair<const std::string*, Color*> colors[] = {{&remote.color1, &set.color1},
+                                                          {&remote.color2, &set.color2},
+                                                          {&remote.color3, &set.color3},
+                                                          {&remote.colorDark, &set.colorDark},
+                                                          {&remote.colorRing, &set.colorRing}};
   for (const auto& [text, color] : colors) {
     std::optional<Color> parsed = Special::GetColorFromString(*text);
     if (!parsed) return std::nullopt;
@@ -154,20 +167,29 @@ const WheelColorLocal& WheelColorData::ColorSetFor(const Models::Category& pack)
 const std::vector<WheelColorLocal>& WheelColorData::LocalWheelColors() {
   return Loaded().localWheelColors;
 }
-const WheelColorLocal& WheelColorData::DefaultWheelColor() { return Loaded().defaultWheelColor; }
-const std::string& WheelColorData::BackupJSONFile() { return Loaded().backupJsonFile; }
+const WheelColorLocal& WheelColorData::DefaultWheelColor() {
+  return Loaded().defaultWheelColor;
+}
+const std::string& WheelColorData::BackupJSONFile() {
+  return Loaded().backupJsonFile;
+}
 const std::vector<WheelColorLocal>& WheelColorData::RemoteWheelColors() {
   return Loaded().remoteWheelColors;
 }
 const std::vector<WheelColorLocal>& WheelColorData::CurrentWheelColorData() {
   WheelColorState& s = Loaded();
   switch (s.current) {
-    case WheelColorState::Current::Local: return s.localWheelColors;
-    case WheelColorState::Current::Remote: return s.remoteWheelColors;
-    case WheelColorState::Current::None: break;
+    case WheelColorState::Current::Local:
+      return s.localWheelColors;
+    case WheelColorState::Current::Remote:
+      return s.remoteWheelColors;
+    case WheelColorState::Current::None:
+      break;
   }
   return kNoSets;
 }
-bool WheelColorData::RemoteConfigsLoaded() { return Loaded().remoteConfigsLoaded; }
+bool WheelColorData::RemoteConfigsLoaded() {
+  return Loaded().remoteConfigsLoaded;
+}
 
 }  // namespace quillora

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "models/category.h"
-#include "platform/color.h"
 #include "models/json_record.h"
+#include "platform/color.h"
 
 namespace quillora {
 
@@ -73,10 +73,12 @@ namespace quillora::Models {
 template <>
 struct RecordFields<WheelColorFromRemoteConfig> {
   using W = WheelColorFromRemoteConfig;
-  static constexpr auto fields = std::tuple{
-      MakeField("main_category", &W::main_category), MakeField("category_name", &W::category_name),
-      MakeField("color1", &W::color1),               MakeField("color2", &W::color2),
-      MakeField("color3", &W::color3),               MakeField("colorDark", &W::colorDark),
-      MakeField("colorRing", &W::colorRing)};
+  static constexpr auto fields = std::tuple{MakeField("main_category", &W::main_category),
+                                            MakeField("category_name", &W::category_name),
+                                            MakeField("color1", &W::color1),
+                                            MakeField("color2", &W::color2),
+                                            MakeField("color3", &W::color3),
+                                            MakeField("colorDark", &W::colorDark),
+                                            MakeField("colorRing", &W::colorRing)};
 };
 }  // namespace quillora::Models

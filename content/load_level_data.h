@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "net/http_response.h"
 #include "engine/tasks/task.h"
 #include "models/category.h"
 #include "models/challenge.h"
 #include "models/json_record.h"
+#include "net/http_response.h"
 
 namespace quillora {
 
@@ -38,8 +38,7 @@ class LoadLevelData {
   // The same for a pack that is found again after every wait: `locate` answers where the pack
   // is now, or nullptr once it is gone (the download is then still cached, nothing else is
   // touched). For callers whose pack list may change while the download runs.
-  static engine::Task LoadChallenges(int mainCategory,
-                                     std::function<Models::Category*()> locate);
+  static engine::Task LoadChallenges(int mainCategory, std::function<Models::Category*()> locate);
 
   // The typed GET of the challenge endpoint for `main_category`: no extra headers, not
   // mandatory, not cancellable (60 s time-out, no prompt, no retry).

@@ -21,8 +21,8 @@ struct CustomChallenge {
 template <>
 struct RecordFields<CustomChallenge> {
   using C = CustomChallenge;
-  static constexpr auto fields = std::tuple{
-      MakeField("content", &C::content), MakeField("id", &C::id), MakeField("onn", &C::onn)};
+  static constexpr auto fields = std::tuple{MakeField("content", &C::content),
+                                            MakeField("id", &C::id), MakeField("onn", &C::onn)};
 };
 
 }  // namespace quillora::Models

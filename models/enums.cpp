@@ -35,8 +35,12 @@ std::optional<E> MemberNamed(const std::array<std::pair<E, std::string_view>, N>
 
 }  // namespace
 
-std::string ToString(PackSelectionType value) { return NameOf(kPackSelectionNames, value); }
-std::string ToString(SegmentType value) { return NameOf(kSegmentNames, value); }
+std::string ToString(PackSelectionType value) {
+  return NameOf(kPackSelectionNames, value);
+}
+std::string ToString(SegmentType value) {
+  return NameOf(kSegmentNames, value);
+}
 
 std::optional<PackSelectionType> ParsePackSelectionType(std::string_view name) {
   return MemberNamed(kPackSelectionNames, name);

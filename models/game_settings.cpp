@@ -8,6 +8,8 @@ std::optional<GameSettings> GameSettings::FromJson(std::string_view json, std::s
   return std::move(read.value);
 }
 
-std::string GameSettings::ToJson() const { return WriteJson(*this); }
+std::string GameSettings::ToJson() const {
+  return WriteJson(*this);
+}
 
 }  // namespace quillora::Models

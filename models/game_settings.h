@@ -13,9 +13,9 @@
 namespace quillora::Models {
 
 struct GameSettings {
-  int GameDuration = 25;         // completed cards per game
-  int GameDurationCrowded = 35;  // ... when the roster is large
-  int BigGroupPlayer = 6;        // roster size from which the crowded duration applies
+  int GameDuration = 25;                      // completed cards per game
+  int GameDurationCrowded = 35;               // ... when the roster is large
+  int BigGroupPlayer = 6;                     // roster size from which the crowded duration applies
   std::vector<int> CustomChallengeAt{9, 20};  // card numbers that try a custom challenge first
   bool FastForwardEnable = false;
   bool SkipWheelEnable = false;

@@ -52,7 +52,9 @@ template <class T>
 struct RecordFields;
 
 template <class T>
-concept JsonRecord = requires { RecordFields<T>::fields; };
+concept JsonRecord = requires {
+  RecordFields<T>::fields;
+};
 
 // The outcome of reading a text: a value, or the reader's message. A text that is JSON null
 // gives neither (no value, empty error).
@@ -97,7 +99,7 @@ bool ReadValue(const Json& json, float& out, ReadContext& ctx);
 bool ReadValue(const Json& json, double& out, ReadContext& ctx);
 bool ReadValue(const Json& json, std::string& out, ReadContext& ctx);
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool ReadValue(const Json& json, E& out, ReadContext& ctx);
 template <class T>
 bool ReadValue(const Json& json, std::optional<T>& out, ReadContext& ctx);
@@ -113,8 +115,7 @@ Json WriteValue(float value);
 Json WriteValue(double value);
 Json WriteValue(const std::string& value);
 template <class E>
-  requires std::is_enum_v<E>
-Json WriteValue(E value);
+requires std::is_enum_v<E> Json WriteValue(E value);
 template <class T>
 Json WriteValue(const std::optional<T>& value);
 template <class T>
@@ -123,7 +124,7 @@ template <JsonRecord T>
 Json WriteValue(const T& value);
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool ReadValue(const Json& json, E& out, ReadContext& ctx) {
   if (json.is_null()) return true;
   int raw = static_cast<int>(out);
@@ -182,14 +183,12 @@ template <JsonRecord T>
 bool ReadValue(const Json& json, T& out, ReadContext& ctx) {
   if (json.is_null()) return true;
   if (!json.is_object()) return ctx.Fail("expected an object", json);
-  return std::apply(
-      [&](const auto&... field) { return (ReadField(json, out, field, ctx) && ...); },
-      RecordFields<T>::fields);
+  return std::apply([&](const auto&... field) { return (ReadField(json, out, field, ctx) && ...); },
+                    RecordFields<T>::fields);
 }
 
 template <class E>
-  requires std::is_enum_v<E>
-Json WriteValue(E value) {
+requires std::is_enum_v<E> Json WriteValue(E value) {
   return WriteValue(static_cast<int>(value));
 }
 

@@ -36,18 +36,17 @@ struct RecordFields<SurveyConfig> {
 
 template <>
 struct RecordFields<Config> {
-  static constexpr auto fields =
-      std::tuple{MakeField("HasSegment", &Config::HasSegment),
-                 MakeField("Segment", &Config::Segment),
-                 MakeField("SurveyConfig", &Config::SurveyConfig)};
+  static constexpr auto fields = std::tuple{MakeField("HasSegment", &Config::HasSegment),
+                                            MakeField("Segment", &Config::Segment),
+                                            MakeField("SurveyConfig", &Config::SurveyConfig)};
 };
 
 template <>
 struct RecordFields<OnboardingConfig> {
   using O = OnboardingConfig;
-  static constexpr auto fields = std::tuple{MakeField("OnboardingEnable", &O::OnboardingEnable),
-                                            MakeField("EnableSegment", &O::EnableSegment),
-                                            MakeField("Configs", &O::Configs)};
+  static constexpr auto fields =
+      std::tuple{MakeField("OnboardingEnable", &O::OnboardingEnable),
+                 MakeField("EnableSegment", &O::EnableSegment), MakeField("Configs", &O::Configs)};
 };
 
 }  // namespace quillora::Models

@@ -13,11 +13,17 @@ HttpHost::HttpHost(Context& context)
   _poller = _engine.AddPoller([client = _client.get()] { client->Poll(); });
 }
 
-HttpHost::~HttpHost() { _engine.RemovePoller(_poller); }
+HttpHost::~HttpHost() {
+  _engine.RemovePoller(_poller);
+}
 
 namespace Http {
-HttpHost& Host() { return Context::Current().State<HttpHost>(); }
-HttpClient& Client() { return Host().Client(); }
+HttpHost& Host() {
+  return Context::Current().State<HttpHost>();
+}
+HttpClient& Client() {
+  return Host().Client();
+}
 }  // namespace Http
 
 }  // namespace quillora

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "net/http_host.h"
 #include "engine/tasks/awaiters.h"
+#include "net/http_host.h"
 #include "platform/context.h"
 #include "platform/http/image_decoder.h"
 #include "platform/http/multipart_form.h"
@@ -40,7 +40,8 @@ bool ReadPhrase(const Json& json, ErrorPhrase& phrase, std::string& error) {
     error = "expected an object, found " + std::string(json.type_name());
     return false;
   }
-  if (const Json* message = Models::detail::FindKey(json, "ErrorMessage", Models::ReadMode::Tolerant))
+  if (const Json* message =
+          Models::detail::FindKey(json, "ErrorMessage", Models::ReadMode::Tolerant))
     if (!ReadText(*message, phrase.ErrorMessage, error)) return false;
   const Json* fields = Models::detail::FindKey(json, "FieldErrors", Models::ReadMode::Tolerant);
   if (!fields || fields->is_null()) return true;
@@ -173,13 +174,18 @@ WebRequest GenerateDeleteRequest(std::string url, const RequestHeaders& headers)
 }
 
 int GetDynamicTimeout(std::span<const uint8_t> bytes) {
-  return bytes.size() < static_cast<size_t>(SIZE_OF_100KB_IN_BYTES) ? HTTP_BINARY_SMALL_TIMEOUT_SECONDS
-                                                                    : HTTP_BINARY_BIG_TIMEOUT_SECONDS;
+  return bytes.size() < static_cast<size_t>(SIZE_OF_100KB_IN_BYTES)
+             ? HTTP_BINARY_SMALL_TIMEOUT_SECONDS
+             : HTTP_BINARY_BIG_TIMEOUT_SECONDS;
 }
 
-void AddHeadersContentTypeJson(RequestHeaders& headers) { headers["Content-Type"] = "application/json"; }
+void AddHeadersContentTypeJson(RequestHeaders& headers) {
+  headers["Content-Type"] = "application/json";
+}
 
-RequestHeaders GetHeadersContentTypeJson() { return {{"Content-Type", "application/json"}}; }
+RequestHeaders GetHeadersContentTypeJson() {
+  return {{"Content-Type", "application/json"}};
+}
 
 QueryStringParams ExtractQueryStringParams(std::string_view url) {
   QueryStringParams out;
@@ -191,7 +197,8 @@ QueryStringParams ExtractQueryStringParams(std::string_view url) {
   size_t start = 0;
   while (true) {
     const size_t amp = query.find('&', start);
-    std::string_view piece = query.substr(start, amp == std::string_view::npos ? query.npos : amp - start);
+    std::string_view piece =
+        query.substr(start, amp == std::string_view::npos ? query.npos : amp - start);
     const size_t eq = piece.find('=');
     std::string key(piece.substr(0, eq));
     std::string value;
@@ -210,7 +217,9 @@ QueryStringParams ExtractQueryStringParams(std::string_view url) {
   return out;
 }
 
-void CancelRequest(WebRequest& request) { request.Abort(); }
+void CancelRequest(WebRequest& request) {
+  request.Abort();
+}
 
 ErrorPhrase ParseErrorPhrase(std::string_view text) {
   ErrorPhrase phrase;
@@ -218,7 +227,8 @@ ErrorPhrase ParseErrorPhrase(std::string_view text) {
   std::optional<Json> json = Models::ParseJson(text, &error);
   if (!json || !ReadPhrase(*json, phrase, error)) {
     if (Context::HasCurrent())
-      Context::Current().Logger().Write("Could not deserialize ErrorPhrase " + std::string(text) + "\n" + error);
+      Context::Current().Logger().Write("Could not deserialize ErrorPhrase " + std::string(text) +
+                                        "\n" + error);
     return ErrorPhrase{};
   }
   return phrase;
@@ -233,7 +243,8 @@ HttpResponse<> GenerateResponse(const HttpResult& result) {
     response.Message = result.error;
     if (result.networkError) response.ResponseCode = kNoConnectionCode;
     response.DetailedMessage = result.Text();
-    if (!response.DetailedMessage.empty() && response.ResponseCode >= 400 && response.ResponseCode <= 499)
+    if (!response.DetailedMessage.empty() && response.ResponseCode >= 400 &&
+        response.ResponseCode <= 499)
       response.ErrorPhrase = ParseErrorPhrase(response.DetailedMessage);
     return response;
   }
@@ -241,11 +252,15 @@ HttpResponse<> GenerateResponse(const HttpResult& result) {
   return response;
 }
 
-HttpResponse<> GenerateResponse(const WebRequest& request) { return GenerateResponse(request.Result()); }
+HttpResponse<> GenerateResponse(const WebRequest& request) {
+  return GenerateResponse(request.Result());
+}
 
 namespace detail {
 
-bool IsBlank(std::string_view text) { return IsTextBlank(text); }
+bool IsBlank(std::string_view text) {
+  return IsTextBlank(text);
+}
 
 void FillTexture(const HttpResult& result, Texture& texture, ByteArray& bytes, bool& success,
                  int64_t& code, std::string& message, std::string& detailed) {
@@ -268,7 +283,8 @@ void FillTexture(const HttpResult& result, Texture& texture, ByteArray& bytes, b
   }
   // An 8 by 8 picture is the placeholder some hosts serve for a missing image; only GIF icons
   // may really be that small.
-  if (result.url.find(".gif") == std::string::npos && texture->width == 8 && texture->height == 8) invalid();
+  if (result.url.find(".gif") == std::string::npos && texture->width == 8 && texture->height == 8)
+    invalid();
 }
 
 std::function<HttpResponse<>(const WebRequest&)> Untyped() {
@@ -321,7 +337,8 @@ engine::TaskOf<HttpResponse<ByteArray>> GetBytesAsync(std::string url, RequestHe
       GenerateResponse<ByteArray>(request, DownloadResultType::Bytes, false, {});
   request = WebRequest();
   // The prompt is shown, but its answer changes nothing here: no retry.
-  if (isMandatory && !response.Success) co_await ShowErrorDialog(response.ResponseCode, isCancellable);
+  if (isMandatory && !response.Success)
+    co_await ShowErrorDialog(response.ResponseCode, isCancellable);
   co_return response;
 }
 
@@ -334,7 +351,8 @@ engine::TaskOf<HttpResponse<Texture>> GetTextureAsync(std::string url, RequestHe
       {isMandatory, isCancellable, false, false}, std::move(cancel));
 }
 
-void GetTexture(std::string url, RequestHeaders headers, bool /*isMandatory*/, bool /*isCancellable*/,
+void GetTexture(std::string url, RequestHeaders headers, bool /*isMandatory*/,
+                bool /*isCancellable*/,
                 std::function<void(HttpResponse<Texture>)> onRequestCompleted) {
   WebRequest request = GenerateGetRequest(std::move(url), headers, DownloadResultType::Texture);
   // The client refuses what cannot be sent as a network error, so the callback always comes
@@ -344,17 +362,20 @@ void GetTexture(std::string url, RequestHeaders headers, bool /*isMandatory*/, b
   });
 }
 
-engine::TaskOf<HttpResponse<>> DeleteAsync(std::string url, RequestHeaders headers, bool isMandatory,
-                                           bool isCancellable) {
+engine::TaskOf<HttpResponse<>> DeleteAsync(std::string url, RequestHeaders headers,
+                                           bool isMandatory, bool isCancellable) {
   return detail::RequestLoop<HttpResponse<>>(
       [url, headers] { return GenerateDeleteRequest(url, headers); }, detail::Untyped(),
       {isMandatory, isCancellable, true, false}, CancellationToken());
 }
 
 engine::TaskOf<HttpResponse<std::string>> PostAsync(std::string url, ByteArray dataToPost,
-                                                    RequestHeaders headers, CancellationToken cancel) {
+                                                    RequestHeaders headers,
+                                                    CancellationToken cancel) {
   return detail::RequestLoop<HttpResponse<std::string>>(
-      [url, data = std::move(dataToPost), headers] { return GeneratePostRequest(url, data, headers); },
+      [url, data = std::move(dataToPost), headers] {
+        return GeneratePostRequest(url, data, headers);
+      },
       detail::Typed<std::string>(DownloadResultType::Text, false, {}), {false, false, false, false},
       std::move(cancel));
 }

@@ -20,12 +20,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/tasks/task.h"
 #include "net/cancellation.h"
 #include "net/connection_prompt.h"
 #include "net/http_response.h"
 #include "net/payload_reader.h"
 #include "net/web_request.h"
-#include "engine/tasks/task.h"
 
 namespace quillora::HttpUtility {
 
@@ -94,7 +94,8 @@ bool IsBlank(std::string_view text);
 // Typed response of a finished exchange (see DownloadResultType for what each kind extracts).
 template <class T>
 HttpResponse<T> GenerateResponse(const HttpResult& result, DownloadResultType resultType,
-                                 bool containHeaders, const PayloadReader<T>& reader = DefaultReader<T>()) {
+                                 bool containHeaders,
+                                 const PayloadReader<T>& reader = DefaultReader<T>()) {
   HttpResponse<T> response;
   if (result.httpError || result.networkError) {
     response.Message = result.error;
@@ -124,8 +125,11 @@ HttpResponse<T> GenerateResponse(const HttpResult& result, DownloadResultType re
       detail::FillTexture(result, response.Texture, response.Bytes, response.Success,
                           response.ResponseCode, response.Message, response.DetailedMessage);
       break;
-    case DownloadResultType::Bytes: response.Bytes = result.body; break;
-    case DownloadResultType::Text: break;
+    case DownloadResultType::Bytes:
+      response.Bytes = result.body;
+      break;
+    case DownloadResultType::Text:
+      break;
   }
   response.Text = text;
   if (containHeaders) response.Headers = result.headers;
@@ -134,7 +138,8 @@ HttpResponse<T> GenerateResponse(const HttpResult& result, DownloadResultType re
 
 template <class T>
 HttpResponse<T> GenerateResponse(const WebRequest& request, DownloadResultType resultType,
-                                 bool containHeaders, const PayloadReader<T>& reader = DefaultReader<T>()) {
+                                 bool containHeaders,
+                                 const PayloadReader<T>& reader = DefaultReader<T>()) {
   return GenerateResponse<T>(request.Result(), resultType, containHeaders, reader);
 }
 
@@ -181,7 +186,8 @@ engine::TaskOf<R> RequestLoop(std::function<WebRequest()> build,
     R response = respond(request);
     request = WebRequest();  // released before any prompt
     if (!rules.isMandatory || response.Success) co_return response;
-    if (rules.clientErrorsSkipPrompt && response.ResponseCode >= 400 && response.ResponseCode <= 499)
+    if (rules.clientErrorsSkipPrompt && response.ResponseCode >= 400 &&
+        response.ResponseCode <= 499)
       co_return response;
     const bool giveUp = co_await ShowErrorDialog(response.ResponseCode, rules.isCancellable);
     if (giveUp) {
@@ -192,7 +198,8 @@ engine::TaskOf<R> RequestLoop(std::function<WebRequest()> build,
 }
 
 template <class T>
-std::function<HttpResponse<T>(const WebRequest&)> Typed(DownloadResultType kind, bool containHeaders,
+std::function<HttpResponse<T>(const WebRequest&)> Typed(DownloadResultType kind,
+                                                        bool containHeaders,
                                                         PayloadReader<T> reader) {
   return [kind, containHeaders, reader = std::move(reader)](const WebRequest& request) {
     return GenerateResponse<T>(request, kind, containHeaders, reader);
@@ -210,7 +217,9 @@ engine::TaskOf<HttpResponse<T>> GetAsync(std::string url, RequestHeaders headers
                                          bool isMandatory = false, bool isCancellable = false,
                                          PayloadReader<T> reader = DefaultReader<T>()) {
   return detail::RequestLoop<HttpResponse<T>>(
-      [url, headers] { return GenerateGetRequest(url, headers, DownloadResultType::BusinessObject); },
+      [url, headers] {
+        return GenerateGetRequest(url, headers, DownloadResultType::BusinessObject);
+      },
       detail::Typed<T>(DownloadResultType::BusinessObject, false, std::move(reader)),
       {isMandatory, isCancellable, false, false}, CancellationToken());
 }
@@ -223,7 +232,9 @@ engine::TaskOf<HttpResponse<T>> GetAsync(std::string url, RequestHeaders headers
                                          bool isCancellable = false,
                                          PayloadReader<T> reader = DefaultReader<T>()) {
   return detail::RequestLoop<HttpResponse<T>>(
-      [url, headers] { return GenerateGetRequest(url, headers, DownloadResultType::BusinessObject); },
+      [url, headers] {
+        return GenerateGetRequest(url, headers, DownloadResultType::BusinessObject);
+      },
       detail::Typed<T>(DownloadResultType::BusinessObject, false, std::move(reader)),
       {isMandatory, isCancellable, false, false}, std::move(cancel));
 }
@@ -256,7 +267,9 @@ engine::TaskOf<HttpResponse<T>> PostAsync(std::string url, ByteArray dataToUploa
                                           bool isCancellable = false,
                                           PayloadReader<T> reader = DefaultReader<T>()) {
   return detail::RequestLoop<HttpResponse<T>>(
-      [url, data = std::move(dataToUpload), headers] { return GeneratePostRequest(url, data, headers); },
+      [url, data = std::move(dataToUpload), headers] {
+        return GeneratePostRequest(url, data, headers);
+      },
       detail::Typed<T>(DownloadResultType::BusinessObject, false, std::move(reader)),
       {isMandatory, isCancellable, true, true}, CancellationToken());
 }
@@ -268,7 +281,9 @@ engine::TaskOf<HttpResponse<T>> PostAsync(std::string url, std::optional<FormDat
                                           bool isCancellable = false,
                                           PayloadReader<T> reader = DefaultReader<T>()) {
   return detail::RequestLoop<HttpResponse<T>>(
-      [url, form = std::move(dataToPost), headers] { return GeneratePostRequest(url, form, headers); },
+      [url, form = std::move(dataToPost), headers] {
+        return GeneratePostRequest(url, form, headers);
+      },
       detail::Typed<T>(DownloadResultType::BusinessObject, false, std::move(reader)),
       {isMandatory, isCancellable, true, false}, CancellationToken());
 }
@@ -281,7 +296,9 @@ engine::TaskOf<HttpResponse<T>> PutAsync(std::string url, ByteArray dataToPut,
                                          bool isCancellable = false,
                                          PayloadReader<T> reader = DefaultReader<T>()) {
   return detail::RequestLoop<HttpResponse<T>>(
-      [url, data = std::move(dataToPut), headers] { return GeneratePutRequest(url, data, headers); },
+      [url, data = std::move(dataToPut), headers] {
+        return GeneratePutRequest(url, data, headers);
+      },
       detail::Typed<T>(DownloadResultType::BusinessObject, false, std::move(reader)),
       {isMandatory, isCancellable, true, true}, CancellationToken());
 }
@@ -292,19 +309,23 @@ engine::TaskOf<HttpResponse<>> DeleteAsync(std::string url, RequestHeaders heade
 
 // POST of a form whose reply is kept as bytes, with the response headers.
 template <class T>
-engine::TaskOf<HttpResponse<T>> ResizeTextureAsync(std::string url, std::optional<FormData> dataToPost,
+engine::TaskOf<HttpResponse<T>> ResizeTextureAsync(std::string url,
+                                                   std::optional<FormData> dataToPost,
                                                    RequestHeaders headers = {},
                                                    bool isMandatory = false,
                                                    bool isCancellable = false) {
   return detail::RequestLoop<HttpResponse<T>>(
-      [url, form = std::move(dataToPost), headers] { return GeneratePostRequest(url, form, headers); },
+      [url, form = std::move(dataToPost), headers] {
+        return GeneratePostRequest(url, form, headers);
+      },
       detail::Typed<T>(DownloadResultType::Bytes, true, {}),
       {isMandatory, isCancellable, false, false}, CancellationToken());
 }
 
 // POST of raw bytes, reply as text; never prompts; with a cancellation signal.
 engine::TaskOf<HttpResponse<std::string>> PostAsync(std::string url, ByteArray dataToPost,
-                                                    RequestHeaders headers, CancellationToken cancel);
+                                                    RequestHeaders headers,
+                                                    CancellationToken cancel);
 
 // Sends a request the caller built; reply as text; never prompts.
 engine::TaskOf<HttpResponse<std::string>> PostRequestAsync(WebRequest request);

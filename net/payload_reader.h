@@ -21,13 +21,17 @@
 namespace quillora::HttpUtility {
 
 template <class T>
-using PayloadReader = std::function<bool(std::string_view text, std::optional<T>& out, std::string& error)>;
+using PayloadReader =
+    std::function<bool(std::string_view text, std::optional<T>& out, std::string& error)>;
 
 template <class T>
-concept FromJsonHook = requires(const nlohmann::json& json, T& value) { from_json(json, value); };
+concept FromJsonHook = requires(const nlohmann::json& json, T& value) {
+  from_json(json, value);
+};
 
 template <class T>
-concept JsonDocument = std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
+concept JsonDocument =
+    std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
 
 // A record read with one of the two reading modes.
 template <Models::JsonRecord T>

@@ -151,7 +151,8 @@ LevelViews BuildLevelLayout(Node& root) {
 
   ui::ScrollList list = ui::AddScrollList(root, "List", Anchor::Stretch, {0, -205}, {0, -410});
   // The last tiles scroll up past the Play button that floats over the list's foot.
-  if (auto* scroll = list.view.GetComponent<engine::ScrollView>()) scroll->SetInsets({0, 240, 0, 0});
+  if (auto* scroll = list.view.GetComponent<engine::ScrollView>())
+    scroll->SetInsets({0, 240, 0, 0});
   v.rectScrollView = &list.view;
   v.parent = &list.content;
   v.child = &TileTemplate(list.content, v);

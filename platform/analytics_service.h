@@ -76,7 +76,8 @@ class AnalyticsTransport {
   // event of the batch durably; `done(false)` leaves them queued for the next flush. `done` may
   // run before Deliver returns or on the main thread in a later frame, and is called exactly
   // once. Receivers take events by id, so a repeated batch adds nothing.
-  virtual void Deliver(std::vector<QueuedEvent> batch, std::function<void(bool delivered)> done) = 0;
+  virtual void Deliver(std::vector<QueuedEvent> batch,
+                       std::function<void(bool delivered)> done) = 0;
 };
 
 // The delivered form of one event, compact JSON with keys in this order:

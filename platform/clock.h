@@ -23,9 +23,9 @@ class GameClock {
   // Advances one frame by `realDelta` seconds of real time.
   void Advance(double realDelta);
 
-  double Time() const { return _time; }                // game time, scaled
-  double RealTime() const { return _realTime; }        // real time since start
-  double DeltaTime() const { return _delta; }          // game-time length of the last frame
+  double Time() const { return _time; }          // game time, scaled
+  double RealTime() const { return _realTime; }  // real time since start
+  double DeltaTime() const { return _delta; }    // game-time length of the last frame
   double UnscaledDeltaTime() const { return _realDelta; }
   int64_t FrameCount() const { return _frames; }
   double TimeScale() const { return _timeScale; }

@@ -37,8 +37,7 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadBytes(const std::string& pat
   if (!IsFile(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                              std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool FileSystem::WriteText(const std::string& path, std::string_view text) {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/json_depth.h"
 #include "platform/file_system.h"
+#include "platform/json_depth.h"
 #include "platform/log.h"
 
 namespace quillora {
@@ -88,7 +88,9 @@ LocalAnalyticsTransport::LocalAnalyticsTransport(FileSystem& files, std::string 
                                                  size_t rotateBytes)
     : _files(files), _path(std::move(path)), _log(log), _rotateBytes(rotateBytes) {}
 
-LocalAnalyticsTransport::~LocalAnalyticsTransport() { Forget(); }
+LocalAnalyticsTransport::~LocalAnalyticsTransport() {
+  Forget();
+}
 
 std::unordered_set<std::string> LocalAnalyticsTransport::IdsIn(std::string_view fileText) {
   std::unordered_set<std::string> ids;
@@ -191,8 +193,8 @@ bool LocalAnalyticsTransport::ReadNewLines() {
   std::string text(static_cast<size_t>(st.st_size - _read), '\0');
   size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = ::pread(_fd, text.data() + got, text.size() - got,
-                              _read + static_cast<off_t>(got));
+    const ssize_t n =
+        ::pread(_fd, text.data() + got, text.size() - got, _read + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       Fail("cannot read " + _path);

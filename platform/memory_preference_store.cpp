@@ -33,7 +33,11 @@ void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
   _values[std::string(key)] = std::string(value);
 }
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
-void MemoryPreferenceStore::DeleteKey(std::string_view key) { _values.erase(std::string(key)); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+  return Find(key) != nullptr;
+}
+void MemoryPreferenceStore::DeleteKey(std::string_view key) {
+  _values.erase(std::string(key));
+}
 
 }  // namespace quillora

@@ -20,7 +20,9 @@ void UnavailableRemoteConfigSource::SignInAnonymously(ErrorCallback done) {
 
 void UnavailableRemoteConfigSource::Fetch(const nlohmann::json&, const nlohmann::json&,
                                           FetchCallback done) {
-  _post([done = std::move(done)] { done(RemoteConfigResponse{ConfigRequestStatus::Failed, nlohmann::json::object()}); });
+  _post([done = std::move(done)] {
+    done(RemoteConfigResponse{ConfigRequestStatus::Failed, nlohmann::json::object()});
+  });
 }
 
 }  // namespace quillora

@@ -88,8 +88,8 @@ class SqliteStore final : public Store {
   // Opens the file and prepares everything; anything but Yes leaves nothing open, with the
   // reason in `error`.
   Opened Open(const std::string& path, int busyTimeoutMs, std::string& error) {
-    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
       // Another instance of the app may be writing the file right now: wait for it.
       sqlite3_busy_timeout(_db, busyTimeoutMs);
@@ -109,8 +109,7 @@ class SqliteStore final : public Store {
     Reset r{stmt};
     sqlite3_bind_text(stmt, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt, 3, payload.c_str(), static_cast<int>(payload.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 3, payload.c_str(), static_cast<int>(payload.size()), SQLITE_TRANSIENT);
     // Autocommit: the row is committed when the step returns.
     if (sqlite3_step(stmt) != SQLITE_DONE) {
       error = sqlite3_errmsg(_db);
@@ -214,8 +213,9 @@ class MemoryStore final : public Store {
   }
 
   std::optional<int64_t> Remove(int64_t first, int64_t last, std::string&) override {
-    return static_cast<int64_t>(std::erase_if(
-        _rows, [&](const QueuedEvent& row) { return row.sequence >= first && row.sequence <= last; }));
+    return static_cast<int64_t>(std::erase_if(_rows, [&](const QueuedEvent& row) {
+      return row.sequence >= first && row.sequence <= last;
+    }));
   }
 
   std::optional<int64_t> DropOldest(int64_t count) override {
@@ -236,8 +236,8 @@ class MemoryStore final : public Store {
 }  // namespace
 
 SqliteAnalyticsQueue::SqliteAnalyticsQueue(const std::string& path,
-                                           std::unique_ptr<AnalyticsTransport> transport,
-                                           Log* log, int64_t maxEvents, int busyTimeoutMs)
+                                           std::unique_ptr<AnalyticsTransport> transport, Log* log,
+                                           int64_t maxEvents, int busyTimeoutMs)
     : _transport(std::move(transport)), _log(log), _maxEvents(maxEvents < 1 ? 1 : maxEvents) {
   auto file = std::make_unique<SqliteStore>();
   std::string error;
@@ -290,7 +290,9 @@ void SqliteAnalyticsQueue::DropOldest() {
   }
 }
 
-int64_t SqliteAnalyticsQueue::PendingCount() const { return _count; }
+int64_t SqliteAnalyticsQueue::PendingCount() const {
+  return _count;
+}
 
 std::vector<QueuedEvent> SqliteAnalyticsQueue::Peek(int limit) const {
   return _store->Select(INT64_MAX, limit);

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "content/content_loader.h"
 #include "analytics/ua_manager.h"
+#include "content/content_loader.h"
 #include "engine/engine.h"
 #include "engine/screens/screen_manager.h"
 #include "net/http_host.h"

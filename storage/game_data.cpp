@@ -28,17 +28,23 @@ struct State {
   std::vector<std::string> startDays;
 };
 
-State& S() { return Context::Current().State<State>(); }
-PreferenceStore& Prefs() { return Context::Current().Prefs(); }
-Log& Logger() { return Context::Current().Logger(); }
+State& S() {
+  return Context::Current().State<State>();
+}
+PreferenceStore& Prefs() {
+  return Context::Current().Prefs();
+}
+Log& Logger() {
+  return Context::Current().Logger();
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
 int64_t DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 +
-                       static_cast<unsigned>(d) - 1;
+  const unsigned doy =
+      (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
@@ -69,32 +75,76 @@ std::string FormatDateTime(const LocalDateTime& t) {
   return text;
 }
 
-bool Switch(const char* key, int defaultValue) { return Prefs().GetInt(key, defaultValue) == 1; }
-void SetSwitch(const char* key, bool on) { Prefs().SetInt(key, on ? 1 : 0); }
+bool Switch(const char* key, int defaultValue) {
+  return Prefs().GetInt(key, defaultValue) == 1;
+}
+void SetSwitch(const char* key, bool on) {
+  Prefs().SetInt(key, on ? 1 : 0);
+}
 
 }  // namespace
 
-std::vector<Models::Player>& Players() { return S().players; }
-std::vector<Models::Category>& Levels() { return S().levels; }
-std::vector<Models::Category>& SelectedCategories() { return S().selectedCategories; }
-std::vector<Models::Challenge>& BackupChallenges() { return S().backupChallenges; }
-int& QuestionDone() { return S().questionDone; }
-bool& Soft() { return S().soft; }
-Models::PackSelectionType& PackSelectionType() { return S().packSelectionType; }
-bool& CanSelectMultiplePack() { return S().canSelectMultiplePack; }
-bool& IsFirstTap() { return S().isFirstTap; }
-LocalDateTime& LastTimeLevelAnimationShown() { return S().lastTimeLevelAnimationShown; }
-bool& TestEnvironment() { return S().testEnvironment; }
-std::optional<Models::SoftModeConfig>& SoftModeConfig() { return S().softModeConfig; }
-const std::vector<std::string>& SessionList() { return S().sessionList; }
-const std::vector<std::string>& StartDays() { return S().startDays; }
+std::vector<Models::Player>& Players() {
+  return S().players;
+}
+std::vector<Models::Category>& Levels() {
+  return S().levels;
+}
+std::vector<Models::Category>& SelectedCategories() {
+  return S().selectedCategories;
+}
+std::vector<Models::Challenge>& BackupChallenges() {
+  return S().backupChallenges;
+}
+int& QuestionDone() {
+  return S().questionDone;
+}
+bool& Soft() {
+  return S().soft;
+}
+Models::PackSelectionType& PackSelectionType() {
+  return S().packSelectionType;
+}
+bool& CanSelectMultiplePack() {
+  return S().canSelectMultiplePack;
+}
+bool& IsFirstTap() {
+  return S().isFirstTap;
+}
+LocalDateTime& LastTimeLevelAnimationShown() {
+  return S().lastTimeLevelAnimationShown;
+}
+bool& TestEnvironment() {
+  return S().testEnvironment;
+}
+std::optional<Models::SoftModeConfig>& SoftModeConfig() {
+  return S().softModeConfig;
+}
+const std::vector<std::string>& SessionList() {
+  return S().sessionList;
+}
+const std::vector<std::string>& StartDays() {
+  return S().startDays;
+}
 
-bool Sound() { return Switch(kSoundKey, 1); }
-void SetSound(bool on) { SetSwitch(kSoundKey, on); }
-bool Vibration() { return Switch(kVibrationKey, 1); }
-void SetVibration(bool on) { SetSwitch(kVibrationKey, on); }
-bool IsCouple() { return Switch(kIsCoupleKey, 0); }
-void SetIsCouple(bool couple) { SetSwitch(kIsCoupleKey, couple); }
+bool Sound() {
+  return Switch(kSoundKey, 1);
+}
+void SetSound(bool on) {
+  SetSwitch(kSoundKey, on);
+}
+bool Vibration() {
+  return Switch(kVibrationKey, 1);
+}
+void SetVibration(bool on) {
+  SetSwitch(kVibrationKey, on);
+}
+bool IsCouple() {
+  return Switch(kIsCoupleKey, 0);
+}
+void SetIsCouple(bool couple) {
+  SetSwitch(kIsCoupleKey, couple);
+}
 
 void NewSessionStarting() {
   State& state = S();
@@ -110,14 +160,22 @@ void NewSessionStarting() {
   Logger().Write("Session : " + std::to_string(state.sessionList.size()));
 }
 
-int SessionCount() { return static_cast<int>(S().sessionList.size()); }
+int SessionCount() {
+  return static_cast<int>(S().sessionList.size());
+}
 
-int TotalGamePlayed() { return Prefs().GetInt(kGameFinishedKey, 0); }
-int TotalChallengesPlayed() { return Prefs().GetInt(kTotalChallengeCountKey, 0); }
+int TotalGamePlayed() {
+  return Prefs().GetInt(kGameFinishedKey, 0);
+}
+int TotalChallengesPlayed() {
+  return Prefs().GetInt(kTotalChallengeCountKey, 0);
+}
 double TotalMillimeters() {
   return static_cast<double>(Prefs().GetInt(kTotalChallengeCountKey, 0)) * kMillilitresPerChallenge;
 }
-int TotalDayStreak() { return Prefs().GetInt(kDayStreakMaxKey, 0); }
+int TotalDayStreak() {
+  return Prefs().GetInt(kDayStreakMaxKey, 0);
+}
 
 int RecalculateDayStreak() {
   const std::unordered_set<std::string> days(S().startDays.begin(), S().startDays.end());
@@ -138,7 +196,9 @@ int RecalculateDayStreak() {
   return best;
 }
 
-void SaveNewDayStreak(int value) { Prefs().SetInt(kDayStreakMaxKey, value); }
+void SaveNewDayStreak(int value) {
+  Prefs().SetInt(kDayStreakMaxKey, value);
+}
 
 std::string WriterId() {
   if (Prefs().HasKey(kWriterIdKey)) return Prefs().GetString(kWriterIdKey);
@@ -150,8 +210,12 @@ std::string WriterId() {
   return id;
 }
 
-std::string AllPlayerText() { return TextLookup::GetText("Game/All players"); }
+std::string AllPlayerText() {
+  return TextLookup::GetText("Game/All players");
+}
 
-std::string GetAppUrl() { return Context::Current().Settings().storePage; }
+std::string GetAppUrl() {
+  return Context::Current().Settings().storePage;
+}
 
 }  // namespace quillora::GameData

@@ -39,17 +39,17 @@ inline constexpr const char* kWriterIdKey = "KavorloWriterId";
 inline constexpr double kMillilitresPerChallenge = 2.5 * 13;
 
 // --- process-wide state (starts at the value noted) --------------------------------------
-std::vector<Models::Player>& Players();                // empty; roster order
-std::vector<Models::Category>& Levels();               // empty; every pack of the catalogue
-std::vector<Models::Category>& SelectedCategories();   // empty until the pack screen sets it
-std::vector<Models::Challenge>& BackupChallenges();    // empty until startup sets it
-int& QuestionDone();                                   // 0; completed cards of this game
-bool& Soft();                                          // false; soft mode
-Models::PackSelectionType& PackSelectionType();        // MultiSelection
-bool& CanSelectMultiplePack();                         // true
-bool& IsFirstTap();                                    // false
-LocalDateTime& LastTimeLevelAnimationShown();          // the earliest date, 0001-01-01 00:00:00
-bool& TestEnvironment();                               // false; a staging build
+std::vector<Models::Player>& Players();                   // empty; roster order
+std::vector<Models::Category>& Levels();                  // empty; every pack of the catalogue
+std::vector<Models::Category>& SelectedCategories();      // empty until the pack screen sets it
+std::vector<Models::Challenge>& BackupChallenges();       // empty until startup sets it
+int& QuestionDone();                                      // 0; completed cards of this game
+bool& Soft();                                             // false; soft mode
+Models::PackSelectionType& PackSelectionType();           // MultiSelection
+bool& CanSelectMultiplePack();                            // true
+bool& IsFirstTap();                                       // false
+LocalDateTime& LastTimeLevelAnimationShown();             // the earliest date, 0001-01-01 00:00:00
+bool& TestEnvironment();                                  // false; a staging build
 std::optional<Models::SoftModeConfig>& SoftModeConfig();  // none until the remote config applies
 
 // The earliest date, where LastTimeLevelAnimationShown starts.
@@ -73,10 +73,10 @@ void SetIsCouple(bool couple);
 void NewSessionStarting();
 // The number of recorded app starts.
 int SessionCount();
-int TotalGamePlayed();         // "GameFinished"
-int TotalChallengesPlayed();   // "TotalChallengeCount"
-double TotalMillimeters();     // "TotalChallengeCount" x 32.5 millilitres
-int TotalDayStreak();          // "DayStreakMax"
+int TotalGamePlayed();        // "GameFinished"
+int TotalChallengesPlayed();  // "TotalChallengeCount"
+double TotalMillimeters();    // "TotalChallengeCount" x 32.5 millilitres
+int TotalDayStreak();         // "DayStreakMax"
 // The longest run of consecutive start days over the whole history since 2021-09-01.
 int RecalculateDayStreak();
 void SaveNewDayStreak(int value);

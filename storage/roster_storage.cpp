@@ -1,9 +1,9 @@
 #include "storage/roster_storage.h"
 
 #include "platform/context.h"
-#include "storage/player_service.h"
 #include "storage/game_data.h"
 #include "storage/json_helper.h"
+#include "storage/player_service.h"
 
 namespace quillora {
 namespace {

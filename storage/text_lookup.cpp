@@ -7,8 +7,7 @@ namespace quillora::TextLookup {
 std::string GetText(std::string_view key) {
   Context& ctx = Context::Current();
   const LocalizationTable& table = ctx.Localization();
-  std::optional<std::string> text =
-      table.Text(key, table.LanguageIndex(table.CurrentLanguage()));
+  std::optional<std::string> text = table.Text(key, table.LanguageIndex(table.CurrentLanguage()));
   if (!text || text->empty()) {
     ctx.Logger().Write("Get Text: Key not found : " + std::string(key));
     return {};

@@ -2,8 +2,8 @@
 // Colliders: a mesh collider (what ray casts hit and what enters triggers) and a trigger
 // volume (a sphere or a box in its node's space) that reports colliders entering it.
 
-#include <glm/vec3.hpp>
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
 
@@ -34,7 +34,7 @@ class Trigger : public Component {
 
   TriggerShape shape = TriggerShape::Sphere;
   glm::vec3 center{0, 0, 0};
-  float radius = 0.5f;                // sphere
+  float radius = 0.5f;                      // sphere
   glm::vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
   bool enabled = true;
 

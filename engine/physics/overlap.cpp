@@ -1,8 +1,8 @@
 #include "engine/physics/overlap.h"
 
-#include <glm/geometric.hpp>
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace quillora::engine {
 

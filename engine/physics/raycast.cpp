@@ -1,9 +1,9 @@
 #include "engine/physics/raycast.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
-#include <cmath>
 
 #include "engine/physics/collider.h"
 #include "engine/scene/node.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/euler.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace quillora::engine {
 

@@ -27,7 +27,9 @@ glm::vec2 ScrollView::ContentSize() const {
   return content ? content->Size() : glm::vec2(0);
 }
 
-glm::vec2 ScrollView::Scrollable() const { return glm::max(ContentSize() - Viewport().size, glm::vec2(0)); }
+glm::vec2 ScrollView::Scrollable() const {
+  return glm::max(ContentSize() - Viewport().size, glm::vec2(0));
+}
 
 void ScrollView::SetVerticalPosition(float normalized) {
   _position.y = std::clamp(normalized, 0.0f, 1.0f);
@@ -41,8 +43,10 @@ void ScrollView::SetHorizontalPosition(float normalized) {
 
 void ScrollView::ScrollBy(glm::vec2 delta) {
   glm::vec2 range = Scrollable();
-  if (vertical && range.y > 0) _position.y = std::clamp(_position.y - delta.y / range.y, 0.0f, 1.0f);
-  if (horizontal && range.x > 0) _position.x = std::clamp(_position.x - delta.x / range.x, 0.0f, 1.0f);
+  if (vertical && range.y > 0)
+    _position.y = std::clamp(_position.y - delta.y / range.y, 0.0f, 1.0f);
+  if (horizontal && range.x > 0)
+    _position.x = std::clamp(_position.x - delta.x / range.x, 0.0f, 1.0f);
   Refresh();
 }
 

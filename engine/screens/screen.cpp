@@ -19,7 +19,9 @@ Screen::~Screen() {
   _root.reset();
 }
 
-Node& Screen::AddOverlay(const Node& templ) { return Instantiate(templ, *_overlays); }
+Node& Screen::AddOverlay(const Node& templ) {
+  return Instantiate(templ, *_overlays);
+}
 
 bool Screen::RemoveOverlay(Node& overlay) {
   if (overlay.Parent() != _overlays.get()) return false;
@@ -33,6 +35,8 @@ std::vector<Node*> Screen::Overlays() const {
   return out;
 }
 
-std::vector<Node*> Screen::Layers() { return {_root.get(), _overlays.get()}; }
+std::vector<Node*> Screen::Layers() {
+  return {_root.get(), _overlays.get()};
+}
 
 }  // namespace quillora::engine

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "net/http_utility.h"
 #include "content/load_level_data.h"
 #include "fuzz/support/fuzz_support.h"
+#include "net/http_utility.h"
 
 namespace {
 using namespace quillora;

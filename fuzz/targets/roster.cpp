@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
+#include "storage/game_data.h"
 #include "storage/player_service.h"
 #include "storage/roster_storage.h"
-#include "storage/game_data.h"
 
 namespace {
 using namespace quillora;

@@ -29,7 +29,7 @@ struct GameScreenLayout {
   engine::Node* root = nullptr;
   engine::Node* world = nullptr;  // the 3D world: the wheel
   WheelAssets wheel;
-  engine::Node* effects = nullptr;  // where ending effects play, over the wheel
+  engine::Node* effects = nullptr;      // where ending effects play, over the wheel
   engine::Node* wheelLabels = nullptr;  // the slices' names, drawn over the world
 
   engine::Node* backButton = nullptr;

@@ -67,8 +67,7 @@ class AnalyticsQueueTest : public ::testing::Test {
   std::string DeliveredPath() const { return folder.Path() + "/delivered.jsonl"; }
   std::unique_ptr<SqliteAnalyticsQueue> LocalQueue() {
     return std::make_unique<SqliteAnalyticsQueue>(
-        QueuePath(), std::make_unique<LocalAnalyticsTransport>(files, DeliveredPath(), &log),
-        &log);
+        QueuePath(), std::make_unique<LocalAnalyticsTransport>(files, DeliveredPath(), &log), &log);
   }
 
   TempFolder folder;

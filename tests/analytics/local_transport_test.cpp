@@ -1,11 +1,11 @@
 // The local delivered-events file as an append-only log: torn lines left by a crash or a failed
 // write, two instances of the app appending to one file, and a file held by another instance.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -36,8 +36,8 @@ std::vector<QueuedEvent> Batch(std::initializer_list<const char*> ids) {
 class LocalTransportTest : public ::testing::Test {
  protected:
   std::string Text(const std::string& path) const { return files.ReadText(path).value_or(""); }
-  std::unique_ptr<LocalAnalyticsTransport> Transport(size_t rotateBytes =
-                                                         LocalAnalyticsTransport::kRotateBytes) {
+  std::unique_ptr<LocalAnalyticsTransport> Transport(
+      size_t rotateBytes = LocalAnalyticsTransport::kRotateBytes) {
     return std::make_unique<LocalAnalyticsTransport>(files, path, &log, rotateBytes);
   }
   static bool Deliver(LocalAnalyticsTransport& transport, std::vector<QueuedEvent> batch) {
@@ -96,7 +96,8 @@ TEST_F(LocalTransportTest, AWriteCutShortFailsAndTheRetryIsTakenOnce) {
   ASSERT_TRUE(Deliver(*transport, Batch({"w"})));
   const auto size = static_cast<rlim_t>(std::filesystem::file_size(path));
 
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &previous);
   rlimit saved{};

@@ -46,8 +46,8 @@ class UAManagerTest : public testing::ContextTest {
 };
 
 TEST_F(UAManagerTest, DefaultParametersComeFirstAndPlayerNameTypeDependsOnTheEvent) {
-  ASSERT_TRUE(ctx().Localization().Load(R"({"languages": ["French", "English"], "terms": {}})",
-                                        "English"));
+  ASSERT_TRUE(
+      ctx().Localization().Load(R"({"languages": ["French", "English"], "terms": {}})", "English"));
   GameData::NewSessionStarting();
   GameData::NewSessionStarting();
   struct Case {
@@ -74,8 +74,8 @@ TEST_F(UAManagerTest, DefaultParametersComeFirstAndPlayerNameTypeDependsOnTheEve
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
     if (c.custom)
-      UAManager::SendCustomEvent(c.event, {{"actionName", "Tap"}, {"PlayerCount", 3},
-                                           {"Missing", nullptr}});
+      UAManager::SendCustomEvent(c.event,
+                                 {{"actionName", "Tap"}, {"PlayerCount", 3}, {"Missing", nullptr}});
     else
       UAManager::SendActionEvent(c.event, "Tap");
     EXPECT_EQ(Last().name, c.event);
@@ -114,14 +114,15 @@ TEST_F(UAManagerTest, ActionEventWithoutActionNameCarriesOnlyTheDefaults) {
 
 TEST_F(UAManagerTest, CustomEventIsLoggedWithEveryParameter) {
   UAManager::SendCustomEvent("Setting", {{"actionName", "SoundON"}, {"FullScreenOn", true}});
-  EXPECT_TRUE(log().Has("UA event : Setting\n"
-                        "Parameters: SessionCount : 0\n"
-                        "Parameters: PlayingLanguage : " +
-                        ctx().Localization().CurrentLanguage() +
-                        "\n"
-                        "Parameters: PlayerNameType : Manual\n"
-                        "Parameters: actionName : SoundON\n"
-                        "Parameters: FullScreenOn : True\n"));
+  EXPECT_TRUE(
+      log().Has("UA event : Setting\n"
+                "Parameters: SessionCount : 0\n"
+                "Parameters: PlayingLanguage : " +
+                ctx().Localization().CurrentLanguage() +
+                "\n"
+                "Parameters: PlayerNameType : Manual\n"
+                "Parameters: actionName : SoundON\n"
+                "Parameters: FullScreenOn : True\n"));
 }
 
 TEST_F(UAManagerTest, TwentyEventsInOneFrameGiveTwentyFlushesAtLeastHalfASecondApart) {
@@ -166,8 +167,7 @@ TEST_F(UAManagerTest, CountersPersistAndTheirEventsCarryOnlyTheCount) {
     manager.IncreaseTrigger("GameFinished");
     ASSERT_EQ(recorder->events.size(), 1u);
     EXPECT_EQ(Last().name, "GameFinished");
-    EXPECT_EQ(Last().parameters,
-              (std::vector<AnalyticsParameter>{{"count", std::string("1")}}));
+    EXPECT_EQ(Last().parameters, (std::vector<AnalyticsParameter>{{"count", std::string("1")}}));
     manager.IncreaseTrigger("GameFinished");
     EXPECT_EQ(Text(Last(), "count"), "2");
     manager.IncreaseTrigger("RateClicked");

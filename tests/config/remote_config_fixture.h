@@ -35,8 +35,10 @@ class RemoteConfigTest : public ::testing::Test {
       if (shipped) files.WriteText(_content.Path() + "/resources/" + name, *shipped);
     }
     const std::string path = _content.Path() + "/resources/RemoteConfig.json";
-    if (backup) files.WriteText(path, *backup);
-    else files.Delete(path);
+    if (backup)
+      files.WriteText(path, *backup);
+    else
+      files.Delete(path);
     Context::Parts parts;
     parts.settings.dataDir = _data.Path();
     parts.settings.contentDir = _content.Path();

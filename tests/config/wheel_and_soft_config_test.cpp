@@ -14,7 +14,9 @@ namespace {
 using nlohmann::json;
 using quillora::Color;
 
-Color Rgb(int r, int g, int b, int a = 255) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+Color Rgb(int r, int g, int b, int a = 255) {
+  return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+}
 
 class WheelColorTest : public testing::RemoteConfigTest {
  protected:
@@ -41,14 +43,23 @@ TEST_F(WheelColorTest, WhichListBecomesCurrent) {
   const Case cases[] = {
       {"absent", std::nullopt, Expect::Backup, {"[WheelColors] Good parsing from RC"}},
       {"empty object", json::object(), Expect::Backup, {"[WheelColors] Good parsing from RC"}},
-      {"empty array", json::array(), Expect::Local, {"[WheelColors] list count < 1, load local instead"}},
-      {"one set", json::array({{{"main_category", 7}, {"color1", "102030"}}}), Expect::Remote,
+      {"empty array",
+       json::array(),
+       Expect::Local,
+       {"[WheelColors] list count < 1, load local instead"}},
+      {"one set",
+       json::array({{{"main_category", 7}, {"color1", "102030"}}}),
+       Expect::Remote,
        {"[WheelColors] Good parsing from RC"}},
       {"not json", json("[{\"main_category\": 7"), Expect::Local, {error}, true},
       {"an object", json("{\"main_category\": 7}"), Expect::Local, {error}, true},
-      {"short colour", json::array({{{"color1", "12345"}}}), Expect::Local,
+      {"short colour",
+       json::array({{{"color1", "12345"}}}),
+       Expect::Local,
        {"[WheelColors] Good parsing from RC", error}},
-      {"not hexadecimal", json::array({{{"colorRing", "12345G"}}}), Expect::Local,
+      {"not hexadecimal",
+       json::array({{{"colorRing", "12345G"}}}),
+       Expect::Local,
        {"[WheelColors] Good parsing from RC", error}},
   };
   for (const Case& c : cases) {

@@ -139,7 +139,8 @@ TEST_F(PhysicsTest, TriangleBoxOverlapCases) {
   for (const Case& k : cases)
     EXPECT_EQ(TriangleBoxOverlap(k.a, k.b, k.c, c, h), k.overlaps) << k.what;
   EXPECT_TRUE(TriangleSphereOverlap({5, 0.9f, -5}, {-5, 0.9f, -5}, {0, 0.9f, 5}, c, 1));
-  EXPECT_FALSE(TriangleSphereOverlap({1, 1, 0}, {3, 1, 0}, {1, 3, 0}, c, 1.4f)) << "corner at 1.414";
+  EXPECT_FALSE(TriangleSphereOverlap({1, 1, 0}, {3, 1, 0}, {1, 3, 0}, c, 1.4f))
+      << "corner at 1.414";
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 namespace quillora::testing {
 namespace fs = std::filesystem;
@@ -99,15 +99,18 @@ void RawEchoServer::Serve() {
       // Read the body too, so the client sees a whole exchange.
       size_t bodyLength = 0;
       const size_t mark = request.find("Content-Length: ");
-      if (mark != std::string::npos && mark < headEnd) bodyLength = std::stoul(request.substr(mark + 16));
+      if (mark != std::string::npos && mark < headEnd)
+        bodyLength = std::stoul(request.substr(mark + 16));
       while (request.size() < headEnd + 4 + bodyLength) {
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         request.append(buffer, static_cast<size_t>(n));
       }
       const std::string head = request.substr(0, headEnd + 2);
-      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
-                                "Content-Length: " + std::to_string(head.size()) + "\r\n\r\n" + head;
+      const std::string reply =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+          "Content-Length: " +
+          std::to_string(head.size()) + "\r\n\r\n" + head;
       ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
     }
     ::close(connection);

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/http_host.h"
 #include "engine/engine.h"
+#include "net/http_host.h"
 #include "tests/support/test_context.h"
 #include "tools/content-server/content_server.h"
 
@@ -97,7 +97,8 @@ class HttpTest : public ContextTest {
     std::optional<T> result;
     engine::StepOwner owner;
     owner.Start([&]() -> engine::Task { result = co_await task; });
-    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }, realLimit)) << "operation did not complete";
+    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }, realLimit))
+        << "operation did not complete";
     return result ? std::move(*result) : T{};
   }
 

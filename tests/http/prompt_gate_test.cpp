@@ -106,7 +106,8 @@ TEST_F(PromptGateTest, MandatoryFailuresGoThroughTheGate) {
            Case{"optional 404", "status:404", false, true, std::nullopt, false, 404, 0, 0},
            Case{"cancellable 404", "status:404", true, true, std::nullopt, false, 404, 0, 30},
            Case{"no connection", "drop", true, true, Answer{true, 0}, false, 599, 1, 90},
-           Case{"retry then success", "status:500,count:1", true, false, Answer{false, 0}, true, 200, 1, 30},
+           Case{"retry then success", "status:500,count:1", true, false, Answer{false, 0}, true,
+                200, 1, 30},
        }) {
     SCOPED_TRACE(c.what);
     Server().ClearFaults();
@@ -120,8 +121,8 @@ TEST_F(PromptGateTest, MandatoryFailuresGoThroughTheGate) {
     bool gateOpened = false;
     engine::StepOwner owner;
     owner.Start([&]() -> engine::Task {
-      response = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, c.mandatory,
-                                                   c.cancellable);
+      response =
+          co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, c.mandatory, c.cancellable);
     });
     ASSERT_TRUE(PumpUntil([&] {
       gateOpened = gateOpened || ConnectionPromptGate().Flags()._isConnectionPopupOpen;
@@ -142,7 +143,8 @@ TEST_F(PromptGateTest, TwoMandatoryRequestsFailingTogetherShareOnePrompt) {
     bool giveUp;
     int64_t code;
   };
-  for (const Round& round : {Round{"status:503,count:2", false, 200}, Round{"status:503", true, 503}}) {
+  for (const Round& round :
+       {Round{"status:503,count:2", false, 200}, Round{"status:503", true, 503}}) {
     SCOPED_TRACE(round.fault);
     Server().ClearFaults();
     AddFault(std::string(kPath) + "=" + round.fault);
@@ -150,8 +152,12 @@ TEST_F(PromptGateTest, TwoMandatoryRequestsFailingTogetherShareOnePrompt) {
     const size_t shown = prompt().Shown().size();
     std::optional<HttpResponse<nlohmann::json>> a, b;
     engine::StepOwner owner;
-    owner.Start([&]() -> engine::Task { a = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, true, true); });
-    owner.Start([&]() -> engine::Task { b = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, true, true); });
+    owner.Start([&]() -> engine::Task {
+      a = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, true, true);
+    });
+    owner.Start([&]() -> engine::Task {
+      b = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, true, true);
+    });
     ASSERT_TRUE(PumpUntil([&] { return a && b; }));
     EXPECT_EQ(a->ResponseCode, round.code);
     EXPECT_EQ(b->ResponseCode, round.code);
@@ -179,14 +185,26 @@ TEST_F(PromptGateTest, EachOperationKeepsItsOwnPromptRules) {
   // Every prompt answers "give up"; a request that is not cancellable can only retry, so
   // those cases fail with 4xx (no prompt) or are GET bytes (prompted once, never retried).
   Case cases[] = {
-      {"POST bytes", [&] { return outcome(PostAsync<nlohmann::json>(url500, body, {}, true, true)); }, 500, 1, true},
-      {"POST form", [&] { return outcome(PostAsync<nlohmann::json>(url500, form, {}, true, true)); }, 500, 1, false},
-      {"PUT", [&] { return outcome(PutAsync<nlohmann::json>(url500, body, {}, true, true)); }, 500, 1, true},
+      {"POST bytes",
+       [&] { return outcome(PostAsync<nlohmann::json>(url500, body, {}, true, true)); }, 500, 1,
+       true},
+      {"POST form",
+       [&] { return outcome(PostAsync<nlohmann::json>(url500, form, {}, true, true)); }, 500, 1,
+       false},
+      {"PUT", [&] { return outcome(PutAsync<nlohmann::json>(url500, body, {}, true, true)); }, 500,
+       1, true},
       {"DELETE", [&] { return outcome(DeleteAsync(url500, {}, true, true)); }, 500, 1, false},
-      {"resize form", [&] { return outcome(ResizeTextureAsync<ByteArray>(url500, form, {}, true, true)); }, 500, 1, false},
-      {"POST bytes 4xx", [&] { return outcome(PostAsync<nlohmann::json>(url409, body, {}, true, false)); }, 409, 0, false},
-      {"POST form 4xx", [&] { return outcome(PostAsync<nlohmann::json>(url409, form, {}, true, false)); }, 409, 0, false},
-      {"PUT 4xx", [&] { return outcome(PutAsync<nlohmann::json>(url409, body, {}, true, false)); }, 409, 0, false},
+      {"resize form",
+       [&] { return outcome(ResizeTextureAsync<ByteArray>(url500, form, {}, true, true)); }, 500, 1,
+       false},
+      {"POST bytes 4xx",
+       [&] { return outcome(PostAsync<nlohmann::json>(url409, body, {}, true, false)); }, 409, 0,
+       false},
+      {"POST form 4xx",
+       [&] { return outcome(PostAsync<nlohmann::json>(url409, form, {}, true, false)); }, 409, 0,
+       false},
+      {"PUT 4xx", [&] { return outcome(PutAsync<nlohmann::json>(url409, body, {}, true, false)); },
+       409, 0, false},
       {"DELETE 4xx", [&] { return outcome(DeleteAsync(url409, {}, true, false)); }, 409, 0, false},
       {"GET bytes", [&] { return outcome(GetBytesAsync(url500, {}, true, false)); }, 500, 1, false},
   };
@@ -224,7 +242,8 @@ TEST_F(PromptGateTest, CancellationAbortsTheRequestAndLeavesTheResponseEmpty) {
   EXPECT_TRUE(prompt().Shown().empty());
 
   // A signal raised before the start sends nothing.
-  HttpResponse<Texture> picture = Await(GetTextureAsync(ServerUrl("x.png"), {}, source.Token(), true, true));
+  HttpResponse<Texture> picture =
+      Await(GetTextureAsync(ServerUrl("x.png"), {}, source.Token(), true, true));
   EXPECT_FALSE(picture.Success);
   EXPECT_EQ(picture.ResponseCode, 0);
 }
@@ -252,7 +271,8 @@ TEST_F(ShortTimeoutTest, AReplySlowerThanTheTimeOutIsANoConnectionFailure) {
   AddFault(std::string(kPath) + "=delay:3000");
   const auto start = std::chrono::steady_clock::now();
   HttpResponse<nlohmann::json> response = Await(GetAsync<nlohmann::json>(ServerUrl(kPath)));
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_FALSE(response.Success);
   EXPECT_EQ(response.ResponseCode, 599);
   EXPECT_GE(elapsed, 0.59);

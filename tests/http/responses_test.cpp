@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "net/http_utility.h"
 #include "models/challenge.h"
+#include "net/http_utility.h"
 #include "tests/http/http_fixture.h"
 
 namespace quillora {
@@ -12,7 +12,8 @@ struct ChallengeList {
 }  // namespace testing
 template <>
 struct Models::RecordFields<testing::ChallengeList> {
-  static constexpr auto fields = std::tuple{MakeField("challenges", &testing::ChallengeList::challenges)};
+  static constexpr auto fields =
+      std::tuple{MakeField("challenges", &testing::ChallengeList::challenges)};
 };
 }  // namespace quillora
 
@@ -53,12 +54,14 @@ TEST_F(ResponseTest, FailuresFillTheirFields) {
   };
   for (const Case& c : {
            // The server's 404 body is an ErrorPhrase.
-           Case{"missing", nullptr, ServerUrl("v2/challenges/kv/en/404"), false, 404, false, false, true},
+           Case{"missing", nullptr, ServerUrl("v2/challenges/kv/en/404"), false, 404, false, false,
+                true},
            Case{"server error", "status:500", ServerUrl(kPath), false, 500, false, false, false},
            Case{"dropped", "drop", ServerUrl(kPath), false, 599, false, false, false},
            // An unreadable body keeps the status's verdict, and its text.
            Case{"garbage", "garbage:20", ServerUrl(kPath), true, 600, false, true, false},
-           Case{"wrong shape", nullptr, ServerUrl("v2/challenges/kv/en/6"), true, 600, false, true, false},
+           Case{"wrong shape", nullptr, ServerUrl("v2/challenges/kv/en/6"), true, 600, false, true,
+                false},
        }) {
     SCOPED_TRACE(c.what);
     Server().ClearFaults();
@@ -91,7 +94,8 @@ TEST_F(ResponseTest, UntypedResponsesAndErrorPhrases) {
   notFound.status = 404;
   notFound.httpError = true;
   notFound.error = "HTTP/1.1 404 Not Found";
-  const std::string body = R"({"ErrorMessage":"gone","FieldErrors":[{"name":"too long","size":3}]})";
+  const std::string body =
+      R"({"ErrorMessage":"gone","FieldErrors":[{"name":"too long","size":3}]})";
   notFound.body.assign(body.begin(), body.end());
   HttpResponse<> phrased = GenerateResponse(notFound);
   EXPECT_EQ(phrased.ResponseCode, 404);
@@ -143,7 +147,8 @@ TEST_F(ResponseTest, EightByEightPicturesAreRefusedUnlessTheUrlSaysGif) {
 
   // The callback form follows the same rule, on a later frame, and never prompts.
   std::optional<HttpResponse<Texture>> called;
-  GetTexture(ServerUrl(dir + "tiny.png"), {}, true, true, [&](HttpResponse<Texture> r) { called = std::move(r); });
+  GetTexture(ServerUrl(dir + "tiny.png"), {}, true, true,
+             [&](HttpResponse<Texture> r) { called = std::move(r); });
   EXPECT_FALSE(called);
   ASSERT_TRUE(PumpUntil([&] { return called.has_value(); }));
   EXPECT_EQ(called->ResponseCode, 598);

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"TextForInteger", R"({"id": "seven"})", "'id': expected an integer"},
                       BadCase{"FractionForInteger", R"({"timer": 2.5})", "'timer'"},
                       BadCase{"BeyondInt32", R"({"id": 2147483648})", "out of range"},
-                      BadCase{"ObjectForText", R"({"text": {"a": 1}})", "'text': expected a string"},
+                      BadCase{"ObjectForText", R"({"text": {"a": 1}})",
+                              "'text': expected a string"},
                       BadCase{"ArrayAtTopLevel", R"([{"id": 1}])", "array"},
                       BadCase{"ScalarAtTopLevel", "5", "expected an object"}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -138,8 +139,8 @@ TEST(PersonalizedOrder, TopLevelArrayReadsTolerantly) {
 
 TEST(SoftModeConfigReading, AbsentListDiffersFromEmptyList) {
   EXPECT_FALSE(ReadJson<SoftModeConfig>("{}", ReadMode::Tolerant).value->ExtremePacks);
-  ReadResult<SoftModeConfig> empty = ReadJson<SoftModeConfig>(R"({"extremePacks": []})",
-                                                              ReadMode::Tolerant);
+  ReadResult<SoftModeConfig> empty =
+      ReadJson<SoftModeConfig>(R"({"extremePacks": []})", ReadMode::Tolerant);
   ASSERT_TRUE(empty.value->ExtremePacks);
   EXPECT_TRUE(empty.value->ExtremePacks->empty());
 }

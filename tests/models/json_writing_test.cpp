@@ -9,9 +9,8 @@ namespace {
 
 TEST(RecordWriting, CustomChallengesAndPlayersUseTheStoredForm) {
   std::vector<CustomChallenge> custom{{"{Player1} sings", 3, 1}, {"Everyone \"cheers\"", 4, 0}};
-  EXPECT_EQ(WriteJson(custom),
-            R"([{"content":"{Player1} sings","id":3,"onn":1},)"
-            R"({"content":"Everyone \"cheers\"","id":4,"onn":0}])");
+  EXPECT_EQ(WriteJson(custom), R"([{"content":"{Player1} sings","id":3,"onn":1},)"
+                               R"({"content":"Everyone \"cheers\"","id":4,"onn":0}])");
 
   Player typed("Anna");
   Player nick("Captain");
@@ -20,8 +19,7 @@ TEST(RecordWriting, CustomChallengesAndPlayersUseTheStoredForm) {
   const std::string roster = WriteJson(std::vector<Player>{typed, nick});
   EXPECT_EQ(roster, R"([{"name":"Anna","isRandomName":false,"nameKey":null},)"
                     R"({"name":"Captain","isRandomName":true,"nameKey":"nickname7"}])");
-  ReadResult<std::vector<Player>> back =
-      ReadJson<std::vector<Player>>(roster, ReadMode::Tolerant);
+  ReadResult<std::vector<Player>> back = ReadJson<std::vector<Player>>(roster, ReadMode::Tolerant);
   ASSERT_TRUE(back.Ok()) << back.error;
   EXPECT_EQ(*back.value, (std::vector<Player>{typed, nick}));
 }
@@ -75,10 +73,10 @@ struct EnumNameCase {
 };
 
 TEST(EnumNames, PackSelectionTypeNamesRoundTripExactly) {
-  for (const EnumNameCase& c : {EnumNameCase{PackSelectionType::MultiSelection, "MultiSelection"},
-                                EnumNameCase{PackSelectionType::UniqueSelection, "UniqueSelection"},
-                                EnumNameCase{PackSelectionType::UniqueSelection_v2,
-                                             "UniqueSelection_v2"}}) {
+  for (const EnumNameCase& c :
+       {EnumNameCase{PackSelectionType::MultiSelection, "MultiSelection"},
+        EnumNameCase{PackSelectionType::UniqueSelection, "UniqueSelection"},
+        EnumNameCase{PackSelectionType::UniqueSelection_v2, "UniqueSelection_v2"}}) {
     EXPECT_EQ(ToString(c.value), c.name);
     EXPECT_EQ(ParsePackSelectionType(c.name), c.value);
   }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <httplib.h>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 

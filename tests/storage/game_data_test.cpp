@@ -124,15 +124,14 @@ TEST_P(DayStreak, IsTheLongestRunOverTheWholeHistory) {
   EXPECT_TRUE(log().Has("In a row " + std::to_string(GetParam().longest)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, DayStreak,
-    ::testing::Values(StreakCase{"TwoPairs", {1, 2, 4, 5}, 2},
-                      StreakCase{"EarlierRunIsLonger", {1, 2, 3, 5, 9}, 3},
-                      StreakCase{"RunUpToYesterday", {7, 8, 9}, 3},
-                      StreakCase{"SeveralStartsOneDay", {4, 4, 4}, 1},
-                      StreakCase{"TodayCountsOnceItBegan", {9, 10}, 2},
-                      StreakCase{"NoStarts", {}, 0}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, DayStreak,
+                         ::testing::Values(StreakCase{"TwoPairs", {1, 2, 4, 5}, 2},
+                                           StreakCase{"EarlierRunIsLonger", {1, 2, 3, 5, 9}, 3},
+                                           StreakCase{"RunUpToYesterday", {7, 8, 9}, 3},
+                                           StreakCase{"SeveralStartsOneDay", {4, 4, 4}, 1},
+                                           StreakCase{"TodayCountsOnceItBegan", {9, 10}, 2},
+                                           StreakCase{"NoStarts", {}, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameDataTest, DayStreakCrossesMonthAndYearEnds) {
   for (LocalDateTime day : {LocalDateTime{2023, 12, 30, 10}, LocalDateTime{2023, 12, 31, 10},

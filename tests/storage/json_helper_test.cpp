@@ -26,7 +26,8 @@ TEST_F(JsonHelperTest, CustomChallengeFileFormRoundTrips) {
   const std::string file = JsonHelper::RemoveArrayText(JsonHelper::ToJson(list));
   EXPECT_EQ(file, R"([{"content":"{Player1} \"{array\": sings","id":5,"onn":1},)"
                   R"({"content":"x}","id":6,"onn":0}])");
-  std::vector<Models::CustomChallenge> back = JsonHelper::GetJsonArray<Models::CustomChallenge>(file);
+  std::vector<Models::CustomChallenge> back =
+      JsonHelper::GetJsonArray<Models::CustomChallenge>(file);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].content, list[0].content);
   EXPECT_EQ(back[1].id, 6);
@@ -59,11 +60,9 @@ struct RemoveCase {
 };
 
 TEST(JsonHelperRemoveArrayText, RemovesEveryOpeningAndOneFinalBrace) {
-  for (const RemoveCase& c : {RemoveCase{R"({"array":[1]})", "[1]"},
-                              RemoveCase{R"(a{"array":b{"array":c})", "abc"},
-                              RemoveCase{"[1,2]", "[1,2]"},
-                              RemoveCase{"{}", "{"},
-                              RemoveCase{"", ""}}) {
+  for (const RemoveCase& c :
+       {RemoveCase{R"({"array":[1]})", "[1]"}, RemoveCase{R"(a{"array":b{"array":c})", "abc"},
+        RemoveCase{"[1,2]", "[1,2]"}, RemoveCase{"{}", "{"}, RemoveCase{"", ""}}) {
     EXPECT_EQ(JsonHelper::RemoveArrayText(c.input), c.output) << c.input;
   }
 }

@@ -49,7 +49,9 @@ void ContextTest::TearDown() {
   _folder.reset();
 }
 
-Context& ContextTest::Restart() { return InstallTestContext(dataDir(), Options()); }
+Context& ContextTest::Restart() {
+  return InstallTestContext(dataDir(), Options());
+}
 
 std::string ContextTest::dataDir() const {
   std::string reused = Options().dataDir;
