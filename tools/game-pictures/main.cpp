@@ -21,6 +21,7 @@
 #include "game/game_result.h"
 #include "game/game_screen.h"
 #include "platform/context.h"
+#include "platform/http/image_decoder.h"
 #include "platform/recording_analytics_service.h"
 #include "storage/game_data.h"
 
@@ -42,17 +43,25 @@ Models::Challenge Card(int id, std::string text, int timer = 0, int type = 1, st
   return c;
 }
 
+PictureRef Icon(const char* name) {
+  auto bytes = Context::Current().Resources().Icon(name);
+  std::string error;
+  return bytes ? DecodeImage(*bytes, &error) : nullptr;
+}
+
 void Packs() {
   Models::Category party;
   party.main_category = 50;
   party.name = "Classic";
   party.free = true;
+  party.sprite = Icon("pack_classic");
   party.challenges = {Card(50001,
                            "{Player1}, tell the group your most embarrassing moment. "
                            "Refuse and take {sips} strike(s).")};
   Models::Category brain = party;
   brain.main_category = 61;
   brain.name = "Brain Freeze";
+  brain.sprite = Icon("pack_brain_freeze");
   GameData::Levels() = {party, brain};
   GameData::SelectedCategories() = GameData::Levels();
 }
@@ -72,11 +81,25 @@ int main(int argc, char** argv) {
                : (std::filesystem::temp_directory_path() / "quillora-game-pictures").string();
   std::filesystem::create_directories(folder);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const std::string data =
-      (std::filesystem::temp_directory_path() / "quillora-game-pictures-data").string();
-  std::filesystem::remove_all(data);
+  // A data folder of this run's own.
+  std::string data =
+      (std::filesystem::temp_directory_path() / "quillora-game-pictures-XXXXXX").string();
+  if (!mkdtemp(data.data())) {
+    std::fprintf(stderr, "quillora-game-pictures: no temporary data folder\n");
+    return 1;
+  }
   Context::Parts parts;
   parts.settings.dataDir = data;
+  // The tool lives deeper in the build tree than the app, so the app's way of finding its
+  // assets from the executable's folder misses them: without fonts and the localisation
+  // table every label would be drawn empty. The build's assets, unless told otherwise.
+  const char* assets = std::getenv("QUILLORA_ASSETS_DIR");
+  parts.settings.assetsDir = assets && *assets ? assets : QUILLORA_ASSETS_DIR;
+  if (!std::filesystem::exists(parts.settings.assetsDir + "/fonts/Inter-Regular.otf")) {
+    std::fprintf(stderr, "quillora-game-pictures: no fonts in %s/fonts\n",
+                 parts.settings.assetsDir.c_str());
+    return 1;
+  }
   parts.settings.seed = 7;
   parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   Context::Install(std::make_unique<Context>(std::move(parts)));
@@ -148,10 +171,13 @@ int main(int argc, char** argv) {
   run(0.4);
   shot("card-last-sentence");
 
+  // As players would: Done on the card, then, once the game took the card as done (a bottom
+  // banner may hold it a while) and the next turn is ready, the next card.
   auto showCard = [&](Models::Challenge challenge, const std::string& name, double settle) {
+    const int completed = GameData::QuestionDone();
     game.Card()->Done();
+    until([&] { return GameData::QuestionDone() > completed && game.spinAvailable; });
     run(1.0);
-    until([&] { return game.spinAvailable; });
     game.currentChallenge = std::move(challenge);
     game.SkipWheelSpinning();
     run(0.3 + settle);
@@ -169,7 +195,7 @@ int main(int argc, char** argv) {
   run(3.4);
   shot("card-timer-running");
   game.Card()->DoFullScreen(DeviceOrientation::LandscapeLeft);
-  run(0.1);
+  run(1.2);  // a bottom banner leaves the full-screen card
   shot("card-full-screen");
   game.Card()->DoExitFullScreen();
 
@@ -188,6 +214,8 @@ int main(int argc, char** argv) {
   run(2.0);
   shot("game-over-list");
 
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
   std::printf("%d pictures in %s\n", written, folder.c_str());
   return written > 0 ? 0 : 1;
 }
