@@ -15,6 +15,7 @@
 #include "platform/context.h"
 #include "platform/sound_effects.h"
 #include "storage/game_data.h"
+#include "storage/sound.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -50,7 +51,7 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
   _offscreen = _window.Driver() == "offscreen";
   _input = std::make_unique<InputRouter>([this] { return Roots(); });
   _input->onTurn = [this] { _window.Turn(); };
-  _input->onTap = [] { SoundEffects::Play(SoundEffect::ButtonTap); };
+  _input->onTap = [] { Sound::Play(SoundEffect::ButtonTap); };
   if (sound && _audio.Open())
     SoundEffects::Current().SetOutput([this](SoundEffect effect) {
       if (GameData::Sound()) _audio.Play(effect);

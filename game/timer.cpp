@@ -9,6 +9,7 @@
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/text_label.h"
 #include "game/layout/layout_kit.h"
+#include "storage/sound.h"
 #include "storage/vibration.h"
 #include "ui/icons.h"
 
@@ -114,6 +115,7 @@ void Timer::ShowNumber(int v) {
       engine::node_tweens::ScaleFromTo(*_number, glm::vec3(0.2f), glm::vec3(1), 0.45)
           .SetEase(engine::Ease::OutBounce);
     }
+    Sound::Play(SoundEffect::TimerTick);
     Vibration::Vibrate(VibrationFor(v));
   }
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/text_label.h"
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
+#include "storage/sound.h"
 #include "storage/vibration.h"
 #include "wheel/wheel_fast_forward_manager.h"
 
@@ -245,6 +246,7 @@ void WheelController::AfterSpin() {
           SetPinWatching(false);
         }
         CreateParticles();
+        Sound::Play(SoundEffect::Win);
         if (_actionEnd) _actionEnd(true);
       });
 }
@@ -394,7 +396,9 @@ void WheelController::SetPinWatching(bool on) {
 }
 
 void WheelController::OnPieceEnteredPin() {
-  if (_isSpinning) Vibration::Vibrate(100);
+  if (!_isSpinning) return;
+  Sound::Play(SoundEffect::PinTick);
+  Vibration::Vibrate(100);
 }
 
 std::string WheelController::LabelOf(const Node& slice) {

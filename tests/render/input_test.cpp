@@ -9,6 +9,8 @@
 #include "engine/scene/opacity_group.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_input.h"
+#include "platform/sound_effects.h"
+#include "storage/game_data.h"
 #include "tests/render/window_fixture.h"
 #include "ui/kit.h"
 
@@ -48,6 +50,23 @@ TEST_F(InputTest, TapsReachTheButtonOnlyWhenNothingAboveBlocksThem) {
     modal.root.Destroy();
     RunFrames(1);
   }
+}
+
+// A tap on a button asks for the tap sound, unless the player switched sound off.
+TEST_F(InputTest, AButtonTapSoundsOnlyWithTheSoundSwitchOn) {
+  Node& button = ui::AddPrimaryButton(Root(), "Spin", "Spin", Anchor::Center, {0, 0});
+  int clicks = 0;
+  ui::OnClick(button, [&] { ++clicks; });
+  RunFrames(2);
+  const int before = SoundEffects::Current().Count(SoundEffect::ButtonTap);
+  Window().PushTap({0, 0});
+  RunFrames(3);
+  EXPECT_EQ(SoundEffects::Current().Count(SoundEffect::ButtonTap), before + 1);
+  GameData::SetSound(false);
+  Window().PushTap({0, 0});
+  RunFrames(3);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(SoundEffects::Current().Count(SoundEffect::ButtonTap), before + 1);
 }
 
 TEST_F(InputTest, ADragScrollsTheListAndAFlickKeepsItGliding) {

@@ -1,0 +1,12 @@
+#pragma once
+// Every sound effect the game asks for goes through here, so the sound switch holds everywhere
+// (as storage/vibration.h does for the vibration switch).
+
+#include "platform/sound_effects.h"
+
+namespace quillora::Sound {
+
+// Plays `effect`, only while the sound switch ("GameData.Sound") is on.
+void Play(SoundEffect effect);
+
+}  // namespace quillora::Sound
