@@ -10,6 +10,7 @@
 #include "config/remote_services_manager.h"
 #include "config/wheel_color_data.h"
 #include "engine/engine.h"
+#include "engine/scene/image.h"
 #include "engine/scene/node_tweens.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/tasks/awaiters.h"
@@ -305,6 +306,7 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   host.banners = _parts.banners;
   host.orientation = _parts.orientation;
   host.poses = l.cardPoses;
+  host.fullScreenLayer = l.fullScreen;
   _card.reset();
   _card = std::make_unique<GameResult>(*l.cardTemplate, *l.cards, std::move(host));
   _card->ShowResult(currentCategory, currentChallenge, currentPlayer);
@@ -320,7 +322,15 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
 
   if (l.packLabel) {
     layout::SetText(*l.packLabel, "Label", currentCategory ? currentCategory->name : "");
+    const PictureRef icon = currentCategory ? currentCategory->sprite : nullptr;
+    if (engine::Node* node = l.packLabel->Find("PackIcon")) {
+      if (auto* image = node->GetComponent<engine::Image>()) image->picture = icon;
+      node->SetActive(icon != nullptr);
+    }
+    SetActive(l.packLabel->Find("PackIconBack"), icon != nullptr);
     l.packLabel->SetActive(true);
+    nt::ScaleFromTo(*l.packLabel, glm::vec3(0.7f), glm::vec3(1), 0.35)
+        .SetEase(engine::Ease::OutBack);
   }
   SetActive(l.namePanel, false);
   l.nameLabel->SetAnchoredPosition({kNameHiddenX, l.nameLabel->AnchoredPosition().y});

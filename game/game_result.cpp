@@ -17,6 +17,7 @@
 #include "game/layout/layout_kit.h"
 #include "game/string_replacer.h"
 #include "platform/context.h"
+#include "storage/special.h"
 
 namespace quillora {
 namespace {
@@ -51,7 +52,10 @@ GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
   _root = root.Ref();
   _panel = root.Find("Panel");
   _timer = std::make_unique<Timer>(*root.Find("Timer"));
-  _fullScreen = std::make_unique<FullScreenResult>(*root.Find("FullScreen"));
+  Node& full = *root.Find("FullScreen");
+  if (_host.fullScreenLayer) full.SetParent(*_host.fullScreenLayer);
+  _fullScreen = std::make_unique<FullScreenResult>(full);
+  _poses = _host.poses;
   _trivia.panelT = root.Find("PanelT");
   _trivia.answerCG = root.Find("Answer");
   _trivia.answerTmp = root.Find("AnswerText");
@@ -64,7 +68,7 @@ GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
   layout::OnClick(root, "LikeButton", [this] { Like(true); });
   layout::OnClick(root, "DislikeButton", [this] { Like(false); });
   layout::OnClick(root, "FullScreenButton", [this] { OnClickFullScreen(); });
-  layout::OnClick(root, "Exit", [this] { OnClickExitFullScreen(); });
+  layout::OnClick(full, "Exit", [this] { OnClickExitFullScreen(); });
   for (const char* hidden : {"Done", "BannerBottom", "TriviaBanner", "Like", "FullScreenButton"})
     if (Node* node = Find(hidden)) node->SetActive(false);
   if (_host.enableFullScreen && _host.orientation)
@@ -77,6 +81,7 @@ GameResult::~GameResult() {
   if (_orientationListener && _host.orientation)
     _host.orientation->Unsubscribe(_orientationListener);
   if (Node* root = _root.Get()) root->Destroy();
+  if (Node* full = _fullScreen->GetNode()) full->Destroy();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -107,6 +112,11 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   if (!root) return;
   if (Node* full = Find("FullScreenButton")) full->SetActive(_host.enableFullScreen);
 
+  // The header wears the pack's colour, as the wheel did.
+  if (Node* header = Find("Header"))
+    if (auto* image = header->GetComponent<engine::Image>())
+      if (auto color = category ? Special::GetColorFromString(category->color) : std::nullopt)
+        image->color = *color;
   if (Node* icon = Find("Icon"))
     if (auto* image = icon->GetComponent<engine::Image>()) {
       image->picture = category ? category->sprite : nullptr;
@@ -148,10 +158,15 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   if (hasLastSentence) full += kFullScreenMarkupOpen + last + kFullScreenMarkupClose;
   _fullScreen->SetupText(full, category ? category->name : std::string());
 
+  CardParts parts;
+  parts.banner = hasLastSentence;
+  parts.trivia = trivia;
+  parts.timer = challenge.timer > 0;
+  _poses = ArrangeCard(*root, parts, _host.poses);
   _steps.Start(AnimatePanel(hasLastSentence, last));
 
   if (_tmpChallenge) _tmpChallenge->SetGroupOpacity(0);
-  const CardPoses& p = _host.poses;
+  const CardPoses& p = _poses;
   if (Node* name = Find("PlayerName")) {
     name->SetAnchoredPosition(p.playerNameStart.position);
     name->SetLocalScale(p.playerNameStart.scale);
@@ -164,7 +179,7 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
 }
 
 engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSentenceText) {
-  const CardPoses p = _host.poses;
+  const CardPoses p = _poses;
   co_await engine::WaitMilliseconds(600);
   if (!_root || !_panel) co_return;
   nt::MoveAnchored(*_panel, p.panelEnd, 0.4).SetEase(engine::Ease::OutBack);
@@ -229,6 +244,7 @@ engine::Task GameResult::DoneStep() {
   nt::Scale(*_panel, 0.0f, 0.6).OnComplete([this, root] {
     _trivia.StopBannerAnimation();
     root->Destroy();
+    if (Node* full = _fullScreen->GetNode()) full->Destroy();
   });
 }
 

@@ -32,6 +32,8 @@ struct CardHost {
   BottomBannerManager* banners = nullptr;
   ScreenOrientationCheck* orientation = nullptr;
   CardPoses poses;
+  // Where the full-screen view is drawn (over the screen's top bar); null: inside the card.
+  engine::Node* fullScreenLayer = nullptr;
 };
 
 class GameResult {
@@ -79,6 +81,8 @@ class GameResult {
   void SendCard(const char* action, bool withFullScreen = false);
 
   CardHost _host;
+  // This card's places for its body (the layout arranges each card for what it shows).
+  CardPoses _poses;
   engine::NodeRef _root;
   engine::Node* _panel = nullptr;
   engine::Node* _tmpChallenge = nullptr;

@@ -1,5 +1,7 @@
 #include "game/layout/game_screen_layout.h"
 
+#include <algorithm>
+
 #include "engine/scene/camera.h"
 #include "engine/scene/image.h"
 #include "engine/scene/light.h"
@@ -65,9 +67,11 @@ void BuildTopBar(GameScreenLayout& l, Node& root) {
 }
 
 void BuildNamePanel(GameScreenLayout& l, Node& root) {
-  Node& panel = Box(root, "NamePanel", {{0, 0.5f}, {1, 0.5f}}, {0, 560}, {-180, 320});
+  // Under the wheel's close-up, where the spin button was: the wheel keeps the top half.
+  Node& panel = Box(root, "NamePanel", {{0, 0.5f}, {1, 0.5f}}, {0, -560}, {-180, 320});
   panel.SetPivot({0.5f, 0.5f});
-  Panel(panel, "Glow", kStretch, {0, 0}, {80, 40}, {0.04f, 0.01f, 0.1f, 0.55f});
+  Panel(panel, "Glow", kStretch, {0, 0}, {80, 40}, {0.1f, 0.05f, 0.22f, 0.82f});
+  Panel(panel, "Accent", kTop, {0, -14}, {220, 10}, pal::kGold, sprites::kPill);
   l.nameLabel = &Label(panel, "NameLabel", "", kLeft, {kNameHiddenX, 65}, {900, 150},
                        Display(112, pal::kGold, 56));
   l.introLabel = &Label(panel, "IntroLabel", "", kLeft, {450, -75}, {900, 110},
@@ -86,9 +90,10 @@ void BuildControls(GameScreenLayout& l, Node& root) {
   speed.AddComponent<engine::Button>();
   Panel(speed, "Background", kStretch, {0, 0}, {0, 0}, pal::kSky, sprites::kCircle);
   Label(speed, "Icon", ui::icons::kPlay, kCenter, {0, 20}, {90, 90}, IconStyle(76, pal::kWhite));
+  // The speed's second text is the first one's drop shadow.
+  Label(speed, "DisplayText", T("Game/Speed 1x"), kCenter, {3, -47}, {150, 60},
+        Display(44, {0.05f, 0.02f, 0.15f, 0.35f}));
   Label(speed, "Text", T("Game/Speed 1x"), kCenter, {0, -44}, {150, 60}, Display(44, pal::kWhite));
-  Label(speed, "DisplayText", T("Game/Speed 1x"), kCenter, {0, 118}, {200, 56},
-        Style(38, {1, 1, 1, 0.7f}, true));
   l.speedButton = &speed;
 
   l.skipButton = &ButtonBox(root, "SkipButton", T("Game/Skip"), kBottom, {380, 250}, {170, 170},
@@ -97,19 +102,30 @@ void BuildControls(GameScreenLayout& l, Node& root) {
 
 // --- the card ---------------------------------------------------------------------------
 
+// The card's measures (panel units): its header, the room around its parts.
+constexpr glm::vec2 kCardSize{920, 1340};
+constexpr float kCardHeader = 220;
+constexpr float kMedallion = 170;  // the pack icon's disc, on the header's lower edge
+constexpr float kCardHeaderRoom = kCardHeader + kMedallion / 2;
+constexpr float kCardPadding = 36;
+constexpr float kCardGap = 24;
+constexpr float kBodyWidth = 800;
+
 void BuildTimer(Node& panel) {
-  Node& timer = Box(panel, "Timer", kCenter, {0, -440}, {820, 150});
-  Panel(timer, "Track", kStretch, {0, 0}, {0, 0}, {0.13f, 0.09f, 0.22f, 0.07f}, sprites::kPill);
-  Label(timer, "Number", "", kCenter, {-40, 0}, {180, 130}, Display(104, pal::kInk));
-  Node& play = ButtonBox(timer, "PlayPause", "", kCenter, {110, 0}, {118, 118}, pal::kAccent, {},
+  // A hint line over a track with restart, the number, play/pause and skip.
+  Node& timer = Box(panel, "Timer", kCenter, {0, -400}, {840, 196});
+  Label(timer, "Hint", T("Game/Timer"), kTop, {0, -24}, {800, 48},
+        Style(34, pal::kMuted, true, 22));
+  Node& track = Panel(timer, "Track", kBottom, {0, 70}, {840, 140}, {0.13f, 0.09f, 0.22f, 0.07f},
+                      sprites::kPill);
+  ButtonBox(track, "Restart", ui::icons::kReplay, kLeft, {80, 0}, {104, 104}, pal::kSky,
+            IconStyle(58, pal::kWhite), sprites::kCircle);
+  Label(track, "Number", "", kCenter, {-50, 0}, {190, 130}, Display(104, pal::kInk));
+  Node& play = ButtonBox(track, "PlayPause", "", kCenter, {110, 0}, {118, 118}, pal::kAccent, {},
                          sprites::kCircle);
   Label(play, "Icon", ui::icons::kPlay, kStretch, {0, 0}, {0, 0}, IconStyle(70, pal::kWhite));
-  Node& restart = ButtonBox(timer, "Restart", ui::icons::kReplay, kLeft, {90, 0}, {104, 104},
-                            pal::kSky, IconStyle(58, pal::kWhite), sprites::kCircle);
-  (void)restart;
-  ButtonBox(timer, "Skip", T("Game/Skip"), {{1, 0.5f}, {1, 0.5f}}, {-110, 0}, {170, 96},
-            pal::kMuted, Display(40, pal::kWhite, 26));
-  Label(timer, "Hint", T("Game/Timer"), kTop, {0, 32}, {800, 50}, Style(34, pal::kMuted, true, 24));
+  ButtonBox(track, "Skip", T("Game/Skip"), {{1, 0.5f}, {1, 0.5f}}, {-110, 0}, {170, 96},
+            pal::kMuted, Display(40, pal::kWhite, 24));
 }
 
 void BuildTrivia(Node& panel) {
@@ -129,10 +145,11 @@ void BuildTrivia(Node& panel) {
 }
 
 void BuildLikes(Node& panel) {
+  // The like row's two places (where ArrangeCard puts them) and the row itself.
   Node& like = Box(panel, "Like", kStretch, {0, 0}, {0, 0});
-  Box(like, "LikeUp", kCenter, {0, -560}, {10, 10});
-  Box(like, "LikeDown", kCenter, {0, -430}, {10, 10});
-  Node& group = Box(like, "LikeDislike", kCenter, {0, -560}, {700, 110});
+  Box(like, "LikeUp", kCenter, {0, -579}, {10, 10});
+  Box(like, "LikeDown", kCenter, {0, -579}, {10, 10});
+  Node& group = Box(like, "LikeDislike", kCenter, {0, -579}, {700, 110});
   Node& up = ButtonBox(group, "LikeButton", "", kLeft, {120, 0}, {104, 104}, pal::kMint, {},
                        sprites::kCircle);
   Label(up, "Icon", ui::icons::kThumbUp, kStretch, {0, 0}, {0, 0}, IconStyle(58, pal::kWhite));
@@ -162,23 +179,31 @@ void BuildFullScreen(Node& card) {
 Node& BuildCard(Node& templates, const CardPoses& poses) {
   Node& card = Fill(templates, "Card");
   Panel(card, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.62f}, sprites::kGradient);
-  Node& panel = Box(card, "Panel", kCenter, poses.panelStart, {920, 1340});
-  Panel(panel, "Shadow", kCenter, {0, -22}, {940, 1360}, pal::kShadow);
+  Node& panel = Box(card, "Panel", kCenter, poses.panelStart, kCardSize);
+  Panel(panel, "Shadow", kCenter, {0, -22}, kCardSize + glm::vec2(20), pal::kShadow);
   Panel(panel, "Face", kStretch, {0, 0}, {0, 0}, pal::kCard);
-  Panel(panel, "Header", kTop, {0, -130}, {920, 260}, pal::kAccent);
+  Panel(panel, "Header", kTop, {0, -kCardHeader / 2}, {kCardSize.x, kCardHeader}, pal::kAccent);
 
-  Node& name = Box(panel, "PlayerName", kCenter, poses.playerNameStart.position, {860, 240});
-  Panel(name, "IconBack", kTop, {0, -70}, {150, 150}, pal::kWhite, sprites::kCircle);
-  Box(name, "Icon", kTop, {0, -70}, {112, 112}).AddComponent<engine::Image>().preserveAspect = true;
-  Label(name, "Title", "", kBottom, {0, 40}, {800, 80}, Display(56, pal::kWhite, 30));
+  // The title in the header; the pack icon on a white medallion across the header's edge.
+  Node& name = Box(panel, "PlayerName", kCenter, poses.playerNameStart.position, {860, 300});
+  Label(name, "Title", "", kTop, {0, -70}, {800, 90}, Display(58, pal::kWhite, 28));
+  Panel(name, "IconShadow", kBottom, {0, 75}, glm::vec2(kMedallion + 16), {0, 0, 0, 0.12f},
+        sprites::kCircle)
+      .SetAnchoredPosition({0, kMedallion / 2 - 6});
+  Panel(name, "IconBack", kBottom, {0, kMedallion / 2}, glm::vec2(kMedallion), pal::kWhite,
+        sprites::kCircle);
+  Box(name, "Icon", kBottom, {0, kMedallion / 2}, {120, 120})
+      .AddComponent<engine::Image>()
+      .preserveAspect = true;
 
-  Node& challenge = Box(panel, "Challenge", kCenter, poses.challengeStart.position, {800, 620});
-  LabelStyle body = Display(70, pal::kInk, 34);
+  Node& challenge =
+      Box(panel, "Challenge", kCenter, poses.challengeStart.position, {kBodyWidth, 840});
+  LabelStyle body = Display(70, pal::kInk, 26);
   Label(challenge, "TextNoCard", "", kStretch, {0, 0}, {0, 0}, body);
   Label(challenge, "TextWithCard", "", kStretch, {0, 0}, {0, 0}, body);
 
   Node& banner = Panel(panel, "BannerBottom", kCenter, {0, -300}, {840, 170}, pal::kPenalty);
-  Label(banner, "LastSentence", "", kStretch, {0, 0}, {-60, -20}, Display(52, pal::kWhite, 28));
+  Label(banner, "LastSentence", "", kStretch, {0, 0}, {-60, -24}, Display(52, pal::kWhite, 22));
   BuildTrivia(panel);
   BuildTimer(panel);
   BuildLikes(panel);
@@ -246,6 +271,34 @@ std::vector<std::shared_ptr<engine::Material>> ConfettiMaterials() {
 
 }  // namespace
 
+CardPoses ArrangeCard(Node& card, const CardParts& parts, const CardPoses& poses) {
+  CardPoses out = poses;
+  Node* panel = card.Find("Panel");
+  if (!panel) return out;
+  const float half = panel->Size().y / 2;
+  float bottom = -half + kCardPadding;  // where the next part up starts
+  auto stack = [&](Node* node) {
+    if (!node) return;
+    const float height = node->Size().y;
+    node->SetAnchoredPosition({0, bottom + height / 2});
+    bottom += height + kCardGap;
+  };
+  Node* row = card.Find("LikeDislike");
+  const float rowHeight = row ? row->Size().y : 0;
+  for (const char* place : {"LikeUp", "LikeDown"})
+    if (Node* node = card.Find(place)) node->SetAnchoredPosition({0, bottom + rowHeight / 2});
+  bottom += rowHeight + kCardGap;
+  if (parts.timer) stack(card.Find("Timer"));
+  if (parts.banner) stack(card.Find(parts.trivia ? "TriviaBanner" : "BannerBottom"));
+  const float top = half - kCardHeaderRoom - kCardGap;
+  const float centre = (top + bottom) / 2;
+  if (Node* body = card.Find("Challenge"))
+    body->SetSize({kBodyWidth, std::max(0.0f, top - bottom)});
+  out.challengeEnd = out.challengeEndWithCard = {{0, centre}, 1};
+  out.challengeStart = {{0, centre - 50}, poses.challengeStart.scale};
+  return out;
+}
+
 GameScreenLayout BuildGameScreenLayout(Node& root) {
   GameScreenLayout l;
   l.root = &root;
@@ -265,9 +318,11 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
 
   BuildNamePanel(l, root);
   BuildControls(l, root);
-  BuildTopBar(l, root);
   l.cards = &Fill(root, "Cards");
+  // Over the card's shade: the pack label names the card's pack, settings stay at hand.
+  BuildTopBar(l, root);
   l.banners = &Fill(root, "Banners");
+  l.fullScreen = &Fill(root, "FullScreenLayer");
 
   Node& templates = Fill(root, "Templates");
   templates.SetActive(false);

@@ -17,12 +17,20 @@ struct CardPose {
   float scale = 1;
 };
 
-// The places the card animates between.
+// The places the card animates between. The challenge's places are those of a card with its
+// body alone; ArrangeCard gives each card its own.
 struct CardPoses {
   glm::vec2 panelStart{0, -1750}, panelEnd{0, 70};
-  CardPose playerNameStart{{0, 330}, 1.35f}, playerNameEnd{{0, 500}, 1};
-  CardPose challengeStart{{0, -40}, 0.82f}, challengeEnd{{0, 10}, 1},
-      challengeEndWithCard{{0, 90}, 1};
+  CardPose playerNameStart{{0, 355}, 1.35f}, playerNameEnd{{0, 525}, 1};
+  CardPose challengeStart{{0, -130}, 0.82f}, challengeEnd{{0, -80}, 1},
+      challengeEndWithCard{{0, 17}, 1};
+};
+
+// What a card shows below its body.
+struct CardParts {
+  bool banner = false;  // the last sentence (or, on a trivia card, the answer) on its banner
+  bool trivia = false;
+  bool timer = false;
 };
 
 struct GameScreenLayout {
@@ -41,8 +49,9 @@ struct GameScreenLayout {
   engine::Node* spinButton = nullptr;
   engine::Node* speedButton = nullptr;  // "Background", "Icon", "Text", "DisplayText" inside
   engine::Node* skipButton = nullptr;
-  engine::Node* cards = nullptr;    // where the card is created
-  engine::Node* banners = nullptr;  // where bottom banners are created
+  engine::Node* cards = nullptr;       // where the card is created
+  engine::Node* banners = nullptr;     // where bottom banners are created
+  engine::Node* fullScreen = nullptr;  // where the card's full-screen view goes, over everything
 
   // Templates, under an inactive node.
   engine::Node* cardTemplate = nullptr;
@@ -61,6 +70,12 @@ struct GameScreenLayout {
 // Name display: the name slides in from kNameHiddenX to kNameShownX.
 inline constexpr float kNameHiddenX = -600;
 inline constexpr float kNameShownX = 450;
+
+// Lays out one card (`card` is its root) for the parts it shows: from the card's bottom up the
+// like row, the timer, the banner, each at its own height; the body takes the room between
+// them and the header, so its text shrinks to fit instead of running into them. Returns
+// `poses` with the body's places for this card.
+CardPoses ArrangeCard(engine::Node& card, const CardParts& parts, const CardPoses& poses);
 
 // Builds the game screen's objects under `root` (the screen's root node).
 GameScreenLayout BuildGameScreenLayout(engine::Node& root);
