@@ -124,8 +124,8 @@ void BuildTimer(Node& panel) {
   Node& play = ButtonBox(track, "PlayPause", "", kCenter, {110, 0}, {118, 118}, pal::kAccent, {},
                          sprites::kCircle);
   Label(play, "Icon", ui::icons::kPlay, kStretch, {0, 0}, {0, 0}, IconStyle(70, pal::kWhite));
-  ButtonBox(track, "Skip", T("Game/Skip"), {{1, 0.5f}, {1, 0.5f}}, {-110, 0}, {170, 96},
-            pal::kMuted, Display(40, pal::kWhite, 24));
+  ButtonBox(track, "Skip", T("Game/Skip"), {{1, 0.5f}, {1, 0.5f}}, {-125, 0}, {210, 96},
+            pal::kMuted, Display(40, pal::kWhite, 22));
 }
 
 void BuildTrivia(Node& panel) {
@@ -186,7 +186,7 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
 
   // The title in the header; the pack icon on a white medallion across the header's edge.
   Node& name = Box(panel, "PlayerName", kCenter, poses.playerNameStart.position, {860, 300});
-  Label(name, "Title", "", kTop, {0, -70}, {800, 90}, Display(58, pal::kWhite, 28));
+  Label(name, "Title", "", kTop, {0, -70}, {680, 90}, Display(58, pal::kWhite, 28));
   Panel(name, "IconShadow", kBottom, {0, 75}, glm::vec2(kMedallion + 16), {0, 0, 0, 0.12f},
         sprites::kCircle)
       .SetAnchoredPosition({0, kMedallion / 2 - 6});

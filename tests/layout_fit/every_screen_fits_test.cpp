@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/content_language.h"
+#include "content/load_level_data.h"
 #include "custom/custom_challenge_file.h"
 #include "engine/engine.h"
 #include "engine/scene/button.h"
@@ -19,6 +25,9 @@
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/text/font_face.h"
+#include "game/card_text.h"
+#include "game/game_result.h"
+#include "game/game_screen.h"
 #include "players/player_ui.h"
 #include "settings/achievements/achievement_display.h"
 #include "settings/achievements/achievements.h"
@@ -89,6 +98,131 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
   }
   void Press(Node& root, const std::string& name) {
     if (auto* button = root.FindComponent<engine::Button>(name)) button->Click();
+  }
+
+  // The game screen's card with the longest bodies this language ships, each timed: the
+  // longest of all, the longest that keeps a last sentence for its banner, and the longest
+  // trivia question with an answer. Every label fits (checked as everywhere), and the card's
+  // parts neither overlap each other nor leave the card; the full-screen view fits too.
+  void CheckLongestCards() {
+    std::vector<Models::Challenge> shipped = ShippedChallenges();
+    ASSERT_FALSE(shipped.empty()) << "no challenges shipped in " << GetParam();
+    auto longest = [&](auto keep) -> std::optional<Models::Challenge> {
+      std::optional<Models::Challenge> best;
+      for (const auto& c : shipped)
+        if (keep(c) && (!best || Characters(c.text) > Characters(best->text))) best = c;
+      return best;
+    };
+    struct Case {
+      const char* name;
+      std::optional<Models::Challenge> challenge;
+      bool banner;
+    };
+    const Case cases[] = {
+        {"longest body", longest([](const Models::Challenge&) { return true; }), false},
+        {"longest body with a last sentence", longest([](const Models::Challenge& c) {
+           return c.type_id != Models::Challenge::kTriviaType &&
+                  CardText::GetLastSentenceV2(c.text) != c.text;
+         }),
+         true},
+        {"longest trivia question", longest([](const Models::Challenge& c) {
+           return c.type_id == Models::Challenge::kTriviaType && !c.text_over.empty();
+         }),
+         true},
+    };
+    screens().LoadScreen(GameScreen::kName);
+    eng().RunFrames(1);
+    auto* screen = dynamic_cast<GameScreen*>(screens().CurrentScreen());
+    ASSERT_NE(screen, nullptr);
+    GameManager& game = screen->Game();
+    for (const Case& c : cases) {
+      if (!c.challenge) continue;
+      const std::string where =
+          "Card with the " + std::string(c.name) + " (" + std::to_string(c.challenge->id) + ")";
+      RunUntil([&] { return game.spinAvailable && !game.Card(); }, 30);
+      game.currentChallenge = *c.challenge;
+      game.currentChallenge.timer = 60;
+      game.SkipWheelSpinning();
+      RunUntil([&] { return game.Card() && game.Card()->GetTimer().TimerIsActive(); }, 10);
+      eng().RunFor(1);  // the body's grow has settled
+      GameResult* card = game.Card();
+      ASSERT_NE(card, nullptr) << where;
+      if (c.banner) {
+        EXPECT_TRUE(card->LastSentenceBannerShown() || card->TriviaBannerShown()) << where;
+      }
+      CheckAll(where);
+      CheckCardParts(*card->Root(), where);
+      card->DoFullScreen(DeviceOrientation::LandscapeLeft);
+      CheckAll(where + ", full screen");
+      card->DoExitFullScreen();
+      card->GetTimer().Skip();
+      card->Done();
+      RunUntil([&] { return !game.Card() || !game.Card()->Shown(); }, 30);
+    }
+  }
+
+  // The visible parts of a card, pairwise apart and inside the card's panel.
+  void CheckCardParts(const Node& card, const std::string& where) {
+    const Node* panel = card.Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    const Box inside = BoxOf(*panel);
+    std::vector<std::pair<std::string, Box>> parts;
+    for (const char* name : {"Title", "IconBack", "Challenge", "BannerBottom", "TriviaBanner",
+                             "Timer", "LikeDislike", "FullScreenButton"}) {
+      const Node* node = card.Find(name);
+      if (!node || !node->ActiveInHierarchy()) continue;
+      if (name == std::string_view("Title") &&
+          node->GetComponent<engine::Text>()->GetText().empty())
+        continue;
+      parts.push_back({name, BoxOf(*node)});
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const Box& a = parts[i].second;
+      if (a.min.x < inside.min.x - kSlack || a.min.y < inside.min.y - kSlack ||
+          a.max.x > inside.max.x + kSlack || a.max.y > inside.max.y + kSlack)
+        found.push_back({where, parts[i].first + " leaves the card"});
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        const Box& b = parts[j].second;
+        if (a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack &&
+            a.min.y < b.max.y - kSlack && b.min.y < a.max.y - kSlack)
+          found.push_back({where, parts[i].first + " overlaps " + parts[j].first});
+      }
+    }
+  }
+  struct Box {
+    glm::vec2 min, max;
+  };
+  static Box BoxOf(const Node& node) {
+    const auto corners = node.WorldCorners();
+    Box box{glm::vec2(corners[0]), glm::vec2(corners[0])};
+    for (const auto& c : corners) {
+      box.min = glm::min(box.min, glm::vec2(c));
+      box.max = glm::max(box.max, glm::vec2(c));
+    }
+    return box;
+  }
+  void RunUntil(const std::function<bool()>& done, double seconds) {
+    for (double t = 0; t < seconds && !done(); t += GameClock::kHeadlessStep) eng().RunFrames(1);
+  }
+  static size_t Characters(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+  }
+  // Every challenge of the shipped content tree in this run's content language.
+  static std::vector<Models::Challenge> ShippedChallenges() {
+    std::vector<Models::Challenge> all;
+    const std::filesystem::path folder = std::filesystem::path(QUILLORA_CONTENT_ROOT_DIR) /
+                                         "v2/challenges/kv" / ContentLanguage::Code();
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+      std::ifstream in(file.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      auto reply = Models::ReadJson<ChallengeResponse>(text, Models::ReadMode::Exact);
+      if (reply.value && reply.value->challenges)
+        for (auto& c : *reply.value->challenges) all.push_back(std::move(c));
+    }
+    return all;
   }
 
   std::vector<Finding> found;
@@ -199,6 +333,8 @@ TEST_P(EveryScreenFits, InItsLanguage) {
     screens().CloseOverlay(name);
     eng().RunFrames(2);
   }
+
+  CheckLongestCards();
 
   for (const Finding& f : found) ADD_FAILURE() << f.where << ": " << f.what;
   for (const std::string& line : Context::Current().Logger().Lines())
