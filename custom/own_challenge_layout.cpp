@@ -22,14 +22,6 @@ std::string T(const char* key) {
   return TextLookup::GetText(key);
 }
 
-ui::PanelLook CardLook() {
-  ui::PanelLook look = ui::SurfaceLook();
-  look.color = palette::Rgb(0x33266A);
-  look.bottomColor = palette::Rgb(0x1E1546);
-  look.radius = ui::metrics::kCardRadius;
-  return look;
-}
-
 // One row: the challenge text (a button that edits it), the on/off switch and the delete
 // button on the right. Rows are copies of this template.
 void BuildRowTemplate(Node& content) {
@@ -37,9 +29,7 @@ void BuildRowTemplate(Node& content) {
   entry.SetAnchors({0, 1}, {1, 1});
   entry.SetPivot({0.5f, 1});
   entry.SetSizeDelta({0, 200});
-  ui::PanelLook plate = ui::SurfaceLook();
-  plate.radius = 34;
-  plate.shadow = false;
+  ui::PanelLook plate = ui::RowLook();
   plate.catchesTouches = false;
   Node& back = entry.AddUiChild("Plate");
   ui::Stretch(back);
@@ -68,7 +58,8 @@ void BuildEditor(Node& root) {
   Node& edition = root.AddUiChild("Edition");
   ui::Stretch(edition);
   edition.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
-  Node& card = ui::AddPanel(edition, "Card", Anchor::Center, {0, 200}, {980, 1000}, CardLook());
+  Node& card =
+      ui::AddPanel(edition, "Card", Anchor::Center, {0, 200}, {980, 1000}, ui::OverlayCardLook());
   ui::TextLook heading = ui::HeadingText();
   heading.autoSize = true;
   ui::AddLabel(card, "Title", T("Level/OwnQuestion Add"), Anchor::Top, {0, -48}, {860, 100},
@@ -106,18 +97,15 @@ void BuildEditor(Node& root) {
 }  // namespace
 
 std::unique_ptr<engine::Node> BuildOwnChallengePanel() {
-  auto root = Node::NewUi(kOwnChallengePanelName);
-  ui::Stretch(*root);
-  Node& shade = root->AddUiChild("Shade");
-  ui::Stretch(shade);
-  shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
-
-  Node& popup = ui::AddPanel(*root, "Popup", Anchor::Center, {0, 0}, {1000, 1740}, CardLook());
-  ui::AddTitle(popup, "Title", T("Level/OwnQuestion Title"), Anchor::Top, {0, -52}, {640, 120});
+  ui::OverlayPanel panel =
+      ui::NewOverlayPanel(kOwnChallengePanelName, "Shade", "Popup", {1000, 1740});
+  std::unique_ptr<Node> root = std::move(panel.root);
+  Node& popup = *panel.card;
+  ui::AddCardHeading(popup, T("Level/OwnQuestion Title"), 640, "BtnBack", ui::icons::kBack,
+                     Anchor::TopLeft);
   ui::TextLook hint = ui::CaptionText();
   hint.autoSize = true;
   ui::AddLabel(popup, "Hint", T("Level/OwnQuestion Hint"), Anchor::Top, {0, -176}, {860, 70}, hint);
-  ui::AddIconButton(popup, "BtnBack", ui::icons::kBack, Anchor::TopLeft, {36, -52}, 112);
 
   ui::ScrollList scroll =
       ui::AddScrollList(popup, "Scroll View", Anchor::Top, {0, -270}, {920, 1230});

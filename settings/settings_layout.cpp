@@ -28,25 +28,14 @@ std::string T(const char* key) {
   return TextLookup::GetText(key);
 }
 
-ui::PanelLook RowLook() {
-  ui::PanelLook look = ui::SurfaceLook();
-  look.radius = 34;
-  look.shadow = false;
-  return look;
-}
-
 // A row of the card: an icon in a disc, a label, and a right-hand part the caller adds.
 Node& Row(Node& list, std::string name, const char* icon, const char* term,
           const engine::Color& tint = palette::kGold) {
-  Node& row =
-      ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth, kRowHeight}, RowLook());
+  Node& row = ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth, kRowHeight},
+                           ui::RowLook());
   row.AddComponent<engine::Button>();
-  ui::PanelLook disc;
-  disc.color = engine::Color(glm::vec3(tint), 0.18f);
-  disc.radius = 40;
-  disc.shadow = false;
-  disc.catchesTouches = false;
-  Node& badge = ui::AddPanel(row, "IconDisc", Anchor::Left, {24, 0}, {80, 80}, disc);
+  Node& badge = ui::AddPanel(row, "IconDisc", Anchor::Left, {24, 0}, {80, 80},
+                             ui::FlatLook(engine::Color(glm::vec3(tint), 0.18f), 40));
   ui::AddIcon(badge, "Icon", icon, Anchor::Center, {0, 0}, 48, tint);
   ui::TextLook text = ui::BodyText();
   text.horizontal = HorizontalAlignment::Left;
@@ -62,12 +51,8 @@ void Chevron(Node& row) {
 }
 
 Node& Underline(Node& list, std::string name) {
-  ui::PanelLook line;
-  line.color = palette::kSurfaceBorder;
-  line.radius = 2;
-  line.shadow = false;
-  line.catchesTouches = false;
-  return ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth - 120, 3}, line);
+  return ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth - 120, 3},
+                      ui::FlatLook(palette::kSurfaceBorder, 2));
 }
 
 void BuildLanguageList(Node& card) {
@@ -103,12 +88,8 @@ void BuildLanguageList(Node& card) {
 void BuildConfirmation(Node& root) {
   ui::Modal modal = ui::OpenModal(root, "ConfirmLanguage", {900, 860});
   Node& box = modal.card;
-  ui::PanelLook disc;
-  disc.color = engine::Color(glm::vec3(palette::kAccent2), 0.16f);
-  disc.radius = 80;
-  disc.shadow = false;
-  disc.catchesTouches = false;
-  Node& icon = ui::AddPanel(box, "IconDisc", Anchor::Top, {0, -56}, {160, 160}, disc);
+  Node& icon = ui::AddPanel(box, "IconDisc", Anchor::Top, {0, -56}, {160, 160},
+                            ui::FlatLook(engine::Color(glm::vec3(palette::kAccent2), 0.16f), 80));
   ui::AddIcon(icon, "Icon", ui::icons::kLanguage, Anchor::Center, {0, 0}, 96, palette::kAccent2);
   ui::TextLook caption = ui::CaptionText();
   caption.autoSize = true;
@@ -144,20 +125,13 @@ void BuildBlocker(Node& root) {
 }  // namespace
 
 std::unique_ptr<engine::Node> BuildSettingsPanel() {
-  auto root = Node::NewUi(kSettingsOverlayName);
-  ui::Stretch(*root);
-  Node& shade = root->AddUiChild("Background");
-  ui::Stretch(shade);
-  shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
-  shade.AddComponent<engine::Button>();
-
-  ui::PanelLook cardLook = ui::SurfaceLook();
-  cardLook.color = palette::Rgb(0x33266A);
-  cardLook.bottomColor = palette::Rgb(0x1E1546);
-  cardLook.radius = ui::metrics::kCardRadius;
-  Node& card = ui::AddPanel(*root, "Card", Anchor::Center, {0, 0}, {kCardWidth, 1680}, cardLook);
-  ui::AddTitle(card, "Title", T("Settings/Title"), Anchor::Top, {0, -56}, {640, 120});
-  ui::AddIconButton(card, "ObjClose", ui::icons::kClose, Anchor::TopRight, {-36, -52}, 112);
+  ui::OverlayPanel panel =
+      ui::NewOverlayPanel(kSettingsOverlayName, "Background", "Card", {kCardWidth, 1680});
+  std::unique_ptr<Node> root = std::move(panel.root);
+  panel.shade->AddComponent<engine::Button>();  // a tap beside the card closes the panel
+  Node& card = *panel.card;
+  ui::AddCardHeading(card, T("Settings/Title"), 640, "ObjClose", ui::icons::kClose,
+                     Anchor::TopRight, -56);
 
   Node& list = card.AddUiChild("Rows");
   ui::Place(list, Anchor::Top, {0, -210}, {kRowWidth, 1400});

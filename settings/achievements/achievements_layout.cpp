@@ -42,12 +42,8 @@ void BuildTile(Node& tiles) {
   ui::PanelLook bubble = ui::CardLook();
   bubble.radius = 34;
   Node& tooltip = ui::AddPanel(tile, "Tooltip", Anchor::TopLeft, {-195, 290}, {660, 290}, bubble);
-  ui::PanelLook disc;
-  disc.color = palette::kSurface;
-  disc.radius = 60;
-  disc.shadow = false;
-  disc.catchesTouches = false;
-  Node& mask = ui::AddPanel(tooltip, "IconMask", Anchor::TopLeft, {26, -26}, {120, 120}, disc);
+  Node& mask = ui::AddPanel(tooltip, "IconMask", Anchor::TopLeft, {26, -26}, {120, 120},
+                            ui::FlatLook(palette::kSurface, 60));
   ui::AddIcon(mask, "Icon", "", Anchor::Center, {0, 0}, 72, palette::kGold);
   ui::TextLook title = ui::HeadingText();
   title.size = 44;
@@ -67,11 +63,7 @@ void BuildTile(Node& tiles) {
   status.horizontal = HorizontalAlignment::Left;
   status.autoSize = true;
   ui::AddLabel(tooltip, "Status", "", Anchor::BottomLeft, {26, 26}, {600, 66}, status);
-  ui::PanelLook arrow;
-  arrow.color = kPaper;
-  arrow.radius = 6;
-  arrow.shadow = false;
-  arrow.catchesTouches = false;
+  const ui::PanelLook arrow = ui::FlatLook(kPaper, 6);
   Node& left =
       ui::AddPanel(tooltip, "BottomArrowLeft", Anchor::BottomLeft, {110, -18}, {40, 40}, arrow);
   left.SetLocalEulerAngles({0, 0, 45});
@@ -84,22 +76,14 @@ void BuildTile(Node& tiles) {
 }  // namespace
 
 std::unique_ptr<engine::Node> BuildAchievementsPanel() {
-  auto root = Node::NewUi(kAchievementsPanelName);
-  ui::Stretch(*root);
-  Node& shade = root->AddUiChild("Shade");
-  ui::Stretch(shade);
-  shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
-  ui::PanelLook look = ui::SurfaceLook();
-  look.color = palette::Rgb(0x33266A);
-  look.bottomColor = palette::Rgb(0x1E1546);
-  look.radius = ui::metrics::kCardRadius;
-  Node& card = ui::AddPanel(*root, "Card", Anchor::Center, {0, 0}, {1000, 1760}, look);
-  ui::AddTitle(card, "Title", TextLookup::GetText("Settings/Achievements"), Anchor::Top, {0, -52},
-               {700, 120});
-  Node& back =
-      ui::AddIconButton(card, "BtnBack", ui::icons::kBack, Anchor::TopLeft, {36, -52}, 112);
+  ui::OverlayPanel panel =
+      ui::NewOverlayPanel(kAchievementsPanelName, "Shade", "Card", {1000, 1760});
+  std::unique_ptr<Node> root = std::move(panel.root);
+  Node& card = *panel.card;
+  Node& back = ui::AddCardHeading(card, TextLookup::GetText("Settings/Achievements"), 700,
+                                  "BtnBack", ui::icons::kBack, Anchor::TopLeft);
   ui::OnClick(back, [ref = root->Ref()] {
-    if (Node* panel = ref.Get()) panel->Destroy();
+    if (Node* shown = ref.Get()) shown->Destroy();
   });
   Node& tiles = card.AddUiChild("Tiles");
   ui::Place(tiles, Anchor::Top, {0, -210}, {960, 1520});

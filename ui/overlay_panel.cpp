@@ -1,0 +1,92 @@
+#include "ui/overlay_panel.h"
+
+#include <algorithm>
+
+#include "engine/scene/node.h"
+#include "engine/scene/panel.h"
+#include "platform/context.h"
+
+namespace quillora::ui {
+
+PanelLook OverlayCardLook() {
+  PanelLook look = SurfaceLook();
+  look.color = palette::Rgb(0x33266A);
+  look.bottomColor = palette::Rgb(0x1E1546);
+  look.radius = metrics::kCardRadius;
+  return look;
+}
+
+PanelLook RowLook() {
+  PanelLook look = SurfaceLook();
+  look.radius = 34;
+  look.shadow = false;
+  return look;
+}
+
+PanelLook FlatLook(const Color& color, float radius) {
+  PanelLook look;
+  look.color = color;
+  look.radius = radius;
+  look.shadow = false;
+  look.catchesTouches = false;
+  return look;
+}
+
+OverlayPanel NewOverlayPanel(std::string name, std::string shadeName, std::string cardName,
+                             glm::vec2 cardSize) {
+  OverlayPanel panel;
+  panel.root = Node::NewUi(std::move(name));
+  Stretch(*panel.root);
+  panel.shade = &panel.root->AddUiChild(std::move(shadeName));
+  Stretch(*panel.shade);
+  panel.shade->AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
+  panel.card = &AddPanel(*panel.root, std::move(cardName), Anchor::Center, {0, 0}, cardSize,
+                         OverlayCardLook());
+  panel.card->AddComponent<FitInParent>(metrics::kGap);
+  return panel;
+}
+
+Node& AddCardHeading(Node& card, std::string title, float titleWidth, std::string buttonName,
+                     const char* icon, Anchor buttonAnchor, float titleY) {
+  AddTitle(card, "Title", std::move(title), Anchor::Top, {0, titleY}, {titleWidth, 120});
+  const float x = buttonAnchor == Anchor::TopRight ? -36.0f : 36.0f;
+  return AddIconButton(card, std::move(buttonName), icon, buttonAnchor, {x, -52}, 112);
+}
+
+FitInParent::FitInParent(float margin) : _margin(margin) {
+  // Per-frame updates need the frame loop; a layout built without one keeps its full size.
+  if (Context::HasCurrent()) EveryFrame([this] { Fit(); });
+}
+
+float FitInParent::ScaleFor(glm::vec2 size, glm::vec2 room, float margin) {
+  if (size.x <= 0 || size.y <= 0) return 1;
+  const glm::vec2 inner = glm::max(room - 2 * margin, glm::vec2(1));
+  return std::min({1.0f, inner.x / size.x, inner.y / size.y});
+}
+
+void FitInParent::Fit() {
+  const Node* parent = GetNode().Parent();
+  if (!parent) return;
+  const float scale = ScaleFor(GetNode().Size(), parent->Size(), _margin);
+  if (GetNode().LocalScale() != glm::vec3(scale)) GetNode().SetLocalScale(scale);
+}
+
+OrientationWatch::OrientationWatch(std::function<void(bool)> arrange)
+    : _arrange(std::move(arrange)) {
+  if (Context::HasCurrent()) EveryFrame([this] { Check(); });
+}
+
+void OrientationWatch::Check() {
+  const glm::vec2 size = GetNode().Size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const int landscape = size.x > size.y ? 1 : 0;
+  if (landscape == _landscape) return;
+  _landscape = landscape;
+  if (_arrange) _arrange(landscape == 1);
+}
+
+OrientationWatch& OnOrientation(Node& node, std::function<void(bool)> arrange) {
+  return node.AddComponent<OrientationWatch>(std::move(arrange));
+}
+
+}  // namespace quillora::ui
