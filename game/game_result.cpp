@@ -17,7 +17,6 @@
 #include "game/layout/layout_kit.h"
 #include "game/string_replacer.h"
 #include "platform/context.h"
-#include "storage/special.h"
 
 namespace quillora {
 namespace {
@@ -115,8 +114,11 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   // The header wears the pack's colour, as the wheel did.
   if (Node* header = Find("Header"))
     if (auto* image = header->GetComponent<engine::Image>())
-      if (auto color = category ? Special::GetColorFromString(category->color) : std::nullopt)
-        image->color = *color;
+      if (category && category->_color.a > 0) {
+        // White titles need a colour darker than pale tints (an unreadable colour is white).
+        const engine::Color c = category->_color;
+        if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.75f) image->color = c;
+      }
   if (Node* icon = Find("Icon"))
     if (auto* image = icon->GetComponent<engine::Image>()) {
       image->picture = category ? category->sprite : nullptr;

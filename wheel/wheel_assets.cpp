@@ -1,5 +1,6 @@
 #include "wheel/wheel_assets.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/physics/collider.h"
@@ -73,8 +74,12 @@ WheelAssets::Materials MaterialSet(int count) {
 void PinSet(Node& wheel, const std::string& suffix, Node*& pin, Node*& hitPin, Node*& ring,
             const std::shared_ptr<Material>& pinMaterial,
             const std::shared_ptr<Material>& ringMaterial) {
+  // Both pins stand on the wheel's radius at the pin angle, the visible one pointing at the hub.
+  const float a = glm::radians(geo::kPinAngle);
+  const glm::vec2 along(std::cos(a), std::sin(a));
   Node& pinNode = MeshNode(wheel, "WheelPin" + suffix, geo::PinMesh(), pinMaterial);
-  pinNode.SetLocalPosition({0, geo::kPinTipRadius, geo::kThickness + 0.12f});
+  pinNode.SetLocalPosition({along * geo::kPinTipRadius, geo::kThickness + 0.12f});
+  pinNode.SetLocalEulerAngles({0, 0, geo::kPinAngle - 90});
   auto& trigger = pinNode.AddComponent<engine::Trigger>();
   trigger.shape = engine::TriggerShape::Sphere;
   trigger.center = {0, 0.25f, -0.12f};
@@ -83,7 +88,7 @@ void PinSet(Node& wheel, const std::string& suffix, Node*& pin, Node*& hitPin, N
 
   Node& hit = MeshNode(wheel, "WheelHitPin" + suffix, geo::PinMesh(), pinMaterial);
   hit.SetLocalPosition(
-      {0, (geo::kInnerRadius + geo::kOuterRadius) / 2 + 1.5f, geo::kThickness + 3.0f});
+      {along * ((geo::kInnerRadius + geo::kOuterRadius) / 2 + 1.5f), geo::kThickness + 3.0f});
   hit.SetLocalEulerAngles({-90, 0, 0});  // local up now points at the slice face (-z)
   hitPin = &hit;
 

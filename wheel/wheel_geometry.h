@@ -15,8 +15,10 @@
 
 namespace quillora::wheel_geometry {
 
-// Where the pin stands: straight up.
-inline constexpr float kPinAngle = 90.0f;
+// Where the pin stands, in the wheel's own plane. The resting pose (Euler -16.2, 174.5, 14.4
+// degrees, seen by the camera down +z) turns the wheel's local 90 degrees some 13.5 degrees
+// right of the top on screen; local 77 degrees is what the player sees straight up.
+inline constexpr float kPinAngle = 77.0f;
 inline constexpr float kInnerRadius = 1.6f;
 inline constexpr float kOuterRadius = 10.0f;
 inline constexpr float kThickness = 0.9f;

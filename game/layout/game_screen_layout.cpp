@@ -135,9 +135,9 @@ void BuildTrivia(Node& panel) {
   answer.AddComponent<engine::OpacityGroup>();
   Label(answer, "AnswerTitle", T("Game/Answer"), kTop, {0, -34}, {700, 50},
         Style(36, {1, 1, 1, 0.8f}, true));
-  Label(answer, "AnswerText", "", kCenter, {0, -18}, {640, 110}, Display(58, pal::kWhite, 30));
-  ButtonBox(answer, "HideAnswer", T("Game/Hide answer"), {{1, 0.5f}, {1, 0.5f}}, {-90, 0},
-            {150, 80}, {1, 1, 1, 0.25f}, Style(32, pal::kWhite, true, 22));
+  Label(answer, "AnswerText", "", kCenter, {-100, -18}, {580, 110}, Display(58, pal::kWhite, 26));
+  ButtonBox(answer, "HideAnswer", T("Game/Hide answer"), {{1, 0.5f}, {1, 0.5f}}, {-110, 0},
+            {190, 80}, {1, 1, 1, 0.25f}, Style(32, pal::kWhite, true, 20));
   Node& show = ButtonBox(panelT, "ShowAnswer", T("Game/Show answer"), kStretch, {0, 0}, {0, 0},
                          pal::kSky, Display(56, pal::kWhite, 30), sprites::kRounded);
   Label(show, "Hint", T("Banner/Trivia"), kBottom, {0, 30}, {780, 44},

@@ -1,5 +1,7 @@
 #include "game/layout/layout_kit.h"
 
+#include <algorithm>
+
 #include "engine/scene/panel.h"
 #include "engine/scene/press_feedback.h"
 #include "ui/metrics.h"
@@ -78,7 +80,9 @@ engine::Node& ButtonBox(engine::Node& parent, std::string name, std::string text
   engine::Node& node = Panel(parent, std::move(name), anchor, position, size, color, sprite);
   node.AddComponent<engine::Button>();
   node.AddComponent<engine::PressFeedback>();
-  if (!text.empty()) Label(node, "Label", std::move(text), kStretch, {0, 0}, {-24, 0}, style);
+  // Room at the ends in proportion to the button's height, so a long word never touches them.
+  const float ends = std::max(24.0f, size.y * 0.4f);
+  if (!text.empty()) Label(node, "Label", std::move(text), kStretch, {0, 0}, {-ends, 0}, style);
   return node;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/engine.h"
+#include "engine/scene/camera.h"
 #include "engine/screens/screen_manager.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"
@@ -174,6 +175,50 @@ TEST_F(WheelTest, ThousandSpinsLandOnTheChosenLabel) {
       "[ spins ] %d spins: %d on the chosen label (the first slice carrying it), %d on a "
       "border, %d missed\n",
       spins, hits, onBorder, missed);
+}
+
+// For every slice template: the first slice turned to local angle -sigma/2 lies centred under
+// the pin (the hit pin's ray finds it up to just short of either border, and its neighbour just
+// past), and the resting wheel shows the pin straight above its hub to the game's camera.
+TEST_F(WheelTest, APinStraightAboveTheHubOverTheMiddleOfASliceTurnedToMinusHalfASlice) {
+  engine::Node& cameraNode = root->AddChild("Camera");
+  auto& camera = cameraNode.AddComponent<engine::Camera>();
+  camera.fieldOfView = 38;
+  const float aspect = 1080.0f / 1920.0f;
+  for (int count : {7, 8, 10, 11, 12}) {
+    SCOPED_TRACE(std::to_string(count) + " slices");
+    builder.transforms.clear();
+    while (assets.wheelPieces->ChildCount() > 0) assets.wheelPieces->Child(0).Detach();
+    builder.InstantWheel(Roster(count));
+    RunUntilIntroEnds();
+    engine::Current().Tweens().Kill(assets.wheelPieces);
+    const float sigma = 360.0f / static_cast<float>(count);
+    struct Turn {
+      float degrees;
+      size_t slice;  // the slice the ray must find
+    };
+    for (Turn turn :
+         {Turn{-sigma / 2, 0}, Turn{-sigma / 2 + (sigma / 2 - 0.3f), 0},
+          Turn{-sigma / 2 - (sigma / 2 - 0.3f), 0}, Turn{-sigma / 2 - (sigma / 2 + 0.3f), 1},
+          Turn{-sigma / 2 + (sigma / 2 + 0.3f), size_t(count - 1)}}) {
+      assets.wheelPieces->SetLocalEulerAngles({0, 0, turn.degrees});
+      EXPECT_EQ(controller.SliceUnderPin(), builder.transforms[turn.slice])
+          << "turned to " << turn.degrees;
+    }
+    assets.wheelPieces->SetLocalEulerAngles({0, 0, 0});
+
+    // The resting pose, the floating parent still.
+    engine::Current().Tweens().Kill(assets.wheelParent);
+    engine::Current().Tweens().Kill(assets.wheel);
+    assets.wheelParent->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    assets.wheel->SetLocalPosition(controller.wheelPosStart - assets.wheelParent->LocalPosition());
+    assets.wheel->SetLocalRotation(controller.wheelRotStart);
+    const glm::vec3 hub = camera.WorldToViewport(assets.wheel->WorldPosition(), aspect);
+    const glm::vec3 pin = camera.WorldToViewport(assets.wheelPinIOS->WorldPosition(), aspect);
+    const float onScreen =
+        glm::degrees(std::atan2((pin.y - hub.y) * 1920.0f, (pin.x - hub.x) * 1080.0f));
+    EXPECT_NEAR(onScreen, 90.0f, 1.0f) << "the pin's direction from the hub on screen";
+  }
 }
 
 TEST_F(WheelTest, TurnLastsThreeSecondsOrOneAndAHalfAtDoubleSpeed) {

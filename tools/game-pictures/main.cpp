@@ -55,7 +55,7 @@ void Packs() {
   party.name = "Classic";
   party.free = true;
   party.sprite = Icon("pack_classic");
-  party.color = "5C8D28";
+  party._color = {0x5C / 255.0f, 0x8D / 255.0f, 0x28 / 255.0f, 1};
   party.challenges = {Card(50001,
                            "{Player1}, tell the group your most embarrassing moment. "
                            "Refuse and take {sips} strike(s).")};
@@ -63,7 +63,7 @@ void Packs() {
   brain.main_category = 61;
   brain.name = "Brain Freeze";
   brain.sprite = Icon("pack_brain_freeze");
-  brain.color = "1E88E5";
+  brain._color = {0x1E / 255.0f, 0x88 / 255.0f, 0xE5 / 255.0f, 1};
   GameData::Levels() = {party, brain};
   GameData::SelectedCategories() = GameData::Levels();
 }
