@@ -63,7 +63,6 @@ PlayerListViews BuildPlayerList(Node& parent, bool onboarding) {
   v.objLogoIOS = &logoIos;
 
   ui::ScrollList list = ui::AddScrollList(root, "Scroll", Anchor::Stretch, {0, 0}, {0, 0});
-  list.view.SetOffsets({0, 540}, {0, -380});
   auto* view = list.view.GetComponent<engine::ScrollView>();
   list.content.SetHeight(50);
   view->SetInsets({v.topScrollview, v.bottomScrollview, 0, 0});
@@ -94,7 +93,30 @@ PlayerListViews BuildPlayerList(Node& parent, bool onboarding) {
   v.btnPlayCta =
       &ui::AddPrimaryButton(root, "Play", TextLookup::GetText("Player/Next"), Anchor::Bottom,
                             {0, 130}, {760, 170}, pal::kAccent, ui::icons::kPlay);
+  v.onboarding = onboarding;
+  ArrangePlayerList(v, false);
   return v;
+}
+
+void ArrangePlayerList(const PlayerListViews& v, bool landscape) {
+  if (!landscape) {
+    v.playerScrollRect->SetOffsets({0, 540}, {0, -380});
+    v.objLogoAndroid->SetAnchoredPosition({0, v.objLogoAndroid->AnchoredPosition().y});
+    v.objNotEnough->SetAnchoredPosition({0, 500});
+    v.WarningTooManyPlayers->SetAnchoredPosition({0, 640});
+    v.btnAddPlayer->SetAnchoredPosition({0, 330});
+    v.btnPlayCta->SetAnchoredPosition({0, 130});
+    return;
+  }
+  // 1920 x 1080: the left column (60 to 1020) holds the heading and the list, the right one
+  // (about 1060 to 1820) the buttons, stacked about the middle of the screen's height.
+  constexpr float kLeft = -420, kRight = 480;
+  v.playerScrollRect->SetOffsets({60, 40}, {-900, v.onboarding ? -430.0f : -340.0f});
+  v.objLogoAndroid->SetAnchoredPosition({kLeft, v.objLogoAndroid->AnchoredPosition().y});
+  v.objNotEnough->SetAnchoredPosition({kRight, 700});
+  v.WarningTooManyPlayers->SetAnchoredPosition({kRight, 680});
+  v.btnAddPlayer->SetAnchoredPosition({kRight, 500});
+  v.btnPlayCta->SetAnchoredPosition({kRight, 300});
 }
 
 }  // namespace quillora

@@ -24,9 +24,14 @@ struct PlayerListViews {
   // clips to): it runs from below the heading to above the buttons.
   float topScrollview = 20;
   float bottomScrollview = 20;
+  bool onboarding = false;  // built for the onboarding's page, under its own header
 };
 
 // Builds the list under `parent`. `onboarding` leaves room for the page's own header.
 PlayerListViews BuildPlayerList(engine::Node& parent, bool onboarding);
+// Places the list's parts for a tall screen (the list between the heading and the buttons
+// under it) or a wide one (heading and list on the left, the buttons beside them on the
+// right). The player list calls it whenever the screen turns.
+void ArrangePlayerList(const PlayerListViews& views, bool landscape);
 
 }  // namespace quillora

@@ -16,6 +16,7 @@
 #include "storage/game_data.h"
 #include "storage/player_service.h"
 #include "storage/roster_storage.h"
+#include "ui/orientation.h"
 
 namespace quillora {
 namespace {
@@ -67,6 +68,13 @@ void PlayerUI::Initialise() {
     if (_listening) KeyboardHidden();
   });
   _addButtonY = _views.btnAddPlayer->AnchoredPosition().y;
+  // A phone turned on its side (or a wide window) puts the buttons beside the list.
+  ui::OnOrientation(*_views.root, [this](bool landscape) {
+    // The add button's new place wins over a move towards its old one.
+    _addButtonMove.Kill();
+    ArrangePlayerList(_views, landscape);
+    _addButtonY = _views.btnAddPlayer->AnchoredPosition().y;
+  });
 }
 
 void PlayerUI::StartBegin(Models::SegmentType segment) {
@@ -374,7 +382,7 @@ void PlayerUI::KeyboardShown(float height) {
   insets.bottom = bottom;
   tw::ScrollInsetsTo(*_views.playerScrollRect, insets, 0.2);
   if (bottom > _addButtonY)
-    tw::MoveAnchoredY(*_views.btnAddPlayer, bottom - _views.addButtonHeight, 0.2);
+    _addButtonMove = tw::MoveAnchoredY(*_views.btnAddPlayer, bottom - _views.addButtonHeight, 0.2);
 }
 
 void PlayerUI::KeyboardHidden() {
@@ -385,7 +393,7 @@ void PlayerUI::KeyboardHidden() {
   insets.top = topScrollview;
   insets.bottom = bottomScrollview;
   tw::ScrollInsetsTo(*_views.playerScrollRect, insets, 0.2);
-  tw::MoveAnchoredY(*_views.btnAddPlayer, _addButtonY, 0.2);
+  _addButtonMove = tw::MoveAnchoredY(*_views.btnAddPlayer, _addButtonY, 0.2);
 }
 
 }  // namespace quillora

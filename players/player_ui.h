@@ -13,6 +13,7 @@
 #include "engine/scene/node.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
+#include "engine/tweens/tween.h"
 #include "models/enums.h"
 #include "models/player.h"
 #include "players/nickname_pool.h"
@@ -106,6 +107,7 @@ class PlayerUI : public engine::Component, public engine::StepOwner {
   bool _initialised = false, _begun = false, _listening = false, _showingTooMany = false;
   bool _relayoutPending = false;
   float _addButtonY = 0;
+  engine::Tween _addButtonMove;  // the add button's move out of the keyboard's way and back
   KeyboardManager* _keyboard = nullptr;
   engine::StepOwner _scroll;  // the running scroll, stopped by the next one
   uint64_t _rowSerial = 0;

@@ -10,6 +10,7 @@
 #include "ui/icons.h"
 #include "ui/layout.h"
 #include "ui/metrics.h"
+#include "ui/orientation.h"
 #include "ui/overlay_panel.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"

@@ -4,9 +4,8 @@
 // middle, plus what such panels need to stay whole on any screen. A card keeps its size while
 // it fits; where the screen is too small for it (a phone turned on its side), it shrinks as a
 // whole so that every row stays on screen. Layouts that have a better arrangement for a wide
-// screen give it with OnOrientation.
+// screen give it with ui::OnOrientation (ui/orientation.h).
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,19 +46,5 @@ class FitInParent : public engine::Behaviour {
  private:
   float _margin;
 };
-
-// Calls `arrange(landscape)` on the first frame and whenever `node` turns between taller than
-// wide and wider than tall (a phone turned, a window reshaped). Lives on `node`.
-class OrientationWatch : public engine::Behaviour {
- public:
-  explicit OrientationWatch(std::function<void(bool landscape)> arrange);
-  void Check();
-  bool Landscape() const { return _landscape == 1; }
-
- private:
-  std::function<void(bool)> _arrange;
-  int _landscape = -1;  // not yet known
-};
-OrientationWatch& OnOrientation(Node& node, std::function<void(bool landscape)> arrange);
 
 }  // namespace quillora::ui

@@ -1,0 +1,182 @@
+// The screens and panels on a wide screen (a phone on its side, a window wider than tall:
+// the canvas turns to 1920 x 1080), built headless as the app builds them: every button a
+// player can press lies inside the screen, none covers another, and the Player screen's list
+// keeps room for its rows beside its buttons.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "custom/custom_challenge_file.h"
+#include "engine/engine.h"
+#include "engine/scene/button.h"
+#include "engine/scene/node.h"
+#include "engine/screens/screen_manager.h"
+#include "players/player_ui.h"
+#include "startup/screen_registry.h"
+#include "storage/game_data.h"
+#include "storage/roster_storage.h"
+#include "tests/support/test_context.h"
+#include "ui/fonts.h"
+
+namespace quillora {
+namespace {
+
+using engine::Node;
+
+constexpr glm::vec2 kWide{1920, 1080};
+constexpr float kSlack = 1;
+
+struct Box {
+  glm::vec2 min, max;
+  bool Inside(const Box& o) const {
+    return min.x >= o.min.x - kSlack && min.y >= o.min.y - kSlack && max.x <= o.max.x + kSlack &&
+           max.y <= o.max.y + kSlack;
+  }
+  bool Overlaps(const Box& o) const {
+    return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
+           o.min.y < max.y - kSlack;
+  }
+};
+
+Box BoxOf(const Node& node) {
+  const auto corners = node.WorldCorners();
+  Box box{glm::vec2(corners[0]), glm::vec2(corners[0])};
+  for (const auto& c : corners) {
+    box.min = glm::min(box.min, glm::vec2(c));
+    box.max = glm::max(box.max, glm::vec2(c));
+  }
+  return box;
+}
+
+std::string PathOf(const Node& node) {
+  std::string path = node.Name();
+  for (const Node* p = node.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+bool IsAncestor(const Node& a, const Node& b) {
+  for (const Node* p = b.Parent(); p; p = p->Parent())
+    if (p == &a) return true;
+  return false;
+}
+
+// The buttons a player could press now: active, interactable, not faded out.
+void PressableButtons(const Node& node, std::vector<const Node*>& out) {
+  if (!node.ActiveSelf()) return;
+  if (const auto* button = node.GetComponent<engine::Button>();
+      button && button->IsPressable() && node.Size().x > 0)
+    out.push_back(&node);
+  for (const auto& child : node.Children()) PressableButtons(*child, out);
+}
+
+class LandscapeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::InstallTestContext(data.Path());
+    ui::fonts::Register();
+    RegisterScreens(screens());
+    GameData::Players() = {Models::Player("Alexandra"), Models::Player("Bartholomew"),
+                           Models::Player("Chloé")};
+    GameData::SavePlayerList();  // the Player screen shows the stored list
+  }
+  void TearDown() override { Context::Uninstall(); }
+  engine::ScreenManager& screens() { return engine::ScreenManager::Current(); }
+  engine::Engine& eng() { return engine::Current(); }
+
+  // Runs as the window does on a wide screen: every root takes the turned canvas each frame.
+  void RunWide(double seconds) {
+    for (double t = 0; t < seconds; t += 1.0 / 60) {
+      for (Node* root : screens().Roots())
+        if (root && root->IsUi() && root->Size() != kWide) root->SetSize(kWide);
+      eng().RunFrames(1);
+    }
+  }
+  // Every pressable button of `top` (the current overlay, or the screen) inside the screen
+  // and clear of every other one (a button inside another, such as a row's switch, is fine).
+  void CheckButtons(const Node& top, const std::string& where) {
+    const Box screen{-kWide / 2.0f, kWide / 2.0f};
+    std::vector<const Node*> buttons;
+    PressableButtons(top, buttons);
+    EXPECT_FALSE(buttons.empty()) << where;
+    // A dim over the whole screen that closes its panel is under everything, not beside it.
+    std::erase_if(buttons, [&](const Node* b) { return screen.Inside(BoxOf(*b)); });
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const Box a = BoxOf(*buttons[i]);
+      EXPECT_TRUE(a.Inside(screen)) << where << ": " << PathOf(*buttons[i]) << " leaves the screen";
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        if (IsAncestor(*buttons[i], *buttons[j]) || IsAncestor(*buttons[j], *buttons[i])) continue;
+        EXPECT_FALSE(a.Overlaps(BoxOf(*buttons[j])))
+            << where << ": " << PathOf(*buttons[i]) << " covers " << PathOf(*buttons[j]);
+      }
+    }
+  }
+
+  testing::TempFolder data;
+};
+
+TEST_F(LandscapeTest, ThePlayerScreenShowsItsRowsBesideItsButtons) {
+  screens().LoadScreen("Player");
+  RunWide(PlayerUI::kConfigWaitSeconds + 3);  // no configuration service here
+  Node& root = screens().CurrentScreen()->Root();
+  Node* list = root.Find("Scroll");
+  ASSERT_NE(list, nullptr);
+  const Box view = BoxOf(*list);
+  // Room for at least three rows of the list.
+  EXPECT_GE(view.max.y - view.min.y, 3 * 171.0f);
+  int rows = 0;
+  for (const auto& row : list->Find("Content")->Children()) {
+    if (!row->ActiveSelf()) continue;
+    ++rows;
+    EXPECT_TRUE(BoxOf(*row).Inside(view)) << row->Name() << " is cut by the list's edge";
+  }
+  EXPECT_EQ(rows, 3);
+  for (const char* name : {"AddPlayer", "Play", "Logo"}) {
+    Node* node = root.Find(name);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_FALSE(BoxOf(*node).Overlaps(view)) << name << " lies over the list";
+  }
+  CheckButtons(root, "Player");
+}
+
+TEST_F(LandscapeTest, EveryPanelStaysOnTheScreenWithItsButtonsApart) {
+  ASSERT_TRUE(
+      CustomChallengeFile::Save({{"<b>{Player1}</b> and <b>{Player2}</b> swap glasses, "
+                                  "then both take {sips}.",
+                                  111111, 1}}));
+  for (const char* over : {"Player", "Level"}) {
+    screens().LoadScreen(over);
+    RunWide(3);
+    CheckButtons(screens().CurrentScreen()->Root(), over);
+    for (const std::string& name : screens().OverlayNames()) {
+      const std::string where = name + " over " + over;
+      Node* overlay = screens().OpenOverlay(name);
+      ASSERT_NE(overlay, nullptr) << where;
+      RunWide(1.5);
+      CheckButtons(*overlay, where);
+      auto press = [&](const char* button) {
+        auto* b = overlay->FindComponent<engine::Button>(button);
+        ASSERT_NE(b, nullptr) << where << ": " << button;
+        b->Click();
+        RunWide(1.5);
+      };
+      if (name == "Settings") {
+        press("LanguageButton");
+        CheckButtons(*overlay->Find("ObjLanguage"), where + ", language list");
+        press(over == std::string("Player") ? "Lang_French" : "Lang_Greek");
+        CheckButtons(*overlay->Find("ConfirmLanguage"), where + ", confirmation");
+      }
+      if (name == "OwnChallenge") {
+        press("BtnNew");
+        CheckButtons(*overlay->Find("Edition"), where + ", editor");
+      }
+      screens().CloseOverlay(name);
+      RunWide(0.5);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillora
