@@ -85,11 +85,16 @@ int main(int argc, char** argv) {
     exitCode = app::RunWindowed(ctx, windowOptions);
   }
   const bool restart = ctx.Device().RestartRequested();
+  // A language asked for on the command line would win again over the one just chosen.
+  const std::vector<std::string> restartArgs =
+      ctx.Settings().languageAsked
+          ? AppSettings::WithLanguage(allArgs, ctx.Localization().CurrentLanguage())
+          : allArgs;
   Context::Uninstall();
   // A language change ends the app: a desktop start goes on in the new language by itself.
   if (restart) {
     std::string error;
-    RelaunchSelf(OwnExecutable(allArgs.front()), allArgs, &error);
+    RelaunchSelf(OwnExecutable(allArgs.front()), restartArgs, &error);
     std::fprintf(stderr, "quillora: cannot start again: %s\n", error.c_str());
   }
   return exitCode;

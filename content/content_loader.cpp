@@ -1,5 +1,6 @@
 #include "content/content_loader.h"
 
+#include "content/content_cache.h"
 #include "content/content_language.h"
 
 #include <exception>
@@ -126,9 +127,9 @@ std::optional<ServerResponse> FromServer(const HttpResult& result) {
   std::optional<ServerResponse> catalogue = ParseCatalogue(result.Text(), error);
   if (!catalogue) return FailedToParse(error);
   // A live catalogue that cannot be kept is still used: only the next offline start misses it.
-  if (!Context::Current().Files().WriteBytes(CachePath(), result.body))
-    Context::Current().Logger().Warn("could not write the catalogue cache " + CachePath() +
-                                     ": the next start without a connection has no catalogue");
+  if (FileSystem& files = Context::Current().Files(); !files.WriteBytes(CachePath(), result.body))
+    Context::Current().Logger().Warn("could not keep the catalogue (" + files.LastError() +
+                                     "): the next start without a connection has none");
   Context::Current().State<CatalogueOrigin>().source = "live from " + result.url;
   return Finish(std::move(*catalogue));
 }
@@ -136,7 +137,7 @@ std::optional<ServerResponse> FromServer(const HttpResult& result) {
 std::optional<ServerResponse> FromCache(const HttpResult& result) {
   Context& ctx = Context::Current();
   const std::string path = CachePath();
-  if (!ctx.Files().Exists(path)) {
+  if (!ContentCache::Usable() || !ctx.Files().Exists(path)) {
     ctx.Logger().Write("Failed to load content. Error: " + result.error);
     ctx.Logger().Warn("no catalogue: the content server failed at " + result.url + " (" +
                       result.error + ") and there is no cached copy at " + path);
@@ -226,6 +227,7 @@ std::string ContentLoader::ImageUrl() {
 }
 
 engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
+  ContentCache::ForgetOtherLanguages();
   HttpRequest request;
   request.url = Endpoints::CatalogueUrl(ContentLanguage::Name());
   request.timeoutSeconds = Endpoints::kCatalogueTimeoutSeconds;

@@ -1,5 +1,6 @@
 #include "content/load_level_data.h"
 
+#include "content/content_cache.h"
 #include "content/content_language.h"
 #include "platform/http/http_result.h"
 
@@ -95,8 +96,11 @@ void LoadLevelData::FailedLoad(Category& category) {
   Context& ctx = Context::Current();
   ctx.Logger().Write("FAIOLEDDDDDD");
   std::optional<std::vector<Models::Challenge>> list;
-  if (auto text = ctx.Files().ReadText(CacheFilePath(category.main_category)))
+  if (!ContentCache::Usable()) {
+    // The files hold another language's cards.
+  } else if (auto text = ctx.Files().ReadText(CacheFilePath(category.main_category))) {
     list = ReadChallenges(*text);
+  }
   if (!list) {
     ctx.Logger().Write("Error loading challenges for category: " + category.name);
     return;

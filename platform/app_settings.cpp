@@ -1,5 +1,6 @@
 #include "platform/app_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -211,7 +212,8 @@ const std::vector<Setting>& SettingsTable() {
       Choice("environment", "environment", "NAME", &Settings::environment,
              {"production", "staging"}, "remote configuration to use"),
       Language("language", "language", &Settings::language,
-               "language to start in when none is remembered (ignoring case)"),
+               "language of this run, over the one chosen in the game (ignoring case); in the "
+               "settings file: the language of a first start"),
       {"seed", "seed", "N", "fixed random seed, for replays", "from the operating system",
        FileKind::UnsignedOrNull, false,
        [](Settings& s, std::string_view v) -> std::optional<std::string> {
@@ -511,11 +513,22 @@ std::string AppSettings::ApplyJson(const std::string& json) {
   Json doc;
   try {
     doc = Json::parse(json, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "line".
+  } catch (const Json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." counts a token
+    // that a line feed ended as column 0 of the line; the place is counted here instead, from
+    // the last byte read (1-based), and the reason taken from after the place.
     std::string what = e.what();
-    if (auto at = what.find("line "); at != std::string::npos) what = what.substr(at);
-    return "not valid JSON: " + what;
+    if (auto at = what.find(": ", what.find("line ")); at != std::string::npos)
+      what = what.substr(at + 2);
+    const size_t last = std::min<size_t>(std::max<size_t>(e.byte, 1), json.size() + 1) - 1;
+    const size_t lineStart = last == 0 ? 0 : json.rfind('\n', last - 1) + 1;
+    const size_t line =
+        1 + static_cast<size_t>(
+                std::count(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(last), '\n'));
+    return "not valid JSON: line " + std::to_string(line) + ", column " +
+           std::to_string(last - lineStart + 1) + ": " + what;
+  } catch (const Json::exception& e) {
+    return std::string("not valid JSON: ") + e.what();
   }
   if (!doc.is_object()) return "not a JSON object";
   // All or nothing: a file with one mistyped value changes no setting.
@@ -567,14 +580,34 @@ AppSettings::CommandLine AppSettings::Parse(int argc, const char* const* argv) {
                               "; using the built-in settings");
   }
 
+  const Setting* language = Find("language");
   for (const auto& row : SettingsTable())
     if (auto error = ApplyEnv(s, row)) return fail(*error);
+  if (const char* value = std::getenv(EnvName(language->flag).c_str()); value && *value)
+    s.languageAsked = true;
 
   for (int i = 1; i < argc; ++i) {
     Word word = ReadWord(argc, argv, i);
     if (auto error = ApplyWord(s, word)) return fail(*error);
+    if (word.setting == language) s.languageAsked = true;
   }
   return line;
+}
+
+std::vector<std::string> AppSettings::WithLanguage(const std::vector<std::string>& args,
+                                                   std::string_view language) {
+  std::vector<std::string> kept;
+  std::vector<const char*> argv;
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  for (int i = 0; i < static_cast<int>(argv.size()); ++i) {
+    const int first = i;
+    if (i > 0 &&
+        ReadWord(static_cast<int>(argv.size()), argv.data(), i).setting == Find("language"))
+      continue;
+    kept.insert(kept.end(), args.begin() + first, args.begin() + i + 1);
+  }
+  kept.push_back("--language=" + std::string(language));
+  return kept;
 }
 
 std::optional<int> AppSettings::Answer(const CommandLine& line, std::FILE* out, std::FILE* err) {

@@ -45,8 +45,12 @@ struct AppSettings {
   std::string appVersion = "1.0.0";
   // Fixed random seed (tests, replays); absent means seeded from the operating system.
   std::optional<uint64_t> seed;
-  // Language to start in when none is remembered yet (a name of the localisation table).
+  // A name of the localisation table: the language of a first start, before the player has
+  // chosen one in the game; with languageAsked, the language of this run whatever was chosen.
   std::string language = "English";
+  // The language was asked for this run, by its flag or its environment variable (the
+  // settings file only gives the first start's language).
+  bool languageAsked = false;
   // Scales every HTTP time-out (tests shrink them; the shipped value is 1).
   double timeoutScale = 1.0;
   // Headless: number of frames to run (0: until the program quits by itself).
@@ -90,6 +94,11 @@ struct AppSettings {
   // The --help text, made from the settings table.
   static std::string HelpText();
   static std::string VersionText();
+
+  // The command line `args` (args[0] included) with its language options replaced by
+  // --language=<language>: the start after a language change runs in the new language.
+  static std::vector<std::string> WithLanguage(const std::vector<std::string>& args,
+                                               std::string_view language);
 
   // Applies a settings file's JSON object over these values; all or nothing. Returns an
   // empty string on success, else the reason (the key and what it must be, or where the

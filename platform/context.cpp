@@ -47,6 +47,16 @@ AppSettings Completed(AppSettings settings) {
   return settings;
 }
 
+// The data folder, made when missing; a folder that cannot keep files is said at once, before
+// the services that keep their files there say what they do instead.
+FileSystem OpenDataFolder(const std::string& folder, Log& log) {
+  FileSystem files(folder);
+  if (auto problem = files.DataFolderProblem())
+    log.Warn("the data folder " + files.DataFolder() + " cannot be used (" + *problem +
+             "): preferences, cached content and analytics last only for this run");
+  return files;
+}
+
 // Echo is set before any service is made, so what they log while starting reaches stderr too.
 Log MakeLog(bool echo) {
   Log log;
@@ -59,7 +69,7 @@ Context::Context(Parts parts)
     : _settings(Completed(std::move(parts.settings))),
       _log(MakeLog(_settings.echoLog)),
       _random(_settings.seed ? *_settings.seed : Random::SeedFromOs()),
-      _files(_settings.dataDir),
+      _files(OpenDataFolder(_settings.dataDir, _log)),
       _localization(*(
           _prefs = parts.prefs
                        ? std::move(parts.prefs)
@@ -69,10 +79,12 @@ Context::Context(Parts parts)
       _device(parts.device ? std::move(parts.device)
                            : std::make_unique<DesktopDevice>(_log, _settings.appVersion)) {
   if (auto table = _resources.File("localization.json")) {
-    if (!_localization.Load(*table, _settings.language))
-      _log.Write("Localization table could not be read");
+    if (!_localization.Load(*table, _settings.language, _settings.languageAsked))
+      _log.Warn("the localisation table " + _resources.Root() +
+                "/localization.json could not be read (not an object of \"languages\" and "
+                "\"terms\"): the app shows no texts");
   } else {
-    _log.Write("Localization table not found in " + _resources.Root());
+    _log.Warn("no localisation table in " + _resources.Root() + ": the app shows no texts");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +16,9 @@ namespace fs = std::filesystem;
 
 FileSystem::FileSystem(std::string dataFolder) : _dataFolder(std::move(dataFolder)) {
   while (_dataFolder.size() > 1 && _dataFolder.back() == '/') _dataFolder.pop_back();
-  CreateFolder(_dataFolder);
+  std::error_code ec;
+  fs::create_directories(_dataFolder, ec);
+  if (ec) _folderError = ec.message();
 }
 
 namespace {
@@ -95,16 +98,23 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 }  // namespace
 
+bool FileSystem::Failed(const std::string& what, int error) {
+  _lastError = what + ": " + std::strerror(error);
+  return false;
+}
+
 bool FileSystem::WriteAtomic(const std::string& path, const void* data, size_t size) {
   // The temporary name carries the process id so two processes never share one.
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed("cannot write " + path, errno);
   bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) ok = false, error = errno;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
+  if (!ok) {
     ::unlink(temp.c_str());
-    return false;
+    return Failed("cannot write " + path, error);
   }
   RemoveStaleTemporaries(path);
   SyncFolderOf(path);
@@ -124,7 +134,19 @@ bool FileSystem::Delete(const std::string& path) {
 bool FileSystem::CreateFolder(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
+  if (fs::is_directory(path, ec)) return true;
+  // A file where the folder (or one of its parents) should be reads as "File exists" or "Not a
+  // directory"; say which.
+  if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+  _lastError = "cannot make the folder " + path + ": " + ec.message();
+  return false;
+}
+
+std::optional<std::string> FileSystem::DataFolderProblem() const {
+  if (!FolderExists(_dataFolder))
+    return _folderError.empty() ? std::strerror(ENOTDIR) : _folderError;
+  if (::access(_dataFolder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return std::nullopt;
 }
 
 bool FileSystem::FolderExists(const std::string& path) const {

@@ -30,9 +30,19 @@ class FileSystem {
   bool CreateFolder(const std::string& path);
   bool FolderExists(const std::string& path) const;
 
+  // Why the data folder cannot keep files (it is a file, it cannot be made, it is read-only),
+  // in the operating system's words; nullopt when it is a folder this process can write in.
+  std::optional<std::string> DataFolderProblem() const;
+  // The operating system's reason for the last write or folder creation that failed.
+  const std::string& LastError() const { return _lastError; }
+
  private:
   bool WriteAtomic(const std::string& path, const void* data, size_t size);
+  bool Failed(const std::string& what, int error);
   std::string _dataFolder;
+  std::string _lastError;
+  // Why the data folder could not be made, when it could not.
+  std::string _folderError;
 };
 
 }  // namespace quillora

@@ -7,7 +7,7 @@
 
 namespace quillora {
 
-bool LocalizationTable::Load(std::string_view json, std::string_view fallback) {
+bool LocalizationTable::Load(std::string_view json, std::string_view fallback, bool fallbackWins) {
   if (!JsonNestingWithin(json)) return false;
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return false;
@@ -32,7 +32,9 @@ bool LocalizationTable::Load(std::string_view json, std::string_view fallback) {
   _languages = std::move(names);
   _terms = std::move(texts);
   const std::string remembered = _prefs.GetString(kLanguageKey);
-  if (LanguageIndex(remembered) >= 0)
+  if (fallbackWins && LanguageIndex(fallback) >= 0)
+    _current = std::string(fallback);
+  else if (LanguageIndex(remembered) >= 0)
     _current = remembered;
   else if (LanguageIndex(fallback) >= 0)
     _current = std::string(fallback);

@@ -25,8 +25,10 @@ class LocalizationTable {
 
   // Replaces the table with the parsed JSON; false (and the table unchanged) on a parse error.
   // The current language becomes the remembered one when it is enabled, else `fallback` when
-  // enabled, else the first enabled language.
-  bool Load(std::string_view json, std::string_view fallback = "English");
+  // enabled, else the first enabled language. With `fallbackWins` (a language asked for this
+  // run) `fallback` comes first, and the remembered language stays remembered.
+  bool Load(std::string_view json, std::string_view fallback = "English",
+            bool fallbackWins = false);
 
   const std::vector<std::string>& Languages() const { return _languages; }
   // Position of `name` among the enabled languages, or -1.

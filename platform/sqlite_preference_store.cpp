@@ -261,6 +261,10 @@ struct SqlitePreferenceStore::Impl {
   void Write(const std::string& line) const {
     if (log) log->Write(line);
   }
+  // A line the user must see (always on stderr).
+  void Warn(const std::string& line) const {
+    if (log) log->Warn(line);
+  }
 
   // Opens `file`, sets the journal up and checks that it really is a readable store.
   bool Open(const std::string& file, std::string* error) {
@@ -483,8 +487,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log)
   }
   // The store is held by another program, or the folder itself is unusable: keep the run going
   // on a store that lives in memory and leave the file as it is, so the next start reads it.
-  _impl->Write("Preference store " + path + " could not be used (" + error +
-               "); preferences are kept in memory for this run");
+  _impl->Warn("Preference store " + path + " could not be used (" + error +
+              "); preferences are kept in memory for this run");
   if (!_impl->Open(":memory:", &error))
     _impl->Write("Preference store: no store available (" + error + ")");
 }

@@ -55,7 +55,8 @@ std::string LoadedContentReport() {
   return text;
 }
 
-int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options) {
+int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options,
+                       std::FILE* err) {
   StartApp(context);
   engine::Engine& engine = context.State<engine::Engine>();
   engine::ScreenManager& screens = context.State<engine::ScreenManager>();
@@ -95,13 +96,18 @@ int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOption
 
   switch (stage) {
     case Stage::FatalError:
-      std::fputs("No catalogue could be had from the content server or the cache.\n", out);
+      std::fputs("quillora: No catalogue could be had from the content server or the cache.\n",
+                 err);
       return kHeadlessNoCatalogue;
     case Stage::ForcedUpdate:
-      std::fputs("This version is too old: the update is required.\n", out);
+      std::fprintf(err,
+                   "quillora: This version is too old: the update is required (version %s, "
+                   "the content server asks for %s or newer).\n",
+                   context.Device().AppVersion().c_str(), LoadingManager::MinimumVersion().c_str());
       return kHeadlessForcedUpdate;
     case Stage::Running:
-      std::fprintf(out, "The startup did not finish within %d frames.\n", options.maxFrames);
+      std::fprintf(err, "quillora: The startup did not finish within %d frames.\n",
+                   options.maxFrames);
       return kHeadlessOutOfFrames;
     case Stage::Onboarding:
     case Stage::Finished:

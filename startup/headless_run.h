@@ -29,8 +29,10 @@ inline constexpr int kHeadlessForcedUpdate = 4;
 // Installs the HTTP remote configuration and the analytics service of the settings, registers
 // the screens, opens "Loader" and reports once the catalogue is stored (the onboarding, when
 // due, waits for players who are not there). kHeadlessNoCatalogue when no catalogue can be
-// had, kHeadlessForcedUpdate when the installed version is too old.
-int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options = {});
+// had, kHeadlessForcedUpdate when the installed version is too old. The report goes to `out`;
+// why a start failed goes to `err` (the causes are warned on stderr as they happen).
+int RunHeadlessStartup(Context& context, std::FILE* out, const HeadlessRunOptions& options = {},
+                       std::FILE* err = stderr);
 
 // What GameData holds after the startup, as the report prints it.
 std::string LoadedContentReport();

@@ -186,14 +186,17 @@ int LoadingManager::CompareVersions(std::string_view first, std::string_view sec
   return 0;
 }
 
+std::string LoadingManager::MinimumVersion() {
+  const bool ios = Context::Current().Device().Platform() == PlatformKind::IPhone;
+  return ios ? RemoteServicesManager::GetRemoteString(
+                   RemoteConfigKeys::MinimumVersionForForceUpdateIOS, "1.0")
+             : RemoteServicesManager::GetRemoteString(
+                   RemoteConfigKeys::MinimumVersionForForceUpdateAndroid, "3.0");
+}
+
 bool LoadingManager::IsNeedToUpdate() {
   Context& ctx = Context::Current();
-  const bool ios = ctx.Device().Platform() == PlatformKind::IPhone;
-  const std::string minimum =
-      ios ? RemoteServicesManager::GetRemoteString(
-                RemoteConfigKeys::MinimumVersionForForceUpdateIOS, "1.0")
-          : RemoteServicesManager::GetRemoteString(
-                RemoteConfigKeys::MinimumVersionForForceUpdateAndroid, "3.0");
+  const std::string minimum = MinimumVersion();
   const std::string installed = ctx.Device().AppVersion();
   ctx.Logger().Write("Current version : " + installed + ", Remote version number : " + minimum);
   if (!ParseVersion(minimum)) {

@@ -56,6 +56,8 @@ class LoadingManager : public engine::Screen {
   // version) that is not a dotted version of 2 to 4 numbers never forces the update; that is
   // logged.
   static bool IsNeedToUpdate();
+  // The lowest version the remote configuration lets run on this platform.
+  static std::string MinimumVersion();
   // Negative when `first` is lower, 0 when equal, positive when higher; parts compared from
   // the left, a missing part lower than a present one (7.5 < 7.5.0). Texts that are not
   // versions compare as equal.

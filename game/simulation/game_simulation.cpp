@@ -76,7 +76,8 @@ bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::
   if (!RunUntil(
           engine, [&] { return finished; }, 60 * 120) ||
       !catalogue) {
-    std::fputs("No catalogue could be had from the content server or the cache.\n", out);
+    std::fputs("quillora: No catalogue could be had from the content server or the cache.\n",
+               stderr);
     return false;
   }
   GameData::Levels() = std::move(catalogue->categories);
@@ -93,7 +94,7 @@ bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::
       return nullptr;
     };
     if (!locate()) {
-      std::fprintf(out, "Pack %d is not in the catalogue.\n", number);
+      std::fprintf(stderr, "quillora: Pack %d is not in the catalogue.\n", number);
       continue;
     }
     bool loaded = false;

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/scene/button.h"
 #include "engine/screens/screen_manager.h"
+#include "platform/localization_table.h"
 #include "settings/settings_layout.h"
 #include "settings/settings_manager.h"
 #include "startup/headless_run.h"
@@ -23,13 +24,15 @@ enum class Source { ReferenceServer, ShippedTree };
 
 class LanguageChangeTest : public ContentServerTest, public ::testing::WithParamInterface<Source> {
  protected:
-  // A start of the app over the data folder with the real preference store, as the app has.
-  Context& Start() {
+  // A start of the app over the data folder with the real preference store, as the app has;
+  // `asked`: the language was given on the command line.
+  Context& Start(const std::string& language = "English", bool asked = false) {
     Context::Parts parts;
     AppSettings& s = parts.settings;
     s.dataDir = DataDir();
     s.seed = 12345;
-    s.language = "English";  // the same arguments on every start
+    s.language = language;  // by default the same arguments on every start
+    s.languageAsked = asked;
     s.contentRoot = GetParam() == Source::ShippedTree ? "file://" + TreeRoot() : Server().BaseUrl();
     s.iconRoot = s.contentRoot;
     Context::Install(nullptr);
@@ -109,6 +112,72 @@ TEST_P(LanguageChangeTest, ConfirmedOnTheGameScreenTheNextStartRunsInTheNewLangu
       frenchChallenges |= path.rfind("/v2/challenges/kv/fr/", 0) == 0;
     EXPECT_TRUE(frenchChallenges);
   }
+}
+
+// Whether the text has Cyrillic letters (two-byte UTF-8 sequences led by 0xD0 to 0xD3).
+bool HasCyrillic(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0xD0 && c <= 0xD3) return true;
+  return false;
+}
+
+// Every pack's name and every loaded card in Russian, or none of them.
+void ExpectAllRussian(bool russian) {
+  ASSERT_FALSE(GameData::Levels().empty());
+  int cards = 0;
+  for (const auto& pack : GameData::Levels()) {
+    EXPECT_EQ(HasCyrillic(pack.name), russian) << pack.name;
+    for (const auto& card : pack.challenges) {
+      ++cards;
+      EXPECT_EQ(HasCyrillic(card.text), russian) << card.id << " " << card.text;
+    }
+  }
+  EXPECT_GT(cards, 0);
+}
+
+// A language asked for on the command line wins for that run over the one remembered from the
+// game; the remembered one stays. The caches hold the language of the start that wrote them, so
+// no start shows the cards of another language, not even offline.
+TEST_P(LanguageChangeTest, TheLanguageAskedForWinsForItsRunAndTheCachesNeverMixLanguages) {
+  ServeShippedTree();
+  Start();
+  ctx().Localization().SetCurrentLanguage("French");  // chosen in the game earlier
+  Start();
+  ASSERT_EQ(ctx().Localization().CurrentLanguage(), "French");
+  ASSERT_EQ(RunStartup(), kHeadlessLoaded);
+  ExpectAllRussian(false);
+  ASSERT_TRUE(ctx().Files().Exists(DataFile("challenges_50.json")));
+  ASSERT_TRUE(ctx().Files().WriteText(DataFile("LoaderBackup.json"), "[]"));
+  ctx().Prefs().SetInt("ChangingLanguage", 1);
+
+  const size_t asked = Requests().size();
+  Start("Russian", /*asked=*/true);
+  EXPECT_EQ(ctx().Localization().CurrentLanguage(), "Russian");
+  ASSERT_EQ(RunStartup(), kHeadlessLoaded);
+  ExpectAllRussian(true);
+  EXPECT_EQ(ctx().Prefs().GetString(LocalizationTable::kLanguageKey), "French");
+  EXPECT_FALSE(ctx().Prefs().HasKey("ChangingLanguage"));
+  EXPECT_FALSE(ctx().Files().Exists(DataFile("LoaderBackup.json")));
+  if (GetParam() == Source::ReferenceServer) {
+    const std::vector<std::string> paths = Requests();
+    for (size_t i = asked; i < paths.size(); ++i)
+      EXPECT_EQ(paths[i].find("/fr/"), std::string::npos) << paths[i];
+    // Offline, the same command line gets the Russian cache.
+    StopServer();
+    Start("Russian", /*asked=*/true);
+    ASSERT_EQ(RunStartup(), kHeadlessLoaded);
+    ExpectAllRussian(true);
+    // The next start without it is in the remembered French: offline it has no cache, as the
+    // cache is Russian, rather than Russian cards under French screens.
+    Start();
+    EXPECT_EQ(ctx().Localization().CurrentLanguage(), "French");
+    EXPECT_EQ(RunStartup(), kHeadlessNoCatalogue);
+    EXPECT_FALSE(ctx().Files().Exists(DataFile("challenges_50.json")));
+    StartServer();
+  }
+  Start();
+  ASSERT_EQ(RunStartup(), kHeadlessLoaded);
+  ExpectAllRussian(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, LanguageChangeTest,

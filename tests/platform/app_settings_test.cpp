@@ -212,6 +212,30 @@ TEST(AppSettings, CommandLineTable) {
   EXPECT_EQ(version.out, "quillora 1.0.0 (build " + std::to_string(QUILLORA_BUILD_NUMBER) + ")\n");
 }
 
+// A language given by the flag or the variable is asked for this run; the settings file's only
+// starts a first run. The start after a language change asks for the new one instead.
+TEST(AppSettings, ALanguageAskedForAndTheRestartAfterALanguageChange) {
+  EXPECT_FALSE(LoadWith({}).languageAsked);
+  EXPECT_TRUE(LoadWith({"--language", "french"}).languageAsked);
+  {
+    ScopedEnv env{{"QUILLORA_LANGUAGE", "French"}};
+    EXPECT_TRUE(LoadWith({}).languageAsked);
+  }
+  TempFolder content;
+  std::ofstream(content.Path() + "/settings.json") << R"({"language": "French"})";
+  const AppSettings fromFile = LoadWith({"--content-dir", content.Path()});
+  EXPECT_EQ(fromFile.language, "French");
+  EXPECT_FALSE(fromFile.languageAsked);
+
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(AppSettings::WithLanguage({"quillora", "--language", "French", "--seed", "3",
+                                       "--language=Russian", "--headless"},
+                                      "Greek"),
+            (Args{"quillora", "--seed", "3", "--headless", "--language=Greek"}));
+  EXPECT_EQ(AppSettings::WithLanguage({"quillora", "--tour", "--language"}, "Greek"),
+            (Args{"quillora", "--tour", "--language", "--language=Greek"}));  // a folder's name
+}
+
 TEST(AppSettings, BadEnvironmentVariablesStopTheStartNamingTheVariable) {
   ScopedEnv env{{"QUILLORA_FRAMES", "lots"}};
   const Answered a = Answer({});

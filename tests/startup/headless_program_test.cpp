@@ -1,0 +1,269 @@
+// The program itself, started headless the way a user starts it: for each case its exit code and
+// every line it writes to stderr (the cause of each problem: the path, the address, the reason
+// from the operating system or the network), and what the start's summary says.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "platform/localization_table.h"
+#include "platform/sqlite_preference_store.h"
+#include "tests/support/test_context.h"
+
+namespace quillora::testing {
+namespace {
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the program with `args`, its output into files of `scratch`; with `asNobody` (when this
+// process is root, which no file permission stops) as the unprivileged user.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& scratch,
+                   bool asNobody = false) {
+  const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) _exit(125);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(125);
+    // Only the arguments decide: no setting of the environment this test runs in.
+    for (char** env = environ; *env;)
+      if (std::string_view(*env).rfind("QUILLORA_", 0) == 0) {
+        const std::string name(*env, std::string_view(*env).find('='));
+        ::unsetenv(name.c_str());
+      } else {
+        ++env;
+      }
+    std::vector<char*> argv{const_cast<char*>(QUILLORA_APP_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUILLORA_APP_BINARY, argv.data());
+    _exit(126);
+  }
+  Outcome run;
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+    run.exitCode = WEXITSTATUS(status);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
+  return run;
+}
+
+// A port on 127.0.0.1 where nothing listens: bound, read and closed again.
+int DeadPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Replaces every "{name}" of `text` by its value.
+std::string Filled(std::string text, const std::map<std::string, std::string>& values) {
+  for (const auto& [name, value] : values)
+    for (size_t at; (at = text.find("{" + name + "}")) != std::string::npos;)
+      text.replace(at, name.size() + 2, value);
+  return text;
+}
+
+TEST(HeadlessProgram, ExitCodesAndTheCauseOfEveryProblemOnStderr) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(DeadPort());
+  // What a case finds before the program starts.
+  enum class Before { Nothing, EarlierStart, ReadOnlyFolder, RememberedFrench, BrokenSettings };
+  const struct {
+    std::string name;
+    Before before;
+    std::vector<std::string> args;
+    int exitCode;
+    // Every line of stderr, in order; each line starts with its text here.
+    std::vector<std::string> err;
+    // A line the start's summary on stdout holds (empty: none checked).
+    std::string out;
+  } cases[] = {
+      {"a plain start says nothing on stderr",
+       Before::Nothing,
+       {"--headless", "--data-dir", "{data}"},
+       0,
+       {},
+       "Catalogue live from file://"},
+      {"a data folder that is a file",
+       Before::Nothing,
+       {"--headless", "--data-dir", "{file}"},
+       0,
+       {"quillora: the data folder {file} cannot be used (Not a directory): preferences, cached "
+        "content and analytics last only for this run",
+        "quillora: Preference store {file}/preferences.sqlite could not be used (",
+        "quillora: could not keep the catalogue (cannot write {file}/Content.json: Not a "
+        "directory): the next start without a connection has none"},
+       "Catalogue live from file://"},
+      {"a read-only data folder",
+       Before::ReadOnlyFolder,
+       {"--headless", "--data-dir", "{data}"},
+       0,
+       {"quillora: the data folder {data} cannot be used (Permission denied): preferences, "
+        "cached content and analytics last only for this run",
+        "quillora: Preference store {data}/preferences.sqlite could not be used (",
+        "quillora: could not keep the catalogue (cannot write {data}/Content.json: Permission "
+        "denied): the next start without a connection has none"},
+       "Catalogue live from file://"},
+      {"a content root that does not exist",
+       Before::Nothing,
+       {"--headless", "--data-dir", "{data}", "--content-root", "file:///nonexistent/root"},
+       1,
+       {"quillora: no catalogue: the content server failed at "
+        "file:///nonexistent/root/v2/categories/kv/English/16/ios/",
+        "quillora: No catalogue could be had from the content server or the cache."},
+       ""},
+      {"a content server that does not answer",
+       Before::Nothing,
+       {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
+       1,
+       {"quillora: no catalogue: the content server failed at {dead}/v2/categories/kv/English/",
+        "quillora: No catalogue could be had from the content server or the cache."},
+       ""},
+      {"a start from the cache says so",
+       Before::EarlierStart,
+       {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
+       0,
+       {"quillora: the content server failed at {dead}/v2/categories/kv/English/16/ios/"},
+       "Catalogue from the cache {data}/Content.json (the content server failed: "},
+      {"the debug log only with --echo-log",
+       Before::Nothing,
+       {"--headless", "--data-dir", "{data}", "--echo-log"},
+       0,
+       {},  // see below: the log's own lines
+       "Catalogue live from file://"},
+      {"a broken settings file names the file and the place",
+       Before::BrokenSettings,
+       {"--headless", "--data-dir", "{data}", "--content-dir", "{content}"},
+       0,
+       {"quillora: settings file {content}/settings.json not used: not valid JSON: line 3, "
+        "column 15: syntax error while parsing object separator"},
+       "Catalogue live from file://"},
+      {"the language asked for wins over the remembered one",
+       Before::RememberedFrench,
+       {"--headless", "--data-dir", "{data}", "--language", "russian"},
+       0,
+       {},
+       "Catalogue (Russian): "},
+      {"the remembered language without one asked for",
+       Before::RememberedFrench,
+       {"--headless", "--data-dir", "{data}"},
+       0,
+       {},
+       "Catalogue (French): "},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // World-readable, so the unprivileged user of the read-only case reaches it.
+    const std::string scratch = [] {
+      std::string pattern = (fs::temp_directory_path() / "quillora-program-XXXXXX").string();
+      return std::string(::mkdtemp(pattern.data()));
+    }();
+    fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    const std::string data = scratch + "/data", file = scratch + "/plain-file",
+                      content = scratch + "/content";
+    std::ofstream(file) << "not a folder";
+    const std::map<std::string, std::string> values = {
+        {"data", data}, {"file", file}, {"dead", dead}, {"content", content}};
+    bool asNobody = false;
+    switch (c.before) {
+      case Before::Nothing:
+        break;
+      case Before::EarlierStart:
+      case Before::ReadOnlyFolder:
+        ASSERT_EQ(RunProgram({"--headless", "--data-dir", data}, scratch).exitCode, 0);
+        if (c.before == Before::ReadOnlyFolder) {
+          for (const auto& entry : fs::recursive_directory_iterator(data))
+            fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write,
+                            fs::perm_options::remove);
+          fs::permissions(data, fs::perms::owner_write, fs::perm_options::remove);
+          asNobody = root;
+        }
+        break;
+      case Before::RememberedFrench:
+        fs::create_directories(data);
+        SqlitePreferenceStore(data + "/" + SqlitePreferenceStore::kFileName)
+            .SetString(LocalizationTable::kLanguageKey, "French");
+        break;
+      case Before::BrokenSettings:
+        fs::copy(QUILLORA_CONTENT_DIR, content, fs::copy_options::recursive);
+        std::ofstream(content + "/settings.json", std::ios::trunc)
+            << "{\n  \"seed\": 4,\n  \"storePage\" 3\n}\n";
+        break;
+    }
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(Filled(a, values));
+    const Outcome run = RunProgram(args, scratch, asNobody);
+    if (asNobody && run.exitCode == 126) {
+      ADD_FAILURE() << "the unprivileged user cannot run " << QUILLORA_APP_BINARY;
+    } else {
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+      const std::vector<std::string> lines = Lines(run.err);
+      if (c.args.back() == "--echo-log") {
+        // The debug log, and nothing said as a warning.
+        EXPECT_GT(lines.size(), 5u);
+        EXPECT_NE(run.err.find("\nContent loaded successfully.\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("quillora: "), std::string::npos) << run.err;
+      } else {
+        EXPECT_EQ(lines.size(), c.err.size()) << run.err;
+        for (size_t i = 0; i < std::min(lines.size(), c.err.size()); ++i)
+          EXPECT_EQ(lines[i].rfind(Filled(c.err[i], values), 0), 0u)
+              << "line " << i << ": " << lines[i];
+      }
+      if (!c.out.empty()) {
+        EXPECT_NE(run.out.find("\n" + Filled(c.out, values)), std::string::npos) << run.out;
+      }
+      // Failures are never reported on stdout.
+      EXPECT_EQ(run.out.find("No catalogue"), std::string::npos) << run.out;
+    }
+    std::error_code ec;
+    if (c.before == Before::ReadOnlyFolder) {
+      fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
+      for (const auto& entry : fs::recursive_directory_iterator(data, ec))
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    fs::remove_all(scratch, ec);
+  }
+}
+
+}  // namespace
+}  // namespace quillora::testing
