@@ -44,6 +44,7 @@ Node& AddSlot(const Node& rowTemplate, Node& container, int order) {
 
 void FillRow(Node& row, const Models::Result& r, int order, const char* amount, const char* word) {
   layout::SetText(row, "Badge", std::to_string(order + 1));
+  ColourRankBadge(row, order);
   layout::SetText(row, amount, std::to_string(r.strike));
   layout::SetText(row, word, GameOverRanking::StrikeWord(r.strike));
 }

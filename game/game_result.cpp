@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/scene/image.h"
 #include "engine/scene/node_tweens.h"
+#include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "engine/tasks/awaiters.h"
 #include "feedback/bottom_banner_manager.h"
@@ -111,14 +112,15 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   if (!root) return;
   if (Node* full = Find("FullScreenButton")) full->SetActive(_host.enableFullScreen);
 
-  // The header wears the pack's colour, as the wheel did.
-  if (Node* header = Find("Header"))
-    if (auto* image = header->GetComponent<engine::Image>())
-      if (category && category->_color.a > 0) {
-        // White titles need a colour darker than pale tints (an unreadable colour is white).
-        const engine::Color c = category->_color;
-        if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.75f) image->color = c;
-      }
+  // The header wears the pack's colour, as the wheel did; white titles need a colour darker
+  // than pale tints (a pack colour that does not read is white).
+  if (category && category->_color.a > 0) {
+    const engine::Color c = category->_color;
+    if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.75f)
+      for (const char* part : {"Header", "HeaderBand"})
+        if (Node* node = Find(part))
+          if (auto* panel = node->GetComponent<engine::Panel>()) panel->color = c;
+  }
   if (Node* icon = Find("Icon"))
     if (auto* image = icon->GetComponent<engine::Image>()) {
       image->picture = category ? category->sprite : nullptr;

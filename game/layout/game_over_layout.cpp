@@ -1,5 +1,6 @@
 #include "game/layout/game_over_layout.h"
 
+#include "engine/scene/panel.h"
 #include "engine/scene/scroll_view.h"
 #include "game/layout/layout_kit.h"
 #include "storage/text_lookup.h"
@@ -36,7 +37,7 @@ Node& Frame(Node& templates, const char* name) {
   Node& root = Fill(templates, name);
   Panel(root, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.9f}, sprites::kGradient);
   Node& panel = Panel(root, "Panel", kCenter, {0, 30}, {960, 1640}, {0.14f, 0.08f, 0.27f, 1});
-  Panel(panel, "Glow", kTop, {0, -10}, {700, 300}, {1.0f, 0.36f, 0.52f, 0.18f}, sprites::kCircle);
+  Panel(panel, "Glow", kTop, {0, -110}, {210, 210}, {1.0f, 0.78f, 0.3f, 0.16f}, sprites::kCircle);
   LabelStyle star;
   star.size = 130;
   star.color = pal::kGold;
@@ -75,6 +76,17 @@ void Badge(Node& row) {
 
 }  // namespace
 
+void ColourRankBadge(Node& row, int order) {
+  static constexpr engine::Color kMedals[] = {pal::kGold, ui::palette::Rgb(0xC9D1E0),
+                                              ui::palette::Rgb(0xE0955A)};
+  Node* back = row.Find("BadgeBack");
+  auto* panel = back ? back->GetComponent<engine::Panel>() : nullptr;
+  if (!panel) return;
+  const bool medal = order >= 0 && order < 3;
+  panel->color = medal ? kMedals[order] : ui::palette::Rgb(0x5B4A8A);
+  if (engine::Text* text = TextOf(row, "Badge")) text->SetColor(medal ? pal::kInk : pal::kWhite);
+}
+
 Node& BuildGameOverClassic(Node& templates) {
   Node& root = Frame(templates, "GameOverClassic");
   Node& panel = *root.Find("Panel");
@@ -85,16 +97,16 @@ Node& BuildGameOverClassic(Node& templates) {
   Node& row = Panel(panel, "Row", kTop, {0, 0}, {860, kGameOverRowHeight - 16}, pal::kGlass);
   row.SetPivot({0.5f, 1});
   Badge(row);
-  Node& name = Label(row, "Name", "", kLeft, {370, 0}, {430, 100},
+  Node& name = Label(row, "Name", "", kLeft, {370, 0}, {400, 100},
                      Style(56, pal::kWhite, true, 30, kLeftAlign, true));
   Label(name, "Name_Show_shadow", "", kStretch, {4, -4}, {0, 0},
         Style(56, {0, 0, 0, 0.35f}, true, 30, kLeftAlign, true));
   Label(name, "Name_Show", "", kStretch, {0, 0}, {0, 0},
         Style(56, pal::kWhite, true, 30, kLeftAlign, true));
   name.GetComponent<engine::Text>()->SetAlpha(0);  // the two copies above draw the name
-  Label(row, "Amount", "", {{1, 0.5f}, {1, 0.5f}}, {-200, 0}, {140, 100},
+  Label(row, "Amount", "", {{1, 0.5f}, {1, 0.5f}}, {-225, 0}, {140, 100},
         Style(72, pal::kGold, true, 36, kRightAlign, true));
-  Label(row, "Strike", "", {{1, 0.5f}, {1, 0.5f}}, {-66, -4}, {130, 60},
+  Label(row, "Strike", "", {{1, 0.5f}, {1, 0.5f}}, {-80, -4}, {120, 60},
         Style(36, {1, 1, 1, 0.75f}, true, 20, kLeftAlign));
   row.SetActive(false);
   return root;
@@ -108,11 +120,11 @@ Node& BuildGameOverList(Node& templates) {
   entry.SetPivot({0.5f, 1});
   Panel(entry, "Back", kStretch, {0, 0}, {0, 0}, pal::kGlass);
   Badge(entry);
-  Label(entry, "Name", "", kLeft, {370, 0}, {430, 100},
+  Label(entry, "Name", "", kLeft, {370, 0}, {400, 100},
         Style(56, pal::kWhite, true, 30, kLeftAlign, true));
-  Label(entry, "Point", "", {{1, 0.5f}, {1, 0.5f}}, {-200, 0}, {140, 100},
+  Label(entry, "Point", "", {{1, 0.5f}, {1, 0.5f}}, {-225, 0}, {140, 100},
         Style(72, pal::kGold, true, 36, kRightAlign, true));
-  Label(entry, "PointStr", "", {{1, 0.5f}, {1, 0.5f}}, {-66, -4}, {130, 60},
+  Label(entry, "PointStr", "", {{1, 0.5f}, {1, 0.5f}}, {-80, -4}, {120, 60},
         Style(36, {1, 1, 1, 0.75f}, true, 20, kLeftAlign));
   entry.SetActive(false);
   return root;

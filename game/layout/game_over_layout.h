@@ -16,6 +16,9 @@ namespace quillora {
 inline constexpr float kGameOverRowHeight = 150;
 
 engine::Node& BuildGameOverClassic(engine::Node& templates);
+// Gives the rank badge of a row or entry its colour: gold, silver and bronze for the first three
+// places (`order` from 0), the panel's quiet violet after them.
+void ColourRankBadge(engine::Node& row, int order);
 engine::Node& BuildGameOverList(engine::Node& templates);
 
 }  // namespace quillora

@@ -167,11 +167,13 @@ void BuildFullScreen(Node& card) {
   Node& turn = Box(full, "Landscape", kCenter, {0, 0}, {1920, 1080});
   turn.SetLocalEulerAngles({0, 0, 90});
   Panel(turn, "Backdrop", kStretch, {0, 0}, {0, 0}, pal::kNight, sprites::kGradient);
-  Panel(turn, "Face", kCenter, {0, -20}, {1760, 880}, pal::kCard, sprites::kRounded);
-  Label(turn, "PackName", "", kTop, {0, -120}, {1500, 80}, Display(56, pal::kAccent, 32));
-  LabelStyle content = Display(84, pal::kInk, 40);
-  Label(turn, "Content", "", kCenter, {0, -40}, {1560, 640}, content);
-  ButtonBox(turn, "Exit", T("Game/Exit full screen"), kBottom, {0, 40}, {520, 110}, pal::kAccent,
+  // Positions are of the centres: the face with the pack's name and the text, the way back
+  // under it.
+  Panel(turn, "Face", kCenter, {0, 50}, {1760, 820}, pal::kCard, sprites::kRounded);
+  Label(turn, "PackName", "", kTop, {0, -150}, {1500, 80}, Display(56, pal::kAccent, 32));
+  LabelStyle content = Display(84, pal::kInk, 36);
+  Label(turn, "Content", "", kCenter, {0, 20}, {1560, 560}, content);
+  ButtonBox(turn, "Exit", T("Game/Exit full screen"), kBottom, {0, 90}, {560, 110}, pal::kAccent,
             Style(42, pal::kWhite, true, 26));
   full.SetActive(false);
 }
@@ -183,6 +185,9 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
   Panel(panel, "Shadow", kCenter, {0, -22}, kCardSize + glm::vec2(20), pal::kShadow);
   Panel(panel, "Face", kStretch, {0, 0}, {0, 0}, pal::kCard);
   Panel(panel, "Header", kTop, {0, -kCardHeader / 2}, {kCardSize.x, kCardHeader}, pal::kAccent);
+  // Square lower corners: the header meets the face in a straight line.
+  Panel(panel, "HeaderBand", kTop, {0, -kCardHeader + 30}, {kCardSize.x, 60}, pal::kAccent,
+        sprites::kFlat);
 
   // The title in the header; the pack icon on a white medallion across the header's edge.
   Node& name = Box(panel, "PlayerName", kCenter, poses.playerNameStart.position, {860, 300});
