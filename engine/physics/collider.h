@@ -22,6 +22,7 @@ class MeshCollider : public CopyableComponent<MeshCollider> {
   bool enabled = true;
 
   const Mesh* CollisionMesh() const;
+  int CountedKindIndex() const override { return static_cast<int>(CountedKind::Collider); }
 };
 
 enum class TriggerShape { Sphere, Box };
@@ -31,6 +32,7 @@ class Trigger : public Component {
   using EnterListener = std::function<void(MeshCollider&)>;
 
   std::unique_ptr<Component> Clone() const override;
+  int CountedKindIndex() const override { return static_cast<int>(CountedKind::Trigger); }
 
   TriggerShape shape = TriggerShape::Sphere;
   glm::vec3 center{0, 0, 0};

@@ -33,7 +33,8 @@ namespace {
 
 void CastNode(const Node& node, const glm::mat4& parentWorld, const Ray& ray, float maxDistance,
               std::optional<RaycastHit>& best) {
-  if (!node.ActiveSelf()) return;
+  // Subtrees without a collider are skipped whole, matrices included.
+  if (!node.ActiveSelf() || node.CountBelow(CountedKind::Collider) == 0) return;
   glm::mat4 world = parentWorld * node.LocalMatrix();
   auto* collider = node.GetComponent<MeshCollider>();
   const Mesh* mesh = collider && collider->enabled ? collider->CollisionMesh() : nullptr;

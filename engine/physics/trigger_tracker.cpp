@@ -1,5 +1,6 @@
 #include "engine/physics/trigger_tracker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
@@ -12,14 +13,16 @@
 namespace quillora::engine {
 namespace {
 
-struct Placed {
-  Node* node;
-  glm::mat4 world;
-};
+bool HoldsAny(const Node& node) {
+  return node.CountBelow(CountedKind::Trigger) + node.CountBelow(CountedKind::Collider) > 0;
+}
 
-void Collect(Node& node, const glm::mat4& parentWorld, std::vector<Placed>& triggers,
-             std::vector<Placed>& colliders) {
-  if (!node.ActiveSelf()) return;
+// Only the subtrees that hold a trigger or a collider are walked, and only their nodes' matrices
+// are computed: the rest of the screen costs nothing here.
+void Collect(Node& node, const glm::mat4& parentWorld,
+             std::vector<TriggerTracker::Placed>& triggers,
+             std::vector<TriggerTracker::Placed>& colliders) {
+  if (!node.ActiveSelf() || !HoldsAny(node)) return;
   glm::mat4 world = parentWorld * node.LocalMatrix();
   if (auto* t = node.GetComponent<Trigger>(); t && t->enabled) triggers.push_back({&node, world});
   if (auto* c = node.GetComponent<MeshCollider>(); c && c->enabled && c->CollisionMesh())
@@ -27,11 +30,9 @@ void Collect(Node& node, const glm::mat4& parentWorld, std::vector<Placed>& trig
   for (const auto& child : node.Children()) Collect(*child, world, triggers, colliders);
 }
 
-bool Overlaps(const Trigger& trigger, const glm::mat4& triggerWorld, const Mesh& mesh,
-              const glm::mat4& colliderWorld) {
-  if (std::abs(glm::determinant(triggerWorld)) < 1e-12f) return false;
-  // Everything in the trigger's space, where its volume is a plain sphere or box.
-  glm::mat4 toTrigger = glm::inverse(triggerWorld) * colliderWorld;
+// `toTrigger` takes the collider's space into the trigger's, where its volume is a plain sphere
+// or box.
+bool Overlaps(const Trigger& trigger, const Mesh& mesh, const glm::mat4& toTrigger) {
   const auto& v = mesh.positions;
   const auto& idx = mesh.indices;
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
@@ -48,9 +49,10 @@ bool Overlaps(const Trigger& trigger, const glm::mat4& triggerWorld, const Mesh&
 }
 
 // Whether an enabled trigger sits on an active node below `node`: a walk without any matrix
-// work, so a scene without live triggers costs next to nothing per frame.
+// work down the subtrees that hold a trigger at all, so a scene without live triggers costs next
+// to nothing per frame.
 bool HasTrigger(const Node& node) {
-  if (!node.ActiveSelf()) return false;
+  if (!node.ActiveSelf() || node.CountBelow(CountedKind::Trigger) == 0) return false;
   if (auto* t = node.GetComponent<Trigger>(); t && t->enabled) return true;
   for (const auto& child : node.Children())
     if (HasTrigger(*child)) return true;
@@ -72,29 +74,34 @@ void TriggerTracker::Update(std::span<Node* const> roots) {
     _overlapping.clear();
     return;
   }
-  std::vector<Placed> triggers, colliders;
+  _triggers.clear();
+  _colliders.clear();
   for (Node* root : roots) {
     if (!root || !root->ActiveInHierarchy()) continue;
     glm::mat4 parentWorld = root->Parent() ? root->Parent()->WorldMatrix() : glm::mat4(1);
-    Collect(*root, parentWorld, triggers, colliders);
+    Collect(*root, parentWorld, _triggers, _colliders);
   }
-  std::set<std::pair<uint64_t, uint64_t>> now;
+  _now.clear();
   struct Entry {
     NodeRef trigger, collider;
   };
   std::vector<Entry> entered;
-  for (const Placed& t : triggers) {
+  for (const Placed& t : _triggers) {
+    if (std::abs(glm::determinant(t.world)) < 1e-12f) continue;
     const auto& trigger = *t.node->GetComponent<Trigger>();
-    for (const Placed& c : colliders) {
+    const glm::mat4 fromWorld = glm::inverse(t.world);
+    for (const Placed& c : _colliders) {
       if (c.node == t.node) continue;
       const Mesh& mesh = *c.node->GetComponent<MeshCollider>()->CollisionMesh();
-      if (!Overlaps(trigger, t.world, mesh, c.world)) continue;
+      if (!Overlaps(trigger, mesh, fromWorld * c.world)) continue;
       auto key = std::make_pair(t.node->Id(), c.node->Id());
-      now.insert(key);
-      if (!_overlapping.count(key)) entered.push_back({t.node->Ref(), c.node->Ref()});
+      _now.push_back(key);
+      if (!std::binary_search(_overlapping.begin(), _overlapping.end(), key))
+        entered.push_back({t.node->Ref(), c.node->Ref()});
     }
   }
-  _overlapping = std::move(now);
+  std::sort(_now.begin(), _now.end());
+  _overlapping.swap(_now);
   // Listeners run after the scan: they may change the scene.
   for (const Entry& e : entered) {
     Node* triggerNode = e.trigger.Get();

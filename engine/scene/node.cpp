@@ -51,6 +51,7 @@ Node& Node::InsertChild(size_t index, std::unique_ptr<Node> child) {
   child->_parent = this;
   index = std::min(index, _children.size());
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  AddCounts(ref._countBelow, 1);
   return ref;
 }
 
@@ -61,6 +62,7 @@ std::unique_ptr<Node> Node::Detach() {
                          [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
+  _parent->AddCounts(_countBelow, -1);
   _parent = nullptr;
   return self;
 }
@@ -166,6 +168,7 @@ std::unique_ptr<Node> Node::CloneInto(CloneMap& map) const {
   for (const auto& child : _children) {
     auto childCopy = child->CloneInto(map);
     childCopy->_parent = copy.get();
+    for (size_t k = 0; k < kCountedKinds; ++k) copy->_countBelow[k] += childCopy->_countBelow[k];
     copy->_children.push_back(std::move(childCopy));
   }
   return copy;
@@ -189,7 +192,27 @@ Node& Instantiate(const Node& original, Node& parent, bool asFirstChild) {
 
 void Node::Attach(std::unique_ptr<Component> component) {
   component->_node = this;
+  if (int kind = component->CountedKindIndex(); kind >= 0) {
+    std::array<uint32_t, kCountedKinds> one{};
+    one[static_cast<size_t>(kind)] = 1;
+    AddCounts(one, 1);
+  }
   _components.push_back(std::move(component));
+}
+
+void Node::Uncount(const Component& component) {
+  if (int kind = component.CountedKindIndex(); kind >= 0) {
+    std::array<uint32_t, kCountedKinds> one{};
+    one[static_cast<size_t>(kind)] = 1;
+    AddCounts(one, -1);
+  }
+}
+
+void Node::AddCounts(const std::array<uint32_t, kCountedKinds>& counts, int sign) {
+  if (counts == std::array<uint32_t, kCountedKinds>{}) return;
+  for (Node* n = this; n; n = n->_parent)
+    for (size_t k = 0; k < kCountedKinds; ++k)
+      n->_countBelow[k] = sign > 0 ? n->_countBelow[k] + counts[k] : n->_countBelow[k] - counts[k];
 }
 
 // ---- 3D transform ------------------------------------------------------------------------
