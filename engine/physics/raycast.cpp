@@ -36,7 +36,7 @@ void CastNode(const Node& node, const glm::mat4& parentWorld, const Ray& ray, fl
   // Subtrees without a collider are skipped whole, matrices included.
   if (!node.ActiveSelf() || node.CountBelow(CountedKind::Collider) == 0) return;
   glm::mat4 world = parentWorld * node.LocalMatrix();
-  auto* collider = node.GetComponent<MeshCollider>();
+  auto* collider = static_cast<MeshCollider*>(node.FirstCounted(CountedKind::Collider));
   const Mesh* mesh = collider && collider->enabled ? collider->CollisionMesh() : nullptr;
   if (mesh && std::abs(glm::determinant(world)) > 1e-12f) {
     // In the mesh's space the ray keeps its parameter: a point at t is the same point in both.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
+#include <glm/vector_relational.hpp>
+#include <limits>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -12,6 +15,14 @@
 
 namespace quillora::engine {
 namespace {
+
+// A component that counts as a trigger (or a collider) is one: the kind is theirs alone.
+Trigger* TriggerOf(const Node& node) {
+  return static_cast<Trigger*>(node.FirstCounted(CountedKind::Trigger));
+}
+MeshCollider* ColliderOf(const Node& node) {
+  return static_cast<MeshCollider*>(node.FirstCounted(CountedKind::Collider));
+}
 
 bool HoldsAny(const Node& node) {
   return node.CountBelow(CountedKind::Trigger) + node.CountBelow(CountedKind::Collider) > 0;
@@ -24,10 +35,33 @@ void Collect(Node& node, const glm::mat4& parentWorld,
              std::vector<TriggerTracker::Placed>& colliders) {
   if (!node.ActiveSelf() || !HoldsAny(node)) return;
   glm::mat4 world = parentWorld * node.LocalMatrix();
-  if (auto* t = node.GetComponent<Trigger>(); t && t->enabled) triggers.push_back({&node, world});
-  if (auto* c = node.GetComponent<MeshCollider>(); c && c->enabled && c->CollisionMesh())
-    colliders.push_back({&node, world});
-  for (const auto& child : node.Children()) Collect(*child, world, triggers, colliders);
+  if (auto* t = TriggerOf(node); t && t->enabled) triggers.push_back({&node, world, t, nullptr});
+  if (auto* c = ColliderOf(node); c && c->enabled && c->CollisionMesh())
+    colliders.push_back({&node, world, nullptr, c});
+  for (const auto& child : node.Children())
+    if (child->ActiveSelf() && HoldsAny(*child)) Collect(*child, world, triggers, colliders);
+}
+
+// Whether the collider's bounding box, taken into the trigger's space, can touch the volume: the
+// box of the eight moved corners holds the moved mesh, so a miss here is a miss for every
+// triangle.
+bool MayOverlap(const Trigger& trigger, const MeshCollider::Box& bounds,
+                const glm::mat4& toTrigger) {
+  glm::vec3 low(std::numeric_limits<float>::infinity()), high(-low);
+  for (int corner = 0; corner < 8; ++corner) {
+    glm::vec3 p(corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
+                corner & 4 ? bounds.max.z : bounds.min.z);
+    glm::vec3 moved(toTrigger * glm::vec4(p, 1));
+    low = glm::min(low, moved);
+    high = glm::max(high, moved);
+  }
+  if (trigger.shape == TriggerShape::Sphere) {
+    glm::vec3 nearest = glm::clamp(trigger.center, low, high);
+    glm::vec3 d = nearest - trigger.center;
+    return glm::dot(d, d) <= trigger.radius * trigger.radius * 1.0001f + 1e-6f;
+  }
+  return glm::all(glm::lessThanEqual(low, trigger.center + trigger.halfExtents + 1e-5f)) &&
+         glm::all(glm::greaterThanEqual(high, trigger.center - trigger.halfExtents - 1e-5f));
 }
 
 // `toTrigger` takes the collider's space into the trigger's, where its volume is a plain sphere
@@ -48,14 +82,17 @@ bool Overlaps(const Trigger& trigger, const Mesh& mesh, const glm::mat4& toTrigg
   return false;
 }
 
-// Whether an enabled trigger sits on an active node below `node`: a walk without any matrix
-// work down the subtrees that hold a trigger at all, so a scene without live triggers costs next
-// to nothing per frame.
-bool HasTrigger(const Node& node) {
-  if (!node.ActiveSelf() || node.CountBelow(CountedKind::Trigger) == 0) return false;
-  if (auto* t = node.GetComponent<Trigger>(); t && t->enabled) return true;
-  for (const auto& child : node.Children())
-    if (HasTrigger(*child)) return true;
+// Whether an enabled trigger sits on a node active in the hierarchy below one of the roots: asked
+// of the few triggers alive rather than of the scene, so a frame without a live trigger costs
+// next to nothing.
+bool AnyLiveTrigger(std::span<Node* const> roots) {
+  for (const Trigger* t : Trigger::All()) {
+    if (!t->enabled || !t->HasNode()) continue;
+    const Node& node = t->GetNode();
+    if (!node.ActiveInHierarchy()) continue;
+    for (const Node* root : roots)
+      if (root && (root == &node || root->IsAncestorOf(node))) return true;
+  }
   return false;
 }
 
@@ -67,10 +104,7 @@ void TriggerTracker::Update(Node& root) {
 }
 
 void TriggerTracker::Update(std::span<Node* const> roots) {
-  bool any = false;
-  for (Node* root : roots)
-    if (root && root->ActiveInHierarchy() && HasTrigger(*root)) any = true;
-  if (!any) {
+  if (!AnyLiveTrigger(roots)) {
     _overlapping.clear();
     return;
   }
@@ -88,12 +122,13 @@ void TriggerTracker::Update(std::span<Node* const> roots) {
   std::vector<Entry> entered;
   for (const Placed& t : _triggers) {
     if (std::abs(glm::determinant(t.world)) < 1e-12f) continue;
-    const auto& trigger = *t.node->GetComponent<Trigger>();
+    const Trigger& trigger = *t.trigger;
     const glm::mat4 fromWorld = glm::inverse(t.world);
     for (const Placed& c : _colliders) {
       if (c.node == t.node) continue;
-      const Mesh& mesh = *c.node->GetComponent<MeshCollider>()->CollisionMesh();
-      if (!Overlaps(trigger, mesh, fromWorld * c.world)) continue;
+      const glm::mat4 toTrigger = fromWorld * c.world;
+      if (!MayOverlap(trigger, c.collider->Bounds(), toTrigger)) continue;
+      if (!Overlaps(trigger, *c.collider->CollisionMesh(), toTrigger)) continue;
       auto key = std::make_pair(t.node->Id(), c.node->Id());
       _now.push_back(key);
       if (!std::binary_search(_overlapping.begin(), _overlapping.end(), key))

@@ -12,6 +12,8 @@
 namespace quillora::engine {
 
 class Node;
+class Trigger;
+class MeshCollider;
 
 class TriggerTracker {
  public:
@@ -28,6 +30,8 @@ class TriggerTracker {
   struct Placed {
     Node* node;
     glm::mat4 world;
+    Trigger* trigger = nullptr;        // for a trigger
+    MeshCollider* collider = nullptr;  // for a collider
   };
 
  private:

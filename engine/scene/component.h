@@ -38,6 +38,8 @@ class Component {
   virtual ~Component();
 
   Node& GetNode() const { return *_node; }
+  // False until the component is added to a node.
+  bool HasNode() const { return _node != nullptr; }
 
   // A copy for a cloned template, or nullptr when this kind is not copied with its node
   // (behaviours that own steps or refer to screen objects).

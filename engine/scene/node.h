@@ -149,6 +149,14 @@ class Node {
   }
   // How many components of `kind` this node and its descendants carry, active or not.
   uint32_t CountBelow(CountedKind kind) const { return _countBelow[static_cast<size_t>(kind)]; }
+  // This node's first component of `kind`, or null: one virtual call per component instead of
+  // a cast, for the walks that run every frame.
+  Component* FirstCounted(CountedKind kind) const {
+    if (CountBelow(kind) == 0) return nullptr;
+    for (const auto& c : _components)
+      if (c->CountedKindIndex() == static_cast<int>(kind)) return c.get();
+    return nullptr;
+  }
   // A component of the descendant called `name`, or null.
   template <class T>
   T* FindComponent(std::string_view name) const {

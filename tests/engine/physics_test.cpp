@@ -156,6 +156,40 @@ TEST_F(PhysicsTest, TriggersAndCollidersAreFoundWhereverTheTreeMovesThem) {
   EXPECT_EQ(root.CountBelow(CountedKind::Collider), 1u) << "the copy's slice";
 }
 
+TEST_F(PhysicsTest, TriggerSeesAMeshFarFromItsNodesOrigin) {
+  // The square's triangles sit around local (3, 0): whatever bounds the check keeps for a mesh
+  // must follow the node's scale and turn, and the mesh the renderer draws now.
+  auto offset = std::make_shared<Mesh>(*Square());
+  for (auto& p : offset->positions) p += glm::vec3(3, 0, 0);
+  Node root("Root");
+  Node& pin = root.AddChild("Pin");
+  auto& sphere = pin.AddComponent<Trigger>();
+  sphere.radius = 0.1f;
+  pin.SetLocalPosition({6, 0, 0});
+  Node& slice = AddSquare(root, "Slice", {0, 0, 0});
+  auto* renderer = slice.GetComponent<MeshRenderer>();
+  renderer->mesh = offset;
+  slice.SetLocalScale(2.0f);  // the square now spans world x 5 to 7
+  int entries = 0;
+  sphere.AddEnterListener([&](MeshCollider&) { ++entries; });
+  TriggerTracker tracker;
+  tracker.Update(root);
+  EXPECT_EQ(entries, 1) << "scaled out to the pin";
+  slice.SetLocalScale(1.0f);
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 0u);
+  slice.SetLocalEulerAngles({0, 0, 180});  // around to x = -3
+  pin.SetLocalPosition({-3.4f, 0.4f, 0});
+  tracker.Update(root);
+  EXPECT_EQ(entries, 2) << "turned half round to the pin";
+  renderer->mesh = Square();  // back at the node's origin
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 0u);
+  pin.SetLocalPosition({0.45f, 0, 0});
+  tracker.Update(root);
+  EXPECT_EQ(entries, 3) << "the renderer's new mesh counts";
+}
+
 TEST_F(PhysicsTest, BoxTriggerFollowsItsNodesTurn) {
   // A box long in local x, turned a quarter about z: it now reaches up along world y.
   Node root("Root");
