@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/matrix_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/overlap.h"
 #include "engine/scene/node.h"
@@ -34,7 +35,7 @@ void Collect(Node& node, const glm::mat4& parentWorld,
              std::vector<TriggerTracker::Placed>& triggers,
              std::vector<TriggerTracker::Placed>& colliders) {
   if (!node.ActiveSelf() || !HoldsAny(node)) return;
-  glm::mat4 world = parentWorld * node.LocalMatrix();
+  glm::mat4 world = Multiply(parentWorld, node.LocalMatrix());
   if (auto* t = TriggerOf(node); t && t->enabled) triggers.push_back({&node, world, t, nullptr});
   if (auto* c = ColliderOf(node); c && c->enabled && c->CollisionMesh())
     colliders.push_back({&node, world, nullptr, c});
@@ -42,38 +43,47 @@ void Collect(Node& node, const glm::mat4& parentWorld,
     if (child->ActiveSelf() && HoldsAny(*child)) Collect(*child, world, triggers, colliders);
 }
 
-// Whether the collider's bounding box, taken into the trigger's space, can touch the volume: the
-// box of the eight moved corners holds the moved mesh, so a miss here is a miss for every
-// triangle.
+// Whether the collider's bounding box, taken into the trigger's space, can touch the volume. The
+// moved box is held by the box round its moved centre whose half sizes add up the absolute
+// matrix entries, so a miss here is a miss for every triangle.
 bool MayOverlap(const Trigger& trigger, const MeshCollider::Box& bounds,
                 const glm::mat4& toTrigger) {
-  glm::vec3 low(std::numeric_limits<float>::infinity()), high(-low);
-  for (int corner = 0; corner < 8; ++corner) {
-    glm::vec3 p(corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
-                corner & 4 ? bounds.max.z : bounds.min.z);
-    glm::vec3 moved(toTrigger * glm::vec4(p, 1));
-    low = glm::min(low, moved);
-    high = glm::max(high, moved);
+  const glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
+  const glm::vec3 half = (bounds.max - bounds.min) * 0.5f;
+  const glm::vec3 moved = TransformPoint(toTrigger, centre);
+  const float* M = &toTrigger[0][0];
+  float reach[3];
+  for (int k = 0; k < 3; ++k)
+    reach[k] = std::abs(M[k]) * half.x + std::abs(M[4 + k]) * half.y + std::abs(M[8 + k]) * half.z;
+  // A little slack: this only decides whether the exact test runs.
+  const float slack = 1e-4f * (1 + std::abs(moved.x) + std::abs(moved.y) + std::abs(moved.z));
+  float gap2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    const float limit =
+        reach[k] + slack + (trigger.shape == TriggerShape::Box ? trigger.halfExtents[k] : 0.f);
+    const float d = std::abs(moved[k] - trigger.center[k]) - limit;
+    if (trigger.shape == TriggerShape::Box) {
+      if (d > 0) return false;
+    } else if (d > 0) {
+      gap2 += d * d;
+    }
   }
-  if (trigger.shape == TriggerShape::Sphere) {
-    glm::vec3 nearest = glm::clamp(trigger.center, low, high);
-    glm::vec3 d = nearest - trigger.center;
-    return glm::dot(d, d) <= trigger.radius * trigger.radius * 1.0001f + 1e-6f;
-  }
-  return glm::all(glm::lessThanEqual(low, trigger.center + trigger.halfExtents + 1e-5f)) &&
-         glm::all(glm::greaterThanEqual(high, trigger.center - trigger.halfExtents - 1e-5f));
+  return trigger.shape == TriggerShape::Box || gap2 <= trigger.radius * trigger.radius;
 }
 
 // `toTrigger` takes the collider's space into the trigger's, where its volume is a plain sphere
-// or box.
-bool Overlaps(const Trigger& trigger, const Mesh& mesh, const glm::mat4& toTrigger) {
+// or box. Each position is moved once (into `moved`), then the triangles are tested.
+bool Overlaps(const Trigger& trigger, const Mesh& mesh, const glm::mat4& toTrigger,
+              std::vector<glm::vec3>& moved) {
   const auto& v = mesh.positions;
   const auto& idx = mesh.indices;
+  moved.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) moved[i] = TransformPoint(toTrigger, v[i]);
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     if (idx[t] >= v.size() || idx[t + 1] >= v.size() || idx[t + 2] >= v.size()) continue;
-    glm::vec3 a(toTrigger * glm::vec4(v[idx[t]], 1));
-    glm::vec3 b(toTrigger * glm::vec4(v[idx[t + 1]], 1));
-    glm::vec3 c(toTrigger * glm::vec4(v[idx[t + 2]], 1));
+    const glm::vec3& a = moved[idx[t]];
+    const glm::vec3& b = moved[idx[t + 1]];
+    const glm::vec3& c = moved[idx[t + 2]];
     bool hit = trigger.shape == TriggerShape::Sphere
                    ? TriangleSphereOverlap(a, b, c, trigger.center, trigger.radius)
                    : TriangleBoxOverlap(a, b, c, trigger.center, trigger.halfExtents);
@@ -126,9 +136,9 @@ void TriggerTracker::Update(std::span<Node* const> roots) {
     const glm::mat4 fromWorld = glm::inverse(t.world);
     for (const Placed& c : _colliders) {
       if (c.node == t.node) continue;
-      const glm::mat4 toTrigger = fromWorld * c.world;
+      const glm::mat4 toTrigger = Multiply(fromWorld, c.world);
       if (!MayOverlap(trigger, c.collider->Bounds(), toTrigger)) continue;
-      if (!Overlaps(trigger, *c.collider->CollisionMesh(), toTrigger)) continue;
+      if (!Overlaps(trigger, *c.collider->CollisionMesh(), toTrigger, _moved)) continue;
       auto key = std::make_pair(t.node->Id(), c.node->Id());
       _now.push_back(key);
       if (!std::binary_search(_overlapping.begin(), _overlapping.end(), key))

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <span>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@ class TriggerTracker {
   // Kept between checks so a frame allocates nothing.
   std::vector<Pair> _now;
   std::vector<Placed> _triggers, _colliders;
+  std::vector<glm::vec3> _moved;  // a collider's positions in a trigger's space
 };
 
 }  // namespace quillora::engine

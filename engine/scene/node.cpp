@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/matrix_math.h"
 #include "engine/scene/euler.h"
 #include "engine/scene/node_lifetime.h"
 #include "engine/scene/opacity_group.h"
@@ -242,13 +243,37 @@ void Node::SetLocalEulerAngles(glm::vec3 degrees) {
 }
 
 glm::mat4 Node::LocalMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), LocalPosition());
-  m *= glm::mat4_cast(_localRotation);
-  return glm::scale(m, _localScale);
+  // translate(position) * mat4_cast(rotation) * scale(scale), written out: the same numbers for a
+  // fraction of the work, as every node a frame's walk passes asks for it.
+  const glm::quat& q = _localRotation;
+  const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+  const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+  const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+  const glm::vec3 p = LocalPosition();
+  const glm::vec3& s = _localScale;
+  glm::mat4 m;
+  float* M = &m[0][0];
+  M[0] = (1 - 2 * (qyy + qzz)) * s.x;
+  M[1] = 2 * (qxy + qwz) * s.x;
+  M[2] = 2 * (qxz - qwy) * s.x;
+  M[3] = 0;
+  M[4] = 2 * (qxy - qwz) * s.y;
+  M[5] = (1 - 2 * (qxx + qzz)) * s.y;
+  M[6] = 2 * (qyz + qwx) * s.y;
+  M[7] = 0;
+  M[8] = 2 * (qxz + qwy) * s.z;
+  M[9] = 2 * (qyz - qwx) * s.z;
+  M[10] = (1 - 2 * (qxx + qyy)) * s.z;
+  M[11] = 0;
+  M[12] = p.x;
+  M[13] = p.y;
+  M[14] = p.z;
+  M[15] = 1;
+  return m;
 }
 
 glm::mat4 Node::WorldMatrix() const {
-  return _parent ? _parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+  return _parent ? Multiply(_parent->WorldMatrix(), LocalMatrix()) : LocalMatrix();
 }
 
 glm::vec3 Node::WorldPosition() const {
