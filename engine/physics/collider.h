@@ -22,6 +22,20 @@ class MeshCollider : public CopyableComponent<MeshCollider> {
   bool enabled = true;
 
   const Mesh* CollisionMesh() const;
+  const std::shared_ptr<const Mesh>& CollisionMeshRef() const;
+  int CountedKindIndex() const override { return static_cast<int>(CountedKind::Collider); }
+
+  // The box around the collision mesh in the node's space (empty at the origin without a
+  // mesh). Remembered for the mesh it was found for, so it is worked out again only when the
+  // collider or its renderer takes another mesh; a mesh is not changed once it is shared.
+  struct Box {
+    glm::vec3 min{0}, max{0};
+  };
+  Box Bounds() const;
+
+ private:
+  mutable std::shared_ptr<const Mesh> _boundsOf;
+  mutable Box _bounds;
 };
 
 enum class TriggerShape { Sphere, Box };
@@ -30,7 +44,16 @@ class Trigger : public Component {
  public:
   using EnterListener = std::function<void(MeshCollider&)>;
 
+  Trigger();
+  Trigger(const Trigger& other);
+  Trigger& operator=(const Trigger&) = default;
+  ~Trigger() override;
+  // Every trigger alive in the process, in no particular order: the per-frame check asks these
+  // whether any is live before it walks a scene.
+  static const std::vector<Trigger*>& All();
+
   std::unique_ptr<Component> Clone() const override;
+  int CountedKindIndex() const override { return static_cast<int>(CountedKind::Trigger); }
 
   TriggerShape shape = TriggerShape::Sphere;
   glm::vec3 center{0, 0, 0};

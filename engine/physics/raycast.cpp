@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/matrix_math.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/node.h"
 
@@ -33,9 +34,10 @@ namespace {
 
 void CastNode(const Node& node, const glm::mat4& parentWorld, const Ray& ray, float maxDistance,
               std::optional<RaycastHit>& best) {
-  if (!node.ActiveSelf()) return;
-  glm::mat4 world = parentWorld * node.LocalMatrix();
-  auto* collider = node.GetComponent<MeshCollider>();
+  // Subtrees without a collider are skipped whole, matrices included.
+  if (!node.ActiveSelf() || node.CountBelow(CountedKind::Collider) == 0) return;
+  glm::mat4 world = Multiply(parentWorld, node.LocalMatrix());
+  auto* collider = static_cast<MeshCollider*>(node.FirstCounted(CountedKind::Collider));
   const Mesh* mesh = collider && collider->enabled ? collider->CollisionMesh() : nullptr;
   if (mesh && std::abs(glm::determinant(world)) > 1e-12f) {
     // In the mesh's space the ray keeps its parameter: a point at t is the same point in both.

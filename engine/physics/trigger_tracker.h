@@ -4,13 +4,17 @@
 // This is how the wheel's pin notices a slice passing under it.
 
 #include <cstdint>
-#include <set>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace quillora::engine {
 
 class Node;
+class Trigger;
+class MeshCollider;
 
 class TriggerTracker {
  public:
@@ -23,9 +27,22 @@ class TriggerTracker {
   void Reset() { _overlapping.clear(); }
   size_t OverlapCount() const { return _overlapping.size(); }
 
+  // A trigger or collider found on this check, with its world matrix.
+  struct Placed {
+    Node* node;
+    glm::mat4 world;
+    Trigger* trigger = nullptr;        // for a trigger
+    MeshCollider* collider = nullptr;  // for a collider
+  };
+
  private:
-  // (trigger node id, collider node id): ids are never reused, unlike addresses.
-  std::set<std::pair<uint64_t, uint64_t>> _overlapping;
+  using Pair = std::pair<uint64_t, uint64_t>;
+  // (trigger node id, collider node id), sorted: ids are never reused, unlike addresses.
+  std::vector<Pair> _overlapping;
+  // Kept between checks so a frame allocates nothing.
+  std::vector<Pair> _now;
+  std::vector<Placed> _triggers, _colliders;
+  std::vector<glm::vec3> _moved;  // a collider's positions in a trigger's space
 };
 
 }  // namespace quillora::engine

@@ -3,6 +3,7 @@
 // its components; a component knows its node. Copyable components derive from
 // CopyableComponent so that templates can be cloned with them.
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 
@@ -25,6 +26,11 @@ class CloneMap {
   std::unordered_map<const Node*, Node*> _map;
 };
 
+// The kinds of component the per-frame scene walks look for. Every node counts them over its
+// subtree (Node::CountBelow), so a walk for them skips the many subtrees that hold none.
+enum class CountedKind : unsigned char { Trigger, Collider };
+inline constexpr size_t kCountedKinds = 2;
+
 class Component {
  public:
   Component() = default;
@@ -32,6 +38,8 @@ class Component {
   virtual ~Component();
 
   Node& GetNode() const { return *_node; }
+  // False until the component is added to a node.
+  bool HasNode() const { return _node != nullptr; }
 
   // A copy for a cloned template, or nullptr when this kind is not copied with its node
   // (behaviours that own steps or refer to screen objects).
@@ -42,6 +50,8 @@ class Component {
   // Called once when its node (or an ancestor) is destroyed, at once, while the node itself is
   // only freed at the end of the frame: what works for the node stops here (engine::Behaviour).
   virtual void OnNodeDestroyed() {}
+  // The counted kind this component is, if any (never changes over its life).
+  virtual int CountedKindIndex() const { return -1; }
 
  protected:
   Component(const Component&) = default;

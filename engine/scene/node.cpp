@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/matrix_math.h"
 #include "engine/scene/euler.h"
 #include "engine/scene/node_lifetime.h"
 #include "engine/scene/opacity_group.h"
@@ -51,6 +52,7 @@ Node& Node::InsertChild(size_t index, std::unique_ptr<Node> child) {
   child->_parent = this;
   index = std::min(index, _children.size());
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  AddCounts(ref._countBelow, 1);
   return ref;
 }
 
@@ -61,6 +63,7 @@ std::unique_ptr<Node> Node::Detach() {
                          [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
+  _parent->AddCounts(_countBelow, -1);
   _parent = nullptr;
   return self;
 }
@@ -166,6 +169,7 @@ std::unique_ptr<Node> Node::CloneInto(CloneMap& map) const {
   for (const auto& child : _children) {
     auto childCopy = child->CloneInto(map);
     childCopy->_parent = copy.get();
+    for (size_t k = 0; k < kCountedKinds; ++k) copy->_countBelow[k] += childCopy->_countBelow[k];
     copy->_children.push_back(std::move(childCopy));
   }
   return copy;
@@ -189,7 +193,27 @@ Node& Instantiate(const Node& original, Node& parent, bool asFirstChild) {
 
 void Node::Attach(std::unique_ptr<Component> component) {
   component->_node = this;
+  if (int kind = component->CountedKindIndex(); kind >= 0) {
+    std::array<uint32_t, kCountedKinds> one{};
+    one[static_cast<size_t>(kind)] = 1;
+    AddCounts(one, 1);
+  }
   _components.push_back(std::move(component));
+}
+
+void Node::Uncount(const Component& component) {
+  if (int kind = component.CountedKindIndex(); kind >= 0) {
+    std::array<uint32_t, kCountedKinds> one{};
+    one[static_cast<size_t>(kind)] = 1;
+    AddCounts(one, -1);
+  }
+}
+
+void Node::AddCounts(const std::array<uint32_t, kCountedKinds>& counts, int sign) {
+  if (counts == std::array<uint32_t, kCountedKinds>{}) return;
+  for (Node* n = this; n; n = n->_parent)
+    for (size_t k = 0; k < kCountedKinds; ++k)
+      n->_countBelow[k] = sign > 0 ? n->_countBelow[k] + counts[k] : n->_countBelow[k] - counts[k];
 }
 
 // ---- 3D transform ------------------------------------------------------------------------
@@ -219,13 +243,37 @@ void Node::SetLocalEulerAngles(glm::vec3 degrees) {
 }
 
 glm::mat4 Node::LocalMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), LocalPosition());
-  m *= glm::mat4_cast(_localRotation);
-  return glm::scale(m, _localScale);
+  // translate(position) * mat4_cast(rotation) * scale(scale), written out: the same numbers for a
+  // fraction of the work, as every node a frame's walk passes asks for it.
+  const glm::quat& q = _localRotation;
+  const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+  const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+  const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+  const glm::vec3 p = LocalPosition();
+  const glm::vec3& s = _localScale;
+  glm::mat4 m;
+  float* M = &m[0][0];
+  M[0] = (1 - 2 * (qyy + qzz)) * s.x;
+  M[1] = 2 * (qxy + qwz) * s.x;
+  M[2] = 2 * (qxz - qwy) * s.x;
+  M[3] = 0;
+  M[4] = 2 * (qxy - qwz) * s.y;
+  M[5] = (1 - 2 * (qxx + qzz)) * s.y;
+  M[6] = 2 * (qyz + qwx) * s.y;
+  M[7] = 0;
+  M[8] = 2 * (qxz + qwy) * s.z;
+  M[9] = 2 * (qyz - qwx) * s.z;
+  M[10] = (1 - 2 * (qxx + qyy)) * s.z;
+  M[11] = 0;
+  M[12] = p.x;
+  M[13] = p.y;
+  M[14] = p.z;
+  M[15] = 1;
+  return m;
 }
 
 glm::mat4 Node::WorldMatrix() const {
-  return _parent ? _parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+  return _parent ? Multiply(_parent->WorldMatrix(), LocalMatrix()) : LocalMatrix();
 }
 
 glm::vec3 Node::WorldPosition() const {

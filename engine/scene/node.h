@@ -141,10 +141,21 @@ class Node {
   bool RemoveComponent() {
     for (auto it = _components.begin(); it != _components.end(); ++it)
       if (dynamic_cast<T*>(it->get())) {
+        Uncount(**it);
         _components.erase(it);
         return true;
       }
     return false;
+  }
+  // How many components of `kind` this node and its descendants carry, active or not.
+  uint32_t CountBelow(CountedKind kind) const { return _countBelow[static_cast<size_t>(kind)]; }
+  // This node's first component of `kind`, or null: one virtual call per component instead of
+  // a cast, for the walks that run every frame.
+  Component* FirstCounted(CountedKind kind) const {
+    if (CountBelow(kind) == 0) return nullptr;
+    for (const auto& c : _components)
+      if (c->CountedKindIndex() == static_cast<int>(kind)) return c.get();
+    return nullptr;
   }
   // A component of the descendant called `name`, or null.
   template <class T>
@@ -216,6 +227,9 @@ class Node {
 
  private:
   void Attach(std::unique_ptr<Component> component);
+  void Uncount(const Component& component);
+  // Adds `sign` x `counts` to this node's counts and to every ancestor's.
+  void AddCounts(const std::array<uint32_t, kCountedKinds>& counts, int sign);
   void MarkDestroyed(std::vector<Node*>& nodes, std::vector<Component*>& components);
   Rect ParentRect() const;
   std::unique_ptr<Node> CloneInto(CloneMap& map) const;
@@ -236,6 +250,7 @@ class Node {
   std::vector<std::unique_ptr<Node>> _children;
   std::vector<std::unique_ptr<Component>> _components;
   std::shared_ptr<Node*> _alive;
+  std::array<uint32_t, kCountedKinds> _countBelow{};
 
   glm::vec3 _localPosition{0, 0, 0};
   glm::quat _localRotation{1, 0, 0, 0};

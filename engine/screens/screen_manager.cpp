@@ -135,7 +135,10 @@ std::vector<Node*> ScreenManager::Roots() const {
 }
 
 void ScreenManager::EveryFrame() {
-  _triggers.Update(Roots());
+  // The same trees as Roots(), without a vector made every frame.
+  Node* roots[] = {_current ? &_current->Root() : nullptr,
+                   _current ? &_current->OverlayLayer() : nullptr, _persistent.get()};
+  _triggers.Update(std::span<Node* const>(roots));
 }
 
 }  // namespace quillora::engine

@@ -155,10 +155,11 @@ void TweenManager::Update(TimeBase base) {
     if (Advance(*r, now - created, false)) Finish(*r, false);
   }
   --_busy;
-  std::erase_if(_active, [&](const Active& a) {
-    const TweenRecord* r = Live(a.slot, a.generation);
-    return !r || r->nested;
-  });
+  if (std::exchange(_activeChanged, false))
+    std::erase_if(_active, [&](const Active& a) {
+      const TweenRecord* r = Live(a.slot, a.generation);
+      return !r || r->nested;
+    });
   if (_busy == 0) FlushReleased();
 }
 
@@ -287,8 +288,9 @@ void TweenManager::Finish(TweenRecord& r, bool jumpToEnd) {
 void TweenManager::KillRecord(TweenRecord& r) {
   if (!r.alive) return;
   r.alive = false;
-  Unkey(std::exchange(r.target, nullptr));
-  Unkey(std::exchange(r.lifetime, nullptr));
+  _activeChanged = true;
+  Unkey(std::exchange(r.target, nullptr), r.slot);
+  Unkey(std::exchange(r.lifetime, nullptr), r.slot);
   ++r.generation;
   ++_busy;
   for (auto& item : r.items)
@@ -353,23 +355,47 @@ int TweenManager::KillMatching(Match matches, bool complete) {
 }
 
 int TweenManager::Kill(TweenTarget target, bool complete) {
-  if (!target || !_keyed.contains(target)) return 0;
-  return KillMatching(
-      [target](const TweenRecord& r) { return r.target == target || r.lifetime == target; },
-      complete);
+  if (!target) return 0;
+  auto keyed = _keyed.find(target);
+  if (keyed == _keyed.end()) return 0;
+  // The records keyed on `target` now, in slot order (the order a sweep of every slot meets
+  // them in); what their callbacks make meanwhile is not part of this kill.
+  std::vector<uint32_t> slots = keyed->second;
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  int count = 0;
+  ++_busy;
+  for (uint32_t slot : slots) {
+    TweenRecord& r = *_records[slot];
+    if (!r.alive || (r.target != target && r.lifetime != target)) continue;
+    ++count;
+    if (complete)
+      Finish(r, true);
+    else
+      KillRecord(r);
+  }
+  --_busy;
+  if (_busy == 0) FlushReleased();
+  return count;
 }
 
 void TweenManager::Rekey(TweenRecord& record, TweenTarget& slot, TweenTarget key) {
   if (!record.alive || slot == key) return;
-  Unkey(slot);
+  Unkey(slot, record.slot);
   slot = key;
-  if (key) ++_keyed[key];
+  if (key) _keyed[key].push_back(record.slot);
 }
 
-void TweenManager::Unkey(TweenTarget key) {
+void TweenManager::Unkey(TweenTarget key, uint32_t slot) {
   if (!key) return;
   auto it = _keyed.find(key);
-  if (it != _keyed.end() && --it->second == 0) _keyed.erase(it);
+  if (it == _keyed.end()) return;
+  auto& slots = it->second;
+  if (auto at = std::find(slots.begin(), slots.end(), slot); at != slots.end()) {
+    *at = slots.back();
+    slots.pop_back();
+  }
+  if (slots.empty()) _keyed.erase(it);
 }
 
 int TweenManager::KillAll(bool complete) {
@@ -403,6 +429,7 @@ void TweenManager::Place(TweenRecord& seq, double at, Tween tween) {
     child->loops = 1;
   }
   child->nested = true;
+  _activeChanged = true;
   at = std::max(0.0, at);
   auto pos =
       std::upper_bound(seq.items.begin(), seq.items.end(), at,

@@ -113,7 +113,7 @@ class TweenManager {
   void FlushReleased();
   // Moves a live record's key (`slot` is its target or lifetime) to `key`.
   void Rekey(TweenRecord& record, TweenTarget& slot, TweenTarget key);
-  void Unkey(TweenTarget key);
+  void Unkey(TweenTarget key, uint32_t slot);
 
   GameClock& _clock;
   Random& _rng;
@@ -123,9 +123,11 @@ class TweenManager {
   std::vector<Active> _active;      // top-level tweens in creation order
   std::vector<uint32_t> _released;  // ended; their slots are reused once nothing is running
   int _busy = 0;                    // > 0 while tweens are played or callbacks run
-  // How many live records carry each target or lifetime key, so killing by a key nobody
-  // uses costs one lookup.
-  std::unordered_map<TweenTarget, uint32_t> _keyed;
+  bool _activeChanged = false;      // a record ended or joined a sequence since the last sweep
+  // The slots of the live records that carry each target or lifetime key (a record keyed on
+  // the same object twice is there twice), so killing by a key nobody uses costs one lookup and
+  // killing by a key visits only its own records.
+  std::unordered_map<TweenTarget, std::vector<uint32_t>> _keyed;
 };
 
 }  // namespace quillora::engine

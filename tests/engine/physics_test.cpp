@@ -99,6 +99,97 @@ TEST_F(PhysicsTest, TriggerReportsEachEntryOnce) {
   EXPECT_EQ(entries, 4);
 }
 
+TEST_F(PhysicsTest, TriggersAndCollidersAreFoundWhereverTheTreeMovesThem) {
+  // The checks skip subtrees that hold no trigger and no collider: a subtree that arrives,
+  // moves, is cloned or loses its collider must count at once.
+  Node root("Root");
+  Node& pin = root.AddChild("Pin");
+  pin.AddComponent<Trigger>().radius = 0.3f;
+  Node& shelf = root.AddChild("Shelf");
+  Node& holder = shelf.AddChild("Holder");
+  auto away = Node::New("Away");
+  Node& group = *away;
+  Node& slice = AddSquare(group, "Slice", {0, 0, 0});
+  int entries = 0;
+  pin.GetComponent<Trigger>()->AddEnterListener([&](MeshCollider&) { ++entries; });
+  TriggerTracker tracker;
+  const Ray down{{0, 0, -5}, {0, 0, 1}};
+  tracker.Update(root);
+  EXPECT_EQ(entries, 0);
+  EXPECT_FALSE(Raycast(root, down, 100));
+
+  holder.AddChild(std::move(away));
+  tracker.Update(root);
+  EXPECT_EQ(entries, 1) << "arrived two levels down";
+  ASSERT_TRUE(Raycast(root, down, 100));
+
+  group.SetActive(false);
+  tracker.Update(root);
+  ASSERT_TRUE(group.SetParent(root));
+  group.SetActive(true);
+  tracker.Update(root);
+  EXPECT_EQ(entries, 2) << "found under its new parent";
+  EXPECT_EQ(shelf.CountBelow(CountedKind::Collider), 0u) << "the old branch is skipped again";
+
+  ASSERT_TRUE(slice.RemoveComponent<MeshCollider>());
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 0u);
+  EXPECT_FALSE(Raycast(root, down, 100));
+  slice.AddComponent<MeshCollider>();
+  tracker.Update(root);
+  EXPECT_EQ(entries, 3) << "its collider came back";
+
+  Node& copy = Instantiate(group, shelf);
+  tracker.Update(root);
+  EXPECT_EQ(entries, 4) << "the copy's collider enters too";
+  group.Destroy();
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 1u);
+  auto hit = Raycast(root, down, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node, copy.Find("Slice"));
+
+  ASSERT_TRUE(pin.RemoveComponent<Trigger>());
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 0u) << "no trigger left";
+  EXPECT_EQ(root.CountBelow(CountedKind::Trigger), 0u);
+  EXPECT_EQ(root.CountBelow(CountedKind::Collider), 1u) << "the copy's slice";
+}
+
+TEST_F(PhysicsTest, TriggerSeesAMeshFarFromItsNodesOrigin) {
+  // The square's triangles sit around local (3, 0): whatever bounds the check keeps for a mesh
+  // must follow the node's scale and turn, and the mesh the renderer draws now.
+  auto offset = std::make_shared<Mesh>(*Square());
+  for (auto& p : offset->positions) p += glm::vec3(3, 0, 0);
+  Node root("Root");
+  Node& pin = root.AddChild("Pin");
+  auto& sphere = pin.AddComponent<Trigger>();
+  sphere.radius = 0.1f;
+  pin.SetLocalPosition({6, 0, 0});
+  Node& slice = AddSquare(root, "Slice", {0, 0, 0});
+  auto* renderer = slice.GetComponent<MeshRenderer>();
+  renderer->mesh = offset;
+  slice.SetLocalScale(2.0f);  // the square now spans world x 5 to 7
+  int entries = 0;
+  sphere.AddEnterListener([&](MeshCollider&) { ++entries; });
+  TriggerTracker tracker;
+  tracker.Update(root);
+  EXPECT_EQ(entries, 1) << "scaled out to the pin";
+  slice.SetLocalScale(1.0f);
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 0u);
+  slice.SetLocalEulerAngles({0, 0, 180});  // around to x = -3
+  pin.SetLocalPosition({-3.4f, 0.4f, 0});
+  tracker.Update(root);
+  EXPECT_EQ(entries, 2) << "turned half round to the pin";
+  renderer->mesh = Square();  // back at the node's origin
+  tracker.Update(root);
+  EXPECT_EQ(tracker.OverlapCount(), 0u);
+  pin.SetLocalPosition({0.45f, 0, 0});
+  tracker.Update(root);
+  EXPECT_EQ(entries, 3) << "the renderer's new mesh counts";
+}
+
 TEST_F(PhysicsTest, BoxTriggerFollowsItsNodesTurn) {
   // A box long in local x, turned a quarter about z: it now reaches up along world y.
   Node root("Root");
