@@ -116,6 +116,17 @@ void OwnChallenge::ShowSwitch(engine::Node& row, const Models::CustomChallenge& 
   if (auto* toggle = row.FindComponent<ui::ToggleSwitch>("OnOffButton")) toggle->SetOn(q.onn == 1);
 }
 
+void OwnChallenge::Restack() {
+  if (!_content) return;
+  for (const auto& child : _content->Children()) {
+    engine::Node& row = *child;
+    if (&row == _template || !row.ActiveSelf() || row.IsDestroyed()) continue;
+    if (auto* text = row.FindComponent<engine::Text>("Text"))
+      row.SetHeight(text->Layout().size.y + kRowExtraHeight);
+  }
+  StackRows(*_content, _scroll);
+}
+
 void OwnChallenge::ScrollToBottom() {
   Start(ScrollToBottomStep());
 }

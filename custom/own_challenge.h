@@ -47,6 +47,8 @@ class OwnChallenge : public engine::Component, public engine::StepOwner {
   void SwitchOnOff(const Record& q);
   void RemoveChallenge(const Record& q);
   void Back();
+  // Sizes every row to its text again and stacks them (after the list changed width).
+  void Restack();
 
   static std::string AmountToSip(std::string_view str);
   static std::string SipToAmount(std::string_view str);

@@ -118,7 +118,20 @@ std::unique_ptr<engine::Node> BuildOwnChallengePanel() {
                        {720, 140}, palette::kAccent, ui::icons::kAdd);
 
   BuildEditor(*root);
-  root->AddComponent<OwnChallenge>().Open();
+  auto& list = root->AddComponent<OwnChallenge>();
+  list.Open();
+  // On a wide screen the card gets wider and lower: the rows run longer and fewer show at
+  // once; the editor sits in the middle instead of above where a phone's keyboard comes up.
+  Node* editor = root->FindPath("Edition/Card");
+  ui::OnOrientation(*root,
+                    [&popup, &view = scroll.view, &panelList, editor, &list](bool landscape) {
+                      const float width = landscape ? 1400 : 1000, height = landscape ? 1020 : 1740;
+                      popup.SetSizeDelta({width, height});
+                      view.SetSizeDelta({width - 80, height - 270 - 240});
+                      panelList.SetSizeDelta({width - 80, 150});
+                      if (editor) editor->SetAnchoredPosition({0, landscape ? 0.0f : 200.0f});
+                      list.Restack();
+                    });
   return root;
 }
 

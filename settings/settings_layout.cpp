@@ -23,6 +23,7 @@ constexpr float kCardWidth = 960;
 constexpr float kRowWidth = 860;
 constexpr float kRowHeight = 128;
 constexpr float kRowGap = 18;
+constexpr float kColumnGap = 40;  // between the two columns of rows on a wide screen
 
 std::string T(const char* key) {
   return TextLookup::GetText(key);
@@ -65,24 +66,82 @@ void BuildLanguageList(Node& card) {
   heading.autoSize = true;
   ui::AddLabel(list, "Title", T("Settings/Language"), Anchor::Top, {0, -52}, {600, 100}, heading);
   Context& ctx = Context::Current();
-  const auto& languages = ctx.Localization().Languages();
-  // Two columns once the list would not fit in one.
-  const bool twoColumns = languages.size() > 8;
-  const float width = twoColumns ? 410 : kRowWidth;
-  int index = 0;
-  for (const std::string& language : languages) {
-    const int column = twoColumns ? index % 2 : 0, line = twoColumns ? index / 2 : index;
-    const float x = twoColumns ? (column == 0 ? -215.0f : 215.0f) : 0.0f;
+  for (const std::string& language : ctx.Localization().Languages()) {
     const std::string name = TextLookup::GetTextByLanguage("Level/LanguageName", language);
     const bool current = language == ctx.Localization().CurrentLanguage();
-    const glm::vec2 offset{x, -190 - line * 150.0f};
+    // Placed by Arrange.
     if (current)
-      ui::AddPrimaryButton(list, "Lang_" + language, name, Anchor::Top, offset, {width, 128},
+      ui::AddPrimaryButton(list, "Lang_" + language, name, Anchor::Top, {0, 0}, {410, 128},
                            palette::kAccent, ui::icons::kCheck);
     else
-      ui::AddSecondaryButton(list, "Lang_" + language, name, Anchor::Top, offset, {width, 128});
-    ++index;
+      ui::AddSecondaryButton(list, "Lang_" + language, name, Anchor::Top, {0, 0}, {410, 128});
   }
+}
+
+bool IsUnderline(const Node& node) {
+  return node.Name().ends_with("Underline");
+}
+
+// The rows in one column on a tall screen, in two side by side on a wide one (a separator
+// stays with the row above it). Returns the height they take.
+float ArrangeRows(Node& list, bool landscape) {
+  if (!landscape) {
+    list.SetSizeDelta({kRowWidth, list.Size().y});
+    return ui::StackVertically(list, kRowGap);
+  }
+  list.SetSizeDelta({2 * kRowWidth + kColumnGap, list.Size().y});
+  int rows = 0;
+  for (const auto& child : list.Children())
+    if (child->ActiveSelf() && !IsUnderline(*child)) ++rows;
+  const int firstColumn = (rows + 1) / 2;
+  int row = 0, column = 0;
+  float y[2] = {0, 0};
+  bool first[2] = {true, true};
+  for (const auto& child : list.Children()) {
+    if (!child->ActiveSelf() || !child->IsUi()) continue;
+    if (!IsUnderline(*child)) column = row++ < firstColumn ? 0 : 1;
+    if (!first[column]) y[column] -= kRowGap;
+    first[column] = false;
+    const float height = child->Size().y;
+    child->SetAnchors({0, 1}, {0, 1});
+    child->SetPivot({0, 1});
+    child->SetSizeDelta({kRowWidth, height});
+    child->SetAnchoredPosition({column * (kRowWidth + kColumnGap), y[column]});
+    y[column] -= height;
+  }
+  const float height = -std::min(y[0], y[1]);
+  list.SetHeight(height);
+  return height;
+}
+
+// The language buttons: two columns on a tall screen once one would not fit, four on a wide
+// one. Returns how many lines they take.
+size_t ArrangeLanguages(Node& card, bool landscape) {
+  const auto& languages = Context::Current().Localization().Languages();
+  const bool many = languages.size() > 8;
+  const int columns = landscape ? (many ? 4 : 2) : (many ? 2 : 1);
+  const float width = columns == 1 ? kRowWidth : 410;
+  int index = 0;
+  for (const std::string& language : languages) {
+    const int column = index % columns, line = index / columns;
+    ++index;
+    Node* button = card.FindPath("ObjLanguage/Lang_" + language);
+    if (!button) continue;
+    const float x = (float(column) - float(columns - 1) / 2) * 430.0f;
+    button->SetSizeDelta({width, 128});
+    button->SetAnchoredPosition({x, -190 - line * 150.0f});
+  }
+  return (languages.size() + size_t(columns) - 1) / size_t(columns);
+}
+
+// Rows the opening hid leave no gap, and the card ends under the last row (or the last
+// language button, whichever is lower).
+void Arrange(Node& card, Node& list, bool landscape) {
+  const float rows = ArrangeRows(list, landscape);
+  const size_t lines = ArrangeLanguages(card, landscape);
+  const float height = std::max(210 + rows + 70, 190 + float(lines) * 150.0f + 60);
+  card.SetSizeDelta(
+      {landscape ? 2 * kRowWidth + kColumnGap + 100 : kCardWidth, std::min(height, 1800.0f)});
 }
 
 void BuildConfirmation(Node& root) {
@@ -178,13 +237,8 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
   BuildBlocker(*root);
 
   root->AddComponent<SettingsManager>().Open();
-  // Rows the opening hid leave no gap, and the card ends under the last row (or the last
-  // language button, whichever is lower).
-  const float rows = ui::StackVertically(list, kRowGap);
-  const size_t languages = Context::Current().Localization().Languages().size();
-  const size_t lines = languages > 8 ? (languages + 1) / 2 : languages;
-  const float height = std::max(210 + rows + 70, 190 + lines * 150.0f + 60);
-  card.SetHeight(std::min(height, 1800.0f));
+  Arrange(card, list, false);
+  ui::OnOrientation(*root, [&card, &list](bool landscape) { Arrange(card, list, landscape); });
   return root;
 }
 

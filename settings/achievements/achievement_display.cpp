@@ -17,8 +17,7 @@
 namespace quillora {
 namespace {
 
-// The tile grid: columns and the step between tiles.
-constexpr int kColumns = 3;
+// The step between tiles of the grid.
 constexpr float kStepX = 300, kStepY = 300;
 
 void SetText(engine::Node& node, std::string_view child, std::string text) {
@@ -65,11 +64,11 @@ void AchievementDisplay::InstantAchievement(const Achievements::Achievement& ach
   tile.SetName(achievement.id);
   tile.SetActive(true);
   tile.SetLocalScale(1.0f);
-  // Place in the grid: the template's own place is the first cell.
-  const int index = static_cast<int>(_parent->ChildCount()) - 2;
-  const glm::vec2 origin = _child->AnchoredPosition();
-  tile.SetAnchoredPosition(
-      {origin.x + (index % kColumns) * kStepX, origin.y - (index / kColumns) * kStepY});
+  // Its cell is its place in the list (or, for an entry from elsewhere, the next free one).
+  const auto& list = Achievements::achievements();
+  const bool listed = &achievement >= list.data() && &achievement < list.data() + list.size();
+  PlaceTile(tile,
+            listed ? static_cast<size_t>(&achievement - list.data()) : _parent->ChildCount() - 2);
 
   if (auto* icon = tile.FindComponent<engine::Image>("Icon"))
     icon->sprite = achievement.spriteShadow;
@@ -99,6 +98,21 @@ void AchievementDisplay::InstantAchievement(const Achievements::Achievement& ach
   button.AddListener([this, ref, &achievement] {
     if (engine::Node* shown = ref.Get()) ShowTooltip(*shown, achievement);
   });
+}
+
+void AchievementDisplay::PlaceTile(engine::Node& tile, size_t index) const {
+  // The template's own place is the first cell.
+  const glm::vec2 origin = _child->AnchoredPosition();
+  const int column = static_cast<int>(index) % _columns, row = static_cast<int>(index) / _columns;
+  tile.SetAnchoredPosition({origin.x + column * kStepX, origin.y - row * kStepY});
+}
+
+void AchievementDisplay::SetColumns(int columns) {
+  _columns = std::max(1, columns);
+  HideAllTooltip();
+  const auto& list = Achievements::achievements();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (engine::Node* tile = _parent->Find(list[i].id)) PlaceTile(*tile, i);
 }
 
 void AchievementDisplay::ShowTooltip(engine::Node& tile,

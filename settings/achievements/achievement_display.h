@@ -43,11 +43,17 @@ class AchievementDisplay : public engine::Component, public engine::StepOwner {
   void HideAllTooltip();
 
   engine::Node& Container() const { return *_parent; }
+  // Lays the tiles out `columns` to a row (3 on a tall screen; a wide one takes more).
+  void SetColumns(int columns);
+  int Columns() const { return _columns; }
 
  private:
   engine::Task HideLater(engine::Node& tooltip, uint64_t shown);
   // Moves the tooltip sideways so it stays inside the tile grid, its arrow under the tile.
   void KeepInside(engine::Node& tile, engine::Node& tooltip) const;
+  // Puts `tile` in the cell of entry `index` of the list.
+  void PlaceTile(engine::Node& tile, size_t index) const;
+  int _columns = 3;
   glm::vec2 _tooltipPlace{0, 0};
   engine::Node* _parent = nullptr;
   engine::Node* _child = nullptr;

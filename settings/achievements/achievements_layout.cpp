@@ -4,6 +4,7 @@
 #include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "settings/achievements/achievement_display.h"
+#include "settings/achievements/achievements.h"
 #include "storage/text_lookup.h"
 #include "ui/kit.h"
 
@@ -88,7 +89,20 @@ std::unique_ptr<engine::Node> BuildAchievementsPanel() {
   Node& tiles = card.AddUiChild("Tiles");
   ui::Place(tiles, Anchor::Top, {0, -210}, {960, 1520});
   BuildTile(tiles);
-  root->AddComponent<AchievementDisplay>().Bind();
+  auto& display = root->AddComponent<AchievementDisplay>();
+  display.Bind();
+  // On a wide screen the grid takes seven tiles to a row, so it needs two rows instead of
+  // five; the card shrinks to the screen's height as a whole (ui::FitInParent).
+  ui::OnOrientation(*root, [&card, &tiles, &display](bool landscape) {
+    const int columns = landscape ? 7 : 3;
+    const float width = 45 + (columns - 1) * 300.0f + 270 + 45;
+    const size_t count = Achievements::achievements().size();
+    const float rows = float((count + size_t(columns) - 1) / size_t(columns));
+    const float height = landscape ? 20 + rows * 300 + 20 : 1520;
+    tiles.SetSizeDelta({width, height});
+    card.SetSizeDelta({width + 40, landscape ? 210 + height + 40 : 1760});
+    display.SetColumns(columns);
+  });
   return root;
 }
 

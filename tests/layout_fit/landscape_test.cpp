@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/scene/button.h"
 #include "engine/scene/node.h"
+#include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
 #include "players/player_ui.h"
 #include "startup/screen_registry.h"
@@ -63,6 +64,14 @@ bool IsAncestor(const Node& a, const Node& b) {
   return false;
 }
 
+// The texts shown now.
+void ShownTexts(const Node& node, std::vector<const Node*>& out) {
+  if (!node.ActiveSelf() || node.Opacity() <= 0.01f) return;
+  if (const auto* text = node.GetComponent<engine::Text>(); text && !text->GetText().empty())
+    out.push_back(&node);
+  for (const auto& child : node.Children()) ShownTexts(*child, out);
+}
+
 // The buttons a player could press now: active, interactable, not faded out.
 void PressableButtons(const Node& node, std::vector<const Node*>& out) {
   if (!node.ActiveSelf()) return;
@@ -94,10 +103,15 @@ class LandscapeTest : public ::testing::Test {
       eng().RunFrames(1);
     }
   }
-  // Every pressable button of `top` (the current overlay, or the screen) inside the screen
-  // and clear of every other one (a button inside another, such as a row's switch, is fine).
+  // Every text of `top` (the current overlay, or the screen) and every pressable button inside
+  // the screen, and each button clear of every other one (a button inside another, such as a
+  // row's switch, is fine).
   void CheckButtons(const Node& top, const std::string& where) {
     const Box screen{-kWide / 2.0f, kWide / 2.0f};
+    std::vector<const Node*> texts;
+    ShownTexts(top, texts);
+    for (const Node* text : texts)
+      EXPECT_TRUE(BoxOf(*text).Inside(screen)) << where << ": " << PathOf(*text) << " is cut off";
     std::vector<const Node*> buttons;
     PressableButtons(top, buttons);
     EXPECT_FALSE(buttons.empty()) << where;
