@@ -1,11 +1,15 @@
-// quillora-game-pictures [FOLDER]: draws the game screen's states offscreen and writes one
-// PNG per state into FOLDER (default: a "quillora-game-pictures" folder in the temp folder).
+// quillora-game-pictures [FOLDER [LANGUAGE]]: draws the game screen's states offscreen and
+// writes one PNG per state into FOLDER (default: a "quillora-game-pictures" folder in the temp
+// folder), in LANGUAGE (default English), ending with the longest timed card the build's
+// content tree ships in that language.
 // The game runs in virtual time between pictures; only the pictures are drawn.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analytics/ua_manager.h"
@@ -13,6 +17,8 @@
 #include "app/window_device.h"
 #include "config/remote_services_manager.h"
 #include "config/wheel_color_data.h"
+#include "content/content_language.h"
+#include "content/load_level_data.h"
 #include "engine/engine.h"
 #include "engine/scene/button.h"
 #include "engine/scene/text_label.h"
@@ -75,6 +81,23 @@ void Roster(int n) {
   for (int i = 0; i < n; ++i) GameData::Players().emplace_back(kNames[i]);
 }
 
+// The timed challenge with the longest text in the content tree's current language.
+std::optional<Models::Challenge> LongestTimedCard() {
+  std::optional<Models::Challenge> best;
+  const std::filesystem::path folder = std::filesystem::path(QUILLORA_CONTENT_ROOT_DIR) /
+                                       "v2/challenges/kv" / ContentLanguage::Code();
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+    std::ifstream in(file.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto reply = Models::ReadJson<ChallengeResponse>(text, Models::ReadMode::Exact);
+    if (!reply.value || !reply.value->challenges) continue;
+    for (const auto& c : *reply.value->challenges)
+      if (c.timer > 0 && (!best || c.text.size() > best->text.size())) best = c;
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +126,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   parts.settings.seed = 7;
+  if (argc > 2) parts.settings.language = argv[2];
   parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& ctx = Context::Current();
@@ -200,6 +224,7 @@ int main(int argc, char** argv) {
   run(1.2);  // a bottom banner leaves the full-screen card
   shot("card-full-screen");
   game.Card()->DoExitFullScreen();
+  if (auto longest = LongestTimedCard()) showCard(*longest, "card-timer-longest", 2.0);
 
   // Game over: a finished evening's totals.
   int strike = 17;
