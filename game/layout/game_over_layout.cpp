@@ -97,17 +97,18 @@ Node& BuildGameOverClassic(Node& templates) {
   Node& row = Panel(panel, "Row", kTop, {0, 0}, {860, kGameOverRowHeight - 16}, pal::kGlass);
   row.SetPivot({0.5f, 1});
   Badge(row);
-  Node& name = Label(row, "Name", "", kLeft, {370, 0}, {400, 100},
+  Node& name = Label(row, "Name", "", kLeft, {330, 0}, {320, 100},
                      Style(56, pal::kWhite, true, 30, kLeftAlign, true));
   Label(name, "Name_Show_shadow", "", kStretch, {4, -4}, {0, 0},
         Style(56, {0, 0, 0, 0.35f}, true, 30, kLeftAlign, true));
   Label(name, "Name_Show", "", kStretch, {0, 0}, {0, 0},
         Style(56, pal::kWhite, true, 30, kLeftAlign, true));
   name.GetComponent<engine::Text>()->SetAlpha(0);  // the two copies above draw the name
-  Label(row, "Amount", "", {{1, 0.5f}, {1, 0.5f}}, {-225, 0}, {140, 100},
+  Label(row, "Amount", "", {{1, 0.5f}, {1, 0.5f}}, {-310, 0}, {130, 100},
         Style(72, pal::kGold, true, 36, kRightAlign, true));
-  Label(row, "Strike", "", {{1, 0.5f}, {1, 0.5f}}, {-80, -4}, {120, 60},
+  Label(row, "Strike", "", {{1, 0.5f}, {1, 0.5f}}, {-120, -4}, {210, 60},
         Style(36, {1, 1, 1, 0.75f}, true, 20, kLeftAlign));
+  TextOf(row, "Strike")->SetWrap(false);  // one line: a long word shrinks instead
   row.SetActive(false);
   return root;
 }
@@ -120,12 +121,13 @@ Node& BuildGameOverList(Node& templates) {
   entry.SetPivot({0.5f, 1});
   Panel(entry, "Back", kStretch, {0, 0}, {0, 0}, pal::kGlass);
   Badge(entry);
-  Label(entry, "Name", "", kLeft, {370, 0}, {400, 100},
+  Label(entry, "Name", "", kLeft, {330, 0}, {320, 100},
         Style(56, pal::kWhite, true, 30, kLeftAlign, true));
-  Label(entry, "Point", "", {{1, 0.5f}, {1, 0.5f}}, {-225, 0}, {140, 100},
+  Label(entry, "Point", "", {{1, 0.5f}, {1, 0.5f}}, {-310, 0}, {130, 100},
         Style(72, pal::kGold, true, 36, kRightAlign, true));
-  Label(entry, "PointStr", "", {{1, 0.5f}, {1, 0.5f}}, {-80, -4}, {120, 60},
+  Label(entry, "PointStr", "", {{1, 0.5f}, {1, 0.5f}}, {-120, -4}, {210, 60},
         Style(36, {1, 1, 1, 0.75f}, true, 20, kLeftAlign));
+  TextOf(entry, "PointStr")->SetWrap(false);
   entry.SetActive(false);
   return root;
 }
