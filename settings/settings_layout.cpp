@@ -29,8 +29,12 @@ std::string T(const char* key) {
   return TextLookup::GetText(key);
 }
 
+// How wide a row's label may be: up to what the row shows on its right.
+constexpr float kLabelBesideChevron = 620, kLabelBesideSwitch = 520, kLabelBesideBadge = 500,
+                kLabelBesideValue = 400;
+
 // A row of the card: an icon in a disc, a label, and a right-hand part the caller adds.
-Node& Row(Node& list, std::string name, const char* icon, const char* term,
+Node& Row(Node& list, std::string name, const char* icon, const char* term, float labelWidth,
           const engine::Color& tint = palette::kGold) {
   Node& row = ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth, kRowHeight},
                            ui::RowLook());
@@ -42,7 +46,7 @@ Node& Row(Node& list, std::string name, const char* icon, const char* term,
   text.horizontal = HorizontalAlignment::Left;
   text.wrap = false;
   text.autoSize = true;
-  ui::AddLabel(row, "Label", T(term), Anchor::Left, {132, 0}, {440, 90}, text);
+  ui::AddLabel(row, "Label", T(term), Anchor::Left, {132, 0}, {labelWidth, 90}, text);
   return row;
 }
 
@@ -194,15 +198,16 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
 
   Node& list = card.AddUiChild("Rows");
   ui::Place(list, Anchor::Top, {0, -210}, {kRowWidth, 1400});
-  Node& sound = Row(list, "BtnSound", ui::icons::kVolumeOn, "Settings/Sound");
+  Node& sound = Row(list, "BtnSound", ui::icons::kVolumeOn, "Settings/Sound", kLabelBesideSwitch);
   sound.Find("Icon")->SetName("ImageSound");
   ui::AddToggle(sound, "SoundToggle", true, Anchor::Right, {-24, 0});
-  Node& vibration = Row(list, "BtnVibration", ui::icons::kVibration, "Settings/Vibration");
+  Node& vibration =
+      Row(list, "BtnVibration", ui::icons::kVibration, "Settings/Vibration", kLabelBesideSwitch);
   vibration.Find("Icon")->SetName("ImgVibration");
   ui::AddToggle(vibration, "VibrationToggle", true, Anchor::Right, {-24, 0});
 
-  Node& language =
-      Row(list, "LanguageButton", ui::icons::kLanguage, "Settings/Language", palette::kAccent2);
+  Node& language = Row(list, "LanguageButton", ui::icons::kLanguage, "Settings/Language",
+                       kLabelBesideValue, palette::kAccent2);
   ui::TextLook current = ui::CaptionText();
   current.horizontal = HorizontalAlignment::Right;
   current.wrap = false;
@@ -212,7 +217,8 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
   Chevron(language);
   Underline(list, "LanguageButtonUnderline");
 
-  Node& players = Row(list, "BtnPlayers", ui::icons::kGroup, "Settings/Players", palette::kAccent2);
+  Node& players = Row(list, "BtnPlayers", ui::icons::kGroup, "Settings/Players", kLabelBesideBadge,
+                      palette::kAccent2);
   ui::PanelLook pill = ui::AccentLook(palette::kAccent);
   pill.radius = 36;
   pill.shadow = false;
@@ -224,13 +230,17 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
   ui::AddLabel(badge, "TmpPlayerCount", "0", Anchor::Stretch, {0, 0}, {-12, 0}, count);
   Chevron(players);
 
-  Chevron(Row(list, "LevelButton", ui::icons::kDice, "Settings/Packs", palette::kAccent2));
+  Chevron(Row(list, "LevelButton", ui::icons::kDice, "Settings/Packs", kLabelBesideChevron,
+              palette::kAccent2));
   Underline(list, "LevelButtonUnderline");
-  Chevron(Row(list, "BtnCustom", ui::icons::kEdit, "Settings/Custom", palette::kAccent));
-  Chevron(
-      Row(list, "BtnAchievements", ui::icons::kTrophy, "Settings/Achievements", palette::kAccent));
-  Chevron(Row(list, "BtnContact", ui::icons::kMail, "Settings/Contact", palette::kTextMuted));
-  Chevron(Row(list, "BtnRate", ui::icons::kStar, "Settings/Rate", palette::kTextMuted));
+  Chevron(Row(list, "BtnCustom", ui::icons::kEdit, "Settings/Custom", kLabelBesideChevron,
+              palette::kAccent));
+  Chevron(Row(list, "BtnAchievements", ui::icons::kTrophy, "Settings/Achievements",
+              kLabelBesideChevron, palette::kAccent));
+  Chevron(Row(list, "BtnContact", ui::icons::kMail, "Settings/Contact", kLabelBesideChevron,
+              palette::kTextMuted));
+  Chevron(Row(list, "BtnRate", ui::icons::kStar, "Settings/Rate", kLabelBesideChevron,
+              palette::kTextMuted));
 
   BuildLanguageList(card);
   BuildConfirmation(*root);

@@ -48,9 +48,14 @@ OverlayPanel NewOverlayPanel(std::string name, std::string shadeName, std::strin
 
 Node& AddCardHeading(Node& card, std::string title, float titleWidth, std::string buttonName,
                      const char* icon, Anchor buttonAnchor, float titleY) {
-  AddTitle(card, "Title", std::move(title), Anchor::Top, {0, titleY}, {titleWidth, 120});
-  const float x = buttonAnchor == Anchor::TopRight ? -36.0f : 36.0f;
-  return AddIconButton(card, std::move(buttonName), icon, buttonAnchor, {x, -52}, 112);
+  constexpr float kButton = 112, kInset = 36, kClearance = 20;
+  // A long title (some languages' words are long) shrinks before it reaches the button; the
+  // room is kept on both sides so it stays centred.
+  const float room = card.Size().x - 2 * (kInset + kButton + kClearance);
+  AddTitle(card, "Title", std::move(title), Anchor::Top, {0, titleY},
+           {std::min(titleWidth, room), 120});
+  const float x = buttonAnchor == Anchor::TopRight ? -kInset : kInset;
+  return AddIconButton(card, std::move(buttonName), icon, buttonAnchor, {x, -52}, kButton);
 }
 
 FitInParent::FitInParent(float margin) : _margin(margin) {
