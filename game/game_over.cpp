@@ -14,6 +14,7 @@
 #include "game/string_replacer.h"
 #include "storage/game_data.h"
 #include "storage/text_lookup.h"
+#include "ui/overlay_panel.h"
 
 namespace quillora {
 namespace {
@@ -49,9 +50,12 @@ void FillRow(Node& row, const Models::Result& r, int order, const char* amount, 
   layout::SetText(row, word, GameOverRanking::StrikeWord(r.strike));
 }
 
+// Binds the two buttons; the panel shrinks to fit a screen too small for it (turned wide).
 void Bind(Node& node, std::function<void()> close, std::function<void()> next) {
   layout::OnClick(node, "Close", std::move(close));
   layout::OnClick(node, "Continue", std::move(next));
+  if (Node* panel = node.Find("Panel"); panel && !panel->GetComponent<ui::FitInParent>())
+    panel->AddComponent<ui::FitInParent>(kGameOverMargin);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/layout/layout_kit.h"
 #include "game/string_replacer.h"
 #include "platform/context.h"
+#include "ui/overlay_panel.h"
 
 namespace quillora {
 namespace {
@@ -51,6 +52,8 @@ GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
   root.SetActive(true);
   _root = root.Ref();
   _panel = root.Find("Panel");
+  // The card and its Done button shrink together where the screen is too low (turned wide).
+  if (Node* fit = root.Find("CardFit")) fit->AddComponent<ui::FitInParent>(kCardMargin);
   _timer = std::make_unique<Timer>(*root.Find("Timer"));
   Node& full = *root.Find("FullScreen");
   if (_host.fullScreenLayer) full.SetParent(*_host.fullScreenLayer);

@@ -14,6 +14,8 @@ namespace quillora {
 
 // Height of one row or entry in the lists.
 inline constexpr float kGameOverRowHeight = 150;
+// The least room between a panel and the screen's edges (the panel shrinks to keep it).
+inline constexpr float kGameOverMargin = 20;
 
 engine::Node& BuildGameOverClassic(engine::Node& templates);
 // Gives the rank badge of a row or entry its colour: gold, silver and bronze for the first three

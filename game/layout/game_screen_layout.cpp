@@ -11,6 +11,7 @@
 #include "game/layout/layout_kit.h"
 #include "storage/text_lookup.h"
 #include "ui/icons.h"
+#include "ui/orientation.h"
 
 namespace quillora {
 namespace {
@@ -181,7 +182,9 @@ void BuildFullScreen(Node& card) {
 Node& BuildCard(Node& templates, const CardPoses& poses) {
   Node& card = Fill(templates, "Card");
   Panel(card, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.62f}, sprites::kGradient);
-  Node& panel = Box(card, "Panel", kCenter, poses.panelStart, kCardSize);
+  // What keeps the card whole on a low screen: the panel's resting place and its Done button.
+  Node& fit = Box(card, "CardFit", kCenter, {0, 0}, {1000, 1800});
+  Node& panel = Box(fit, "Panel", kCenter, poses.panelStart, kCardSize);
   Panel(panel, "Shadow", kCenter, {0, -22}, kCardSize + glm::vec2(20), pal::kShadow);
   Panel(panel, "Face", kStretch, {0, 0}, {0, 0}, pal::kCard);
   Panel(panel, "Header", kTop, {0, -kCardHeader / 2}, {kCardSize.x, kCardHeader}, pal::kAccent);
@@ -338,6 +341,26 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
       &BuildThanks(templates, "DislikeBanner", "Banner/Dislike thanks", pal::kSky);
   l.gameOverClassicTemplate = &BuildGameOverClassic(templates);
   l.gameOverListTemplate = &BuildGameOverList(templates);
+
+  // On a wide screen the name shows beside the wheel's close-up instead of under it, and the
+  // pack label leaves the top's middle to the card.
+  Node* namePanel = l.namePanel;
+  Node* packLabel = l.packLabel;
+  ui::OnOrientation(root, [namePanel, packLabel](bool landscape) {
+    if (landscape) {
+      namePanel->SetAnchors({0.5f, 0.5f}, {1, 0.5f});
+      namePanel->SetAnchoredPosition({0, -60});
+      namePanel->SetSizeDelta({-100, 320});
+      packLabel->SetAnchors(kLeft.min, kLeft.max);
+      packLabel->SetAnchoredPosition({350, 300});
+    } else {
+      namePanel->SetAnchors({0, 0.5f}, {1, 0.5f});
+      namePanel->SetAnchoredPosition({0, -560});
+      namePanel->SetSizeDelta({-180, 320});
+      packLabel->SetAnchors(kTop.min, kTop.max);
+      packLabel->SetAnchoredPosition({0, -120});
+    }
+  });
 
   // Before any pack colours it, the wheel wears the night palette.
   l.firstColorSet.colors = {pal::kAccent,

@@ -67,6 +67,9 @@ struct GameScreenLayout {
   std::vector<std::shared_ptr<engine::Material>> confetti;
 };
 
+// The least room between the card (with its Done button) and the screen's edges.
+inline constexpr float kCardMargin = 20;
+
 // Name display: the name slides in from kNameHiddenX to kNameShownX.
 inline constexpr float kNameHiddenX = -600;
 inline constexpr float kNameShownX = 450;

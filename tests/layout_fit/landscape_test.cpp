@@ -15,6 +15,9 @@
 #include "engine/scene/node.h"
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
+#include "game/game_over.h"
+#include "game/game_result.h"
+#include "game/game_screen.h"
 #include "players/player_ui.h"
 #include "startup/screen_registry.h"
 #include "storage/game_data.h"
@@ -190,6 +193,65 @@ TEST_F(LandscapeTest, EveryPanelStaysOnTheScreenWithItsButtonsApart) {
       RunWide(0.5);
     }
   }
+}
+
+// The game screen turned wide: the wheel's buttons, a timed card with its banner (and, once its
+// countdown is skipped, its Done button), and both game-over panels stay on the screen with
+// their buttons apart; the name of the close-up shows inside the screen.
+TEST_F(LandscapeTest, TheGameScreenItsCardsAndItsGameOverPanelsStayOnTheScreen) {
+  GameData::Levels() = {Models::Category{}};
+  GameData::Levels()[0].main_category = 50;
+  GameData::Levels()[0].name = "Classic";
+  Models::Challenge timed;
+  timed.id = 1;
+  timed.timer = 30;
+  timed.text =
+      "{Player1}, name ten animals that live in the sea before the time is up. Miss "
+      "and take {sips} strike(s).";
+  GameData::Levels()[0].challenges = {timed};
+  GameData::SelectedCategories() = GameData::Levels();
+  screens().LoadScreen(GameScreen::kName);
+  RunWide(0.1);
+  auto* screen = dynamic_cast<GameScreen*>(screens().CurrentScreen());
+  ASSERT_NE(screen, nullptr);
+  GameManager& game = screen->Game();
+  for (int i = 0; i < 600 && !screen->Layout().spinButton->ActiveSelf(); ++i) RunWide(1.0 / 60);
+  RunWide(1);
+  // The slice names follow the wheel only where a window draws it: not here.
+  screen->Layout().wheelLabels->SetActive(false);
+  CheckButtons(screen->Root(), "Game");
+
+  screen->Layout().spinButton->GetComponent<engine::Button>()->Click();
+  for (int i = 0; i < 900 && !screen->Layout().namePanel->ActiveSelf(); ++i) RunWide(1.0 / 60);
+  RunWide(1.2);
+  const Box wide{-kWide / 2.0f, kWide / 2.0f};
+  for (const char* label : {"NameLabel", "IntroLabel"})
+    EXPECT_TRUE(BoxOf(*screen->Root().Find(label)).Inside(wide)) << label << " is cut off";
+
+  for (int i = 0; i < 900 && !(game.Card() && game.Card()->GetTimer().TimerIsActive()); ++i)
+    RunWide(1.0 / 60);
+  ASSERT_NE(game.Card(), nullptr);
+  RunWide(1);
+  EXPECT_TRUE(game.Card()->LastSentenceBannerShown());
+  CheckButtons(*game.Card()->Root(), "Timed card");
+  game.Card()->GetTimer().Skip();
+  RunWide(0.5);
+  ASSERT_TRUE(game.Card()->DoneShown());
+  CheckButtons(*game.Card()->Root(), "Card with its Done button");
+
+  game.GameOver();  // the classic panel, by default
+  RunWide(2);
+  Node* classic = screens().CurrentScreen()->Overlays().back();
+  ASSERT_NE(classic, nullptr);
+  CheckButtons(*classic, "Game over, classic");
+  classic->Destroy();
+  RunWide(0.1);
+  Node* list = screens().AddOverlay(*screen->Layout().gameOverListTemplate);
+  list->SetActive(true);
+  GameOverManager manager(*list);
+  manager.Show(game.results);
+  RunWide(2);
+  CheckButtons(*list, "Game over, list");
 }
 
 }  // namespace
