@@ -77,13 +77,17 @@ const GlyphSlot* GlyphAtlas::Find(const engine::FontFace& face, uint32_t glyph, 
       _full = true;
       return nullptr;
     }
-    std::vector<uint8_t> pixels(size_t(slot.width) * slot.height);
+    // The glyph goes up with a blank pixel all round: a refilled atlas still holds the glyphs
+    // of before under the gaps between slots, and the linear filter of a scaled glyph reads
+    // into its gap (stray strokes beside letters otherwise).
+    const int paddedWidth = slot.width + 2, paddedHeight = slot.height + 2;
+    std::vector<uint8_t> pixels(size_t(paddedWidth) * paddedHeight, 0);
     for (int y = 0; y < slot.height; ++y)
       std::copy_n(bitmap.buffer + ptrdiff_t(y) * bitmap.pitch, slot.width,
-                  pixels.data() + size_t(y) * slot.width);
+                  pixels.data() + size_t(y + 1) * paddedWidth + 1);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, _penX, _penY, slot.width, slot.height, GL_RED,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _penX - 1, _penY - 1, paddedWidth, paddedHeight, GL_RED,
                     GL_UNSIGNED_BYTE, pixels.data());
     float inv = 1.0f / float(_size);
     slot.u0 = float(_penX) * inv;
