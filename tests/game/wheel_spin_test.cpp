@@ -132,50 +132,62 @@ TEST_F(WheelTest, LabelsShareTheSizeTheLongestNameNeeds) {
   EXPECT_LT(size, builder.labels.front()->MaxSize());
 }
 
-// A thousand seeded spins over rosters of 2 to 10 players: the ray from the hit pin finds a
-// slice carrying the chosen label, unless the offset put the pin exactly on a border.
-TEST_F(WheelTest, ThousandSpinsLandOnTheChosenLabel) {
+// A thousand seeded spins over rosters of 2 to 10 players (111 each, 112 with nine): the ray
+// from the hit pin finds a slice carrying the chosen label, unless the offset put the pin
+// exactly on a border. One roster per test, so they run side by side; each roster draws its
+// offsets from a seed of its own.
+class WheelSpinsTest : public WheelTest, public ::testing::WithParamInterface<int> {
+ protected:
+  TestContextOptions Options() const override {
+    TestContextOptions options;
+    options.seed = 12345 + static_cast<uint64_t>(GetParam());
+    return options;
+  }
+};
+
+TEST_P(WheelSpinsTest, LandOnTheChosenLabel) {
+  const int players = GetParam();
   int spins = 0, hits = 0, onBorder = 0, missed = 0, firstOfItsLabel = 0;
-  for (int players = 2; players <= 10; ++players) {
-    builder.transforms.clear();
-    while (assets.wheelPieces->ChildCount() > 0) assets.wheelPieces->Child(0).Detach();
-    builder.InstantWheel(WheelBuilder::ComposeLabels(Roster(players), "*"));
-    RunUntilIntroEnds();
-    const int count = players == 9 ? 112 : 111;
-    const float halfSlice = 180.0f / static_cast<float>(builder.transforms.size());
-    for (int k = 0; k < count; ++k) {
-      const auto& names = builder.playerNames;
-      const std::string name = names[static_cast<size_t>(k) % names.size()];
-      Spin(name, 0.25, true);
-      ++spins;
-      engine::Node* under = controller.ActivePiece();  // what the ray found
-      const bool border = std::abs(std::abs(controller.LastSpin().offset) - halfSlice) < 0.05f;
-      if (under && WheelController::LabelOf(*under) == name) {
-        ++hits;
-        // The first slice in slice order that carries the label.
-        for (engine::Node* slice : builder.transforms)
-          if (WheelController::LabelOf(*slice) == name) {
-            if (slice == under) ++firstOfItsLabel;
-            break;
-          }
-      } else if (border) {
-        ++onBorder;
-      } else {
-        ++missed;
-        ADD_FAILURE() << players << " players, " << name << ", offset "
-                      << controller.LastSpin().offset;
-      }
+  Build(players);
+  const int count = players == 9 ? 112 : 111;
+  const float halfSlice = 180.0f / static_cast<float>(builder.transforms.size());
+  for (int k = 0; k < count; ++k) {
+    const auto& names = builder.playerNames;
+    const std::string name = names[static_cast<size_t>(k) % names.size()];
+    Spin(name, 0.25, true);
+    ++spins;
+    engine::Node* under = controller.ActivePiece();  // what the ray found
+    const bool border = std::abs(std::abs(controller.LastSpin().offset) - halfSlice) < 0.05f;
+    if (under && WheelController::LabelOf(*under) == name) {
+      ++hits;
+      // The first slice in slice order that carries the label.
+      for (engine::Node* slice : builder.transforms)
+        if (WheelController::LabelOf(*slice) == name) {
+          if (slice == under) ++firstOfItsLabel;
+          break;
+        }
+    } else if (border) {
+      ++onBorder;
+    } else {
+      ++missed;
+      ADD_FAILURE() << players << " players, " << name << ", offset "
+                    << controller.LastSpin().offset;
     }
   }
-  EXPECT_EQ(spins, 1000);
+  EXPECT_EQ(spins, count);
   EXPECT_EQ(missed, 0);
-  EXPECT_EQ(hits + onBorder, 1000);
+  EXPECT_EQ(hits + onBorder, count);
   EXPECT_EQ(firstOfItsLabel, hits);
   std::printf(
-      "[ spins ] %d spins: %d on the chosen label (the first slice carrying it), %d on a "
-      "border, %d missed\n",
-      spins, hits, onBorder, missed);
+      "[ spins ] %d players, %d spins: %d on the chosen label (the first slice carrying it), %d "
+      "on a border, %d missed\n",
+      players, spins, hits, onBorder, missed);
 }
+
+INSTANTIATE_TEST_SUITE_P(ThousandSpins, WheelSpinsTest, ::testing::Range(2, 11),
+                         [](const ::testing::TestParamInfo<int>& roster) {
+                           return std::to_string(roster.param) + "Players";
+                         });
 
 // For every slice template: the first slice turned to local angle -sigma/2 lies centred under
 // the pin (the hit pin's ray finds it up to just short of either border, and its neighbour just
