@@ -13,26 +13,31 @@
 namespace quillora::testing {
 namespace {
 
-class GameFlowTest : public GameScreenTest {};
+// One whole game per roster size, each a test of its own so they run side by side.
+struct GameLength {
+  int players, cards;
+};
 
-TEST_F(GameFlowTest, GameOverAfterTheLastCardOfTheDuration) {
-  struct Row {
-    int players, cards;
-  };
-  for (Row row : {Row{5, 26}, Row{6, 36}}) {
-    SCOPED_TRACE(row.players);
-    SetRoster(row.players);
-    GameScreen& screen = OpenGame();
-    PlayUntilGameOver();
-    const auto events = Events();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "Challenge/Done"), row.cards);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "GameOver/Open"), 1);
-    ASSERT_NE(screen.Game().ClassicGameOver(), nullptr);
-    EXPECT_EQ(GameData::QuestionDone(), 0);
-    EXPECT_TRUE(log().Has("Max question : " + std::to_string(row.cards - 1)));
-    _analytics->events.clear();
-  }
+class GameFlowTest : public GameScreenTest, public ::testing::WithParamInterface<GameLength> {};
+
+TEST_P(GameFlowTest, GameOverAfterTheLastCardOfTheDuration) {
+  const GameLength row = GetParam();
+  SetRoster(row.players);
+  GameScreen& screen = OpenGame();
+  PlayUntilGameOver();
+  const auto events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Challenge/Done"), row.cards);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "GameOver/Open"), 1);
+  ASSERT_NE(screen.Game().ClassicGameOver(), nullptr);
+  EXPECT_EQ(GameData::QuestionDone(), 0);
+  EXPECT_TRUE(log().Has("Max question : " + std::to_string(row.cards - 1)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rosters, GameFlowTest,
+                         ::testing::Values(GameLength{5, 26}, GameLength{6, 36}),
+                         [](const ::testing::TestParamInfo<GameLength>& roster) {
+                           return std::to_string(roster.param.players) + "Players";
+                         });
 
 }  // namespace
 }  // namespace quillora::testing
