@@ -9,7 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "platform/read_stream.h"
 
 namespace quillora {
 namespace fs = std::filesystem;
@@ -33,14 +34,15 @@ std::optional<std::string> FileSystem::ReadText(const std::string& path) const {
   if (!IsFile(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadRest(in);
 }
 
 std::optional<std::vector<uint8_t>> FileSystem::ReadBytes(const std::string& path) const {
   if (!IsFile(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadRest(in);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool FileSystem::WriteText(const std::string& path, std::string_view text) {

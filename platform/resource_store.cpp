@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <type_traits>
+
+#include "platform/read_stream.h"
 
 namespace quillora {
 namespace {
@@ -25,7 +27,11 @@ std::optional<Out> ReadWhole(const fs::path& path) {
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return Out(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes = ReadRest(in);
+  if constexpr (std::is_same_v<Out, std::string>)
+    return bytes;
+  else
+    return Out(bytes.begin(), bytes.end());
 }
 }  // namespace
 

@@ -6,12 +6,12 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "platform/http/file_url.h"
 #include "platform/http/image_decoder.h"
 #include "platform/log.h"
+#include "platform/read_stream.h"
 
 namespace quillora {
 namespace {
@@ -58,7 +58,8 @@ HttpResult ServeFile(const HttpRequest& request) {
   std::ifstream in(*path, std::ios::binary);
   HttpResult result;
   result.url = request.url;
-  result.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadRest(in);
+  result.body.assign(bytes.begin(), bytes.end());
   if (in.bad() || !in.is_open())
     return NetworkFailure(request.url, "Cannot read file " + *path + ": read error");
   // A found file answers as a web server would, so callers treat both roots alike.
