@@ -89,11 +89,54 @@ TEST(LocalizationTable, AMalformedTableIsRejectedAndTheOldOneKept) {
            R"({"languages": ["English", 3], "terms": {}})",
            R"({"languages": ["English"], "terms": {"a": "text"}})",
            R"({"languages": ["English"], "terms": {"a": ["x"]})",
+           R"({"languages": ["English"], "terms": {"a": ["x",]}})",
+           R"({"languages": ["English"], "terms": {"a": ["x"]}} trailing)",
+           R"({"languages": ["English"], "terms": {"a": ["\q"]}})",
+           "{\"languages\": [\"English\"], \"terms\": {\"a\": [\"\x01\"]}}",
+           "{\"languages\": [\"English\"], \"terms\": {\"a\": [\"\xC3\x28\"]}}",
+           "{\"languages\": [\"English\"], \"terms\": {\"a\": [\"\xC0\xAF\"]}}",
+           "{\"languages\": [\"English\"], \"terms\": {\"a\": [\"\xED\xA0\x80\"]}}",
+           R"({"languages": ["English"], "terms": {"a": ["\ud800"]}})",
        }) {
     EXPECT_FALSE(table.Load(bad)) << bad;
   }
   EXPECT_EQ(table.Languages().size(), 3u);
   EXPECT_EQ(table.Text("Game/All players", 1), "Tout le monde");
+}
+
+// Escapes, repeats, raw and escaped Unicode and members in any order read as JSON reads them.
+TEST(LocalizationTable, TextsReadAsJsonWritesThem) {
+  struct Row {
+    const char* name;
+    std::string json, expected;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const Row rows[] = {
+      {"plain escapes", R"({"languages": ["English"], "terms": {"a": ["\"Hi\"\n\\ \/ \t\b\f\r"]}})",
+       "\"Hi\"\n\\ / \t\b\f\r"},
+      {"escaped code points",
+       R"({"languages": ["English"], "terms": {"a": ["caf\u00e9 \ud83c\udf89"]}})",
+       "caf\xC3\xA9 \xF0\x9F\x8E\x89"},
+      {"raw UTF-8",
+       "{\"languages\": [\"English\"], \"terms\": {\"a\": "
+       "[\"\xCE\x95\xE2\x82\xAC\xF0\x9F\x8E\x89\"]}}",
+       "\xCE\x95\xE2\x82\xAC\xF0\x9F\x8E\x89"},
+      {"null", R"({"languages": ["English"], "terms": {"a": [null]}})", ""},
+      {"repeated term", R"({"languages": ["English"], "terms": {"a": ["one"], "a": ["two"]}})",
+       "two"},
+      {"terms first", R"({"terms": {"a": ["x"]}, "languages": ["English"]})", "x"},
+      {"another member", R"({"version": 3, "languages": ["English"], "terms": {"a": ["x"]}})", "x"},
+      {"byte order mark", bom + R"({"languages": ["English"], "terms": {"a": ["x"]}})", "x"},
+      {"spacing", "\n{ \"languages\" :[ \"English\" ] ,\r\n\t\"terms\":{\"a\":[ \"x\" ]} }\n ",
+       "x"},
+  };
+  for (const Row& row : rows) {
+    MemoryPreferenceStore prefs;
+    LocalizationTable table(prefs);
+    ASSERT_TRUE(table.Load(row.json)) << row.name;
+    EXPECT_EQ(table.Languages(), std::vector<std::string>{"English"}) << row.name;
+    EXPECT_EQ(table.Text("a", 0), row.expected) << row.name;
+  }
 }
 
 }  // namespace
