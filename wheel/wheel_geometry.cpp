@@ -209,7 +209,8 @@ std::shared_ptr<const engine::Mesh> HubMesh() {
 
 std::shared_ptr<const engine::Mesh> ConfettiMesh() {
   MeshBuilder b;
-  const glm::vec3 a(-0.3f, -0.18f, 0), c(0.3f, 0.18f, 0);
+  // Big enough to read as confetti at the close-up's distance, where the wheel is 20 units across.
+  const glm::vec3 a(-0.65f, -0.38f, 0), c(0.65f, 0.38f, 0);
   b.Quad(a, {c.x, a.y, 0}, c, {a.x, c.y, 0}, {0, 0, 1});
   b.Quad(a, {c.x, a.y, 0}, c, {a.x, c.y, 0}, {0, 0, -1});
   return b.Done();

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   until([&] { return s.Wheel().ActivePiece() != nullptr && s.Wheel().ParticleCount() > 0; });
   run(0.7);
   shot("wheel-close-up");
-  run(1.0);
+  run(1.4);  // the name is in, the ending effect half-way
   shot("name-and-ending-effect");
   until([&] { return game.Card() && game.Card()->DoneShown(); });
   run(0.4);
