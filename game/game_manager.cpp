@@ -467,6 +467,7 @@ engine::Task GameManager::SetCategoryColor(Models::Category* category) {
       if (auto* renderer = slice->GetComponent<engine::MeshRenderer>())
         renderer->SetSharedMaterial(b.materials[i % b.materials.size()]);
     nt::MaterialColor(*slice, color, 0.3).SetDelay(0.15);
+    WheelBuilder::SetLabelColor(*slice, color);
     const glm::vec3 e = slice->LocalEulerAngles();
     auto tilt = engine::Current().Tweens().MakeSequence();
     tilt.SetTarget(slice);

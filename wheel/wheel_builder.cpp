@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/scene/text_label.h"
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
+#include "ui/palette.h"
 #include "wheel/wheel_controller.h"
 
 namespace quillora {
@@ -24,6 +26,18 @@ WheelBuilder::~WheelBuilder() {
 
 WheelBuilder* WheelBuilder::Instance() {
   return g_instance;
+}
+
+engine::Color WheelBuilder::LabelColorFor(const engine::Color& c) {
+  const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  return luminance > 0.72f ? ui::palette::kInk : engine::Color{1, 1, 1, 1};
+}
+
+void WheelBuilder::SetLabelColor(engine::Node& slice, const engine::Color& sliceColor) {
+  engine::Node* canvas = slice.Find("Canvas");
+  engine::Node* text = canvas ? canvas->Find("Text") : nullptr;
+  if (auto* label = text ? text->GetComponent<engine::Text>() : nullptr)
+    label->SetColor(LabelColorFor(sliceColor));
 }
 
 std::vector<std::string> WheelBuilder::ComposeLabels(const std::vector<std::string>& roster,
@@ -93,6 +107,7 @@ void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
       material->color = colorSet0.colorDark;
     else if (c > 0)
       material->color = colorSet0.colors[i % c];
+    SetLabelColor(slice, material->color);
     if (auto* renderer = slice.GetComponent<engine::MeshRenderer>())
       renderer->SetSharedMaterial(material);
     angle += 360.0f / static_cast<float>(count);

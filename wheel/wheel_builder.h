@@ -31,6 +31,10 @@ class WheelBuilder {
   WheelBuilder& operator=(const WheelBuilder&) = delete;
 
   static WheelBuilder* Instance();
+  // The colour of a slice's name on a slice of `sliceColor`: white, or dark ink on pale slices.
+  static engine::Color LabelColorFor(const engine::Color& sliceColor);
+  // Gives the name on `slice` the colour that reads on `sliceColor`.
+  static void SetLabelColor(engine::Node& slice, const engine::Color& sliceColor);
 
   // The slice labels for a roster of 2 to 10 names, in slice order, with `allPlayerText` as
   // the group slice.
