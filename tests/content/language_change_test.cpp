@@ -21,6 +21,9 @@ namespace quillora::testing {
 namespace {
 
 enum class Source { ReferenceServer, ShippedTree };
+void PrintTo(Source source, std::ostream* out) {
+  *out << (source == Source::ReferenceServer ? "ReferenceServer" : "ShippedTree");
+}
 
 class LanguageChangeTest : public ContentServerTest, public ::testing::WithParamInterface<Source> {
  protected:
@@ -138,7 +141,7 @@ void ExpectAllRussian(bool russian) {
 // A language asked for on the command line wins for that run over the one remembered from the
 // game; the remembered one stays. The caches hold the language of the start that wrote them, so
 // no start shows the cards of another language, not even offline.
-TEST_P(LanguageChangeTest, TheLanguageAskedForWinsForItsRunAndTheCachesNeverMixLanguages) {
+TEST_P(LanguageChangeTest, AskedLanguageWinsForItsRunAndNoStartMixesLanguages) {
   ServeShippedTree();
   Start();
   ctx().Localization().SetCurrentLanguage("French");  // chosen in the game earlier

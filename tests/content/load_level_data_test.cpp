@@ -70,6 +70,13 @@ struct SoftCase {
   bool soft;
   std::string requested;
 };
+// "EnglishSoft", "FrenchPlain" ...: the case's name in test lists.
+std::string CaseName(const SoftCase& c) {
+  return c.language + (c.soft ? "Soft" : "Plain");
+}
+void PrintTo(const SoftCase& c, std::ostream* out) {
+  *out << CaseName(c);
+}
 
 class SoftModeTest : public ContentServerTest, public ::testing::WithParamInterface<SoftCase> {
   void Configure(AppSettings& s) override { s.language = GetParam().language; }
@@ -102,7 +109,8 @@ TEST_P(SoftModeTest, RequestsThePackForTheModeAndLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, SoftModeTest,
                          ::testing::Values(SoftCase{"English", true, "/v2/challenges/kv/en/230"},
                                            SoftCase{"English", false, "/v2/challenges/kv/en/5"},
-                                           SoftCase{"French", true, "/v2/challenges/kv/fr/5"}));
+                                           SoftCase{"French", true, "/v2/challenges/kv/fr/5"}),
+                         [](const auto& c) { return CaseName(c.param); });
 
 // Whatever goes wrong with the download, the pack's cache file gives the list.
 TEST_F(ChallengeDownloadTest, FailedDownloadUsesTheCacheFile) {

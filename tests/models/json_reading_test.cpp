@@ -13,6 +13,9 @@ struct TimerCase {
   const char* json;
   int timer;
 };
+void PrintTo(const TimerCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ChallengeTimerKey : public ::testing::TestWithParam<TimerCase> {};
 
@@ -87,6 +90,9 @@ struct BadCase {
   const char* json;
   const char* errorFragment;
 };
+void PrintTo(const BadCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class UnreadableChallenge : public ::testing::TestWithParam<BadCase> {};
 

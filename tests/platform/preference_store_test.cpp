@@ -18,35 +18,30 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-struct MemoryStoreMaker {
-  std::unique_ptr<PreferenceStore> Make(const std::string&) {
-    return std::make_unique<MemoryPreferenceStore>();
-  }
-};
-struct SqliteStoreMaker {
-  std::unique_ptr<PreferenceStore> Make(const std::string& folder) {
-    return std::make_unique<SqlitePreferenceStore>(folder + "/prefs.sqlite");
-  }
-};
+// The stores every test of the shared behaviour runs against, named for the test's name
+// ("PreferenceStoreTest.DeletingKeys/Sqlite"; CMake's test discovery reads no named types, so
+// this is a value-parameterised suite rather than a typed one).
+enum class StoreKind { Memory, Sqlite };
+void PrintTo(StoreKind kind, std::ostream* out) {
+  *out << (kind == StoreKind::Memory ? "Memory" : "Sqlite");
+}
 
-template <class Maker>
-class PreferenceStoreTest : public ::testing::Test {
+class PreferenceStoreTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   TempFolder folder;
-  std::unique_ptr<PreferenceStore> store = Maker().Make(folder.Path());
+  std::unique_ptr<PreferenceStore> store =
+      GetParam() == StoreKind::Memory
+          ? std::unique_ptr<PreferenceStore>(std::make_unique<MemoryPreferenceStore>())
+          : std::make_unique<SqlitePreferenceStore>(folder.Path() + "/prefs.sqlite");
 };
-using Makers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
-class MakerNames {
- public:
-  template <class T>
-  static std::string GetName(int) {
-    return std::is_same_v<T, MemoryStoreMaker> ? "Memory" : "Sqlite";
-  }
-};
-TYPED_TEST_SUITE(PreferenceStoreTest, Makers, MakerNames);
+INSTANTIATE_TEST_SUITE_P(, PreferenceStoreTest,
+                         ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
+                         [](const auto& kind) {
+                           return kind.param == StoreKind::Memory ? "Memory" : "Sqlite";
+                         });
 
-TYPED_TEST(PreferenceStoreTest, MissingKeysReadAsTheCallersDefault) {
-  PreferenceStore& s = *this->store;
+TEST_P(PreferenceStoreTest, MissingKeysReadAsTheCallersDefault) {
+  PreferenceStore& s = *store;
   EXPECT_FALSE(s.HasKey("absent"));
   EXPECT_EQ(s.GetInt("absent"), 0);
   EXPECT_EQ(s.GetInt("absent", 7), 7);
@@ -55,8 +50,8 @@ TYPED_TEST(PreferenceStoreTest, MissingKeysReadAsTheCallersDefault) {
   EXPECT_EQ(s.GetString("absent"), "");
 }
 
-TYPED_TEST(PreferenceStoreTest, ValuesReadBackExactly) {
-  PreferenceStore& s = *this->store;
+TEST_P(PreferenceStoreTest, ValuesReadBackExactly) {
+  PreferenceStore& s = *store;
   const std::string withNul("a\0b", 3);
   s.SetInt("min", INT_MIN);
   s.SetInt("max", INT_MAX);
@@ -76,8 +71,8 @@ TYPED_TEST(PreferenceStoreTest, ValuesReadBackExactly) {
   EXPECT_EQ(s.GetString("empty", "default"), "");
 }
 
-TYPED_TEST(PreferenceStoreTest, AKeyHoldsOneKindAndReadingAnotherGivesTheDefault) {
-  PreferenceStore& s = *this->store;
+TEST_P(PreferenceStoreTest, AKeyHoldsOneKindAndReadingAnotherGivesTheDefault) {
+  PreferenceStore& s = *store;
   s.SetInt("k", 3);
   EXPECT_EQ(s.GetFloat("k", 9.5f), 9.5f);
   EXPECT_EQ(s.GetString("k", "d"), "d");
@@ -93,8 +88,8 @@ TYPED_TEST(PreferenceStoreTest, AKeyHoldsOneKindAndReadingAnotherGivesTheDefault
   EXPECT_EQ(s.GetInt("k"), 5);
 }
 
-TYPED_TEST(PreferenceStoreTest, DeletingKeys) {
-  PreferenceStore& s = *this->store;
+TEST_P(PreferenceStoreTest, DeletingKeys) {
+  PreferenceStore& s = *store;
   s.SetInt("a", 1);
   s.SetString("b", "two");
   s.SetFloat("c", 3.0f);

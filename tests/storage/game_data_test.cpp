@@ -111,6 +111,9 @@ struct StreakCase {
   std::vector<int> marchDays;  // days of March 2024 with an app start
   int longest;
 };
+void PrintTo(const StreakCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DayStreak : public GameDataTest, public ::testing::WithParamInterface<StreakCase> {};
 
