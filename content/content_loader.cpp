@@ -192,7 +192,10 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   Icons().downloading.erase(image);
   if (!Succeeded(result) || !result.image) {
     // A reply that is not a picture is never cached: the next start tries again.
-    ctx.Logger().Write(Succeeded(result) ? result.imageError : result.error);
+    const std::string why = Succeeded(result) ? result.imageError : result.error;
+    ctx.Logger().Write(why);
+    ctx.Logger().Warn("the icon " + Printable(image) + " could not be had from " + result.url +
+                      " (" + Printable(why) + "); its packs show without it");
     co_return;
   }
   if (!ctx.Files().WriteBytes(cachePath, result.body))

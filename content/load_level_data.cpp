@@ -40,13 +40,23 @@ engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
 
   HttpResponse<ChallengeResponse> response = co_await LoadLevelData::_LoadChallenges(requested);
   pack = locate();
+  // Without the server's list the cache file serves; a pack left without cards says why.
+  auto fromCache = [&](const std::string& why) {
+    if (!pack) return;
+    LoadLevelData::FailedLoad(*pack);
+    if (pack->challenges.empty())
+      log.Warn("the cards of pack " + std::to_string(mainCategory) + " \"" + name +
+               "\" could not be had from " + Context::Current().Settings().contentRoot + " (" +
+               why + ") nor from " + LoadLevelData::CacheFilePath(mainCategory));
+  };
   if (!response.Success) {
-    if (pack) LoadLevelData::FailedLoad(*pack);
+    fromCache(response.Message.empty() ? "HTTP " + std::to_string(response.ResponseCode)
+                                       : response.Message);
     co_return;
   }
   std::optional<std::vector<Models::Challenge>> list = ReadChallenges(response.Text);
   if (!list) {
-    if (pack) LoadLevelData::FailedLoad(*pack);
+    fromCache("the reply holds no list of challenges");
     co_return;
   }
   if (pack) pack->challenges = std::move(*list);

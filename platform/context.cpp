@@ -32,9 +32,9 @@ std::string FileUrl(std::string_view folder) {
   return "file://" + text::PercentEncode(folder, text::Slash::Keep);
 }
 
-// Fills what the settings leave empty: the assets and data folders, and the content and icon
-// roots, which default to the assembled content tree in the assets (the paths the content
-// server serves), so the app runs with no server at all.
+// Fills what the settings leave empty: the assets and data folders, the content root, which
+// defaults to the assembled content tree in the assets (the paths the content server serves),
+// so the app runs with no server at all, and the icon root, which defaults to the content root.
 AppSettings Completed(AppSettings settings) {
   settings.assetsDir = FindAssetsRoot(settings.assetsDir);
   if (settings.contentDir.empty()) settings.contentDir = settings.assetsDir + "/data";
@@ -43,7 +43,7 @@ AppSettings Completed(AppSettings settings) {
   const auto tree = std::filesystem::weakly_canonical(settings.assetsDir + "/content-root", ec);
   const std::string treeUrl = FileUrl(ec ? settings.assetsDir + "/content-root" : tree.string());
   if (settings.contentRoot.empty()) settings.contentRoot = treeUrl;
-  if (settings.iconRoot.empty()) settings.iconRoot = treeUrl;
+  if (settings.iconRoot.empty()) settings.iconRoot = settings.contentRoot;
   return settings;
 }
 
