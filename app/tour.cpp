@@ -93,6 +93,20 @@ wait 0.6
 shot landscape
 turn
 wait 0.6
+# The game with the packs picked above: the wheel, a spin, the close-up, the name, the card.
+tap Play
+wait-screen Game 10
+wait 4
+shot game-wheel
+tap SpinButton
+wait 1.5
+shot game-spin
+wait 3.2
+shot game-close-up
+wait 2.5
+shot game-name
+wait 5
+shot game-card
 )";
   return script;
 }

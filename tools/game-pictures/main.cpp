@@ -212,6 +212,9 @@ int main(int argc, char** argv) {
   showCard(
       Card(61001, "{Player1}, how many hearts does an octopus have?", 0, 19, "Three", "Quick quiz"),
       "card-trivia", 2.2);
+  game.Card()->Trivia().ClickShowAnswer();
+  run(0.3);
+  shot("card-trivia-answer");
   showCard(Card(50031,
                 "{Player1}, name ten animals that live in the sea before the time is "
                 "up. Miss and take {sips} strike(s).",
