@@ -63,7 +63,8 @@ void FontLibrary::Forget(Family& family) {
 void FontLibrary::Warn(const std::string& line) {
   if (std::find(_warned.begin(), _warned.end(), line) != _warned.end()) return;
   _warned.push_back(line);
-  if (_context) _context->Logger().Write("[Text]", line);
+  // A missing font is an installation fault the user sees on stderr.
+  if (_context) _context->Logger().Warn("[Text] " + line);
 }
 
 const FontRef* FontLibrary::Open(Family& family, bool bold, const std::string& name) {
