@@ -68,6 +68,31 @@ void RichTextScene(Node& root) {
                Anchor::Stretch, {0, 0}, {-100, -100}, ink);
 }
 
+// Card text in the title face, Cyrillic, at the scales a card's pop-in passes through. The
+// letters sit close together in the atlas; none may leave stray pixels beside another.
+void CyrillicScalesScene(Node& root) {
+  ui::Background(root);
+  Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, 0}, {1000, 1700}, ui::CardLook());
+  ui::TextLook ink = ui::TitleText();
+  ink.color = ui::palette::kInk;
+  ink.size = 84;
+  const float scales[] = {0.55f, 0.8f, 1.0f, 1.35f};
+  for (int i = 0; i < 4; ++i) {
+    Node& line = ui::AddLabel(card, "Line" + std::to_string(i), "Жёлтый щиж. Выпей, друг!",
+                              Anchor::Top, {0, -180.0f - 380.0f * float(i)}, {900, 300}, ink)
+                     .GetNode();
+    line.SetLocalScale(glm::vec3(scales[i]));
+  }
+}
+
+// Letters big enough that a few fill the glyph atlas, which then starts over.
+void AtlasFillerScene(Node& root) {
+  ui::TextLook huge = ui::TitleText();
+  huge.size = 900;
+  huge.wrap = false;
+  ui::AddLabel(root, "Filler", "ЖЩЮЯШЫФДБжщюяшыфдб", Anchor::Center, {0, 0}, {1000, 1000}, huge);
+}
+
 std::shared_ptr<engine::Mesh> Box(glm::vec3 half) {
   auto mesh = std::make_shared<engine::Mesh>();
   const glm::vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -184,6 +209,19 @@ TEST_F(RenderTest, RichTextWithCyrillicAndGreek) {
   ExpectMatchesReference("rich_text_cyrillic_greek");
   // Every letter was drawn: none fell back to a missing glyph.
   EXPECT_GE(Window().Renderer().LastFrame().glyphs, 50);
+}
+
+TEST_F(RenderTest, CyrillicCardTextAtSeveralScalesAfterTheAtlasStartedOver) {
+  ui::fonts::Register();
+  // A frame of huge letters fills the atlas; the card's letters then go where they were.
+  AtlasFillerScene(Root());
+  RunFrames(1);
+  Root().Find("Filler")->Destroy();
+  engine::FlushDestroyedNodes();
+  CyrillicScalesScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("cyrillic_card_text_scales");
+  EXPECT_GE(Window().Renderer().LastFrame().glyphs, 70);
 }
 
 TEST_F(RenderTest, LitMeshWithEmission) {
