@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "app/app_options.h"
+#include "app/early_window.h"
 #include "app/frame_report.h"
 #include "app/process_metrics.h"
 #include "app/window_device.h"
@@ -60,7 +62,16 @@ int main(int argc, char** argv) {
       windowOptions.window.samples = 0;
     parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   }
-  Context::Install(std::make_unique<Context>(std::move(parts)));
+  if (headless) {
+    Context::Install(std::make_unique<Context>(std::move(parts)));
+  } else {
+    // The window opens on this thread while the context (preferences, localisation) loads on
+    // another: neither needs the other, and the first frame comes sooner.
+    auto loading = std::async(std::launch::async,
+                              [&parts] { return std::make_unique<Context>(std::move(parts)); });
+    app::OpenEarlyWindow(windowOptions.window);
+    Context::Install(loading.get());
+  }
   Context& ctx = Context::Current();
   if (ctx.Settings().simulateGames > 0) return RunSimulationAndExit(ctx);
   if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx.Device()))

@@ -2,11 +2,25 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace quillora::app {
 
 Window::~Window() {
   if (_context) SDL_GL_DeleteContext(_context);
   if (_window) SDL_DestroyWindow(_window);
+}
+
+Window& Window::operator=(Window&& other) noexcept {
+  if (this == &other) return *this;
+  if (_context) SDL_GL_DeleteContext(_context);
+  if (_window) SDL_DestroyWindow(_window);
+  _window = std::exchange(other._window, nullptr);
+  _context = std::exchange(other._context, nullptr);
+  _vsync = other._vsync;
+  _samples = other._samples;
+  _error = std::move(other._error);
+  return *this;
 }
 
 bool Window::Open(const WindowOptions& options) {

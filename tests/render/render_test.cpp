@@ -18,6 +18,7 @@
 #include "engine/scene/panel.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
+#include "renderer/scene_renderer.h"
 #include "tests/render/window_fixture.h"
 #include "ui/kit.h"
 
@@ -235,6 +236,30 @@ TEST_F(RenderTest, ClippedScrollView) {
   ScrollScene(Root());
   RunFrames(2);
   ExpectMatchesReference("clipped_scroll_view");
+}
+
+// A renderer's first frames draw everything with one all-in-one program; what they show must
+// be what the quick programs show later.
+TEST_F(RenderTest, TheFirstFrameLooksLikeEveryFrameAfterIt) {
+  ui::fonts::Register();
+  PanelScene(Root(), 0.35f);
+  RunFrames(4);
+  std::vector<uint8_t> later = Picture();
+  renderer::SceneRenderer fresh;
+  ASSERT_TRUE(fresh.Ready());
+  fresh.SetOffscreenSize(kWidth, kHeight);
+  std::vector<engine::Node*> roots = Window().Roots();
+  renderer::FrameInputs frame;
+  frame.roots = roots;
+  frame.fit = Window().Fit();
+  frame.clearColor = ui::palette::kNightBottom;
+  fresh.Render(frame);
+  std::vector<uint8_t> first = fresh.ReadPixels(kWidth, kHeight);
+  for (size_t i = 3; i < first.size(); i += 4) first[i] = 255;
+  PictureDifference d = Compare(first, later, kWidth, kHeight);
+  EXPECT_TRUE(d.WithinTolerance())
+      << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
+  EXPECT_LT(d.differentFraction, 0.0005);
 }
 
 // Each planted fault changes the picture in a way a player would see; the comparison with the
