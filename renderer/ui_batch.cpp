@@ -116,15 +116,17 @@ in vec4 vParams;
 in vec4 vBorder;
 out vec4 outColor;
 void main() {
-  vec4 texel = texture(uTexture, vUv);
+  // The mode is the same on all of a quad's corners, so each quad takes one branch whole (and
+  // a texture read inside one is as well defined as outside).
   float mode = vParams.y;
   if (mode > 4.5) {  // flat fills
     outColor = vColor;
   } else if (mode < 1.5) {  // pictures and letters
+    vec4 texel = texture(uTexture, vUv);
     float glyph = float(mode > 0.5);
     outColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), glyph);
   } else if (mode > 3.5) {  // radial fills
-    vec4 c = vColor * texel;
+    vec4 c = vColor * texture(uTexture, vUv);
     float angle = atan(vLocal.x, vLocal.y);
     if (angle < 0.0) angle += 6.28318531;
     if (vParams.z < 0.5) angle = 6.28318531 - angle;
