@@ -73,6 +73,10 @@ void UAManager::SetService(std::unique_ptr<AnalyticsService> service) {
   S().service = std::move(service);
 }
 
+bool UAManager::HasService() {
+  return S().service != nullptr;
+}
+
 AnalyticsService& UAManager::Service() {
   AnalyticsState& s = S();
   // Posts to the collector when one is set, else hands batches to the local delivered file.

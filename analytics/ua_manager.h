@@ -23,6 +23,8 @@ class UAManager {
   // Replaces the analytics service (tests install a recording one). Until one is installed,
   // the service is the app's durable queue in the data folder.
   static void SetService(std::unique_ptr<AnalyticsService> service);
+  // Whether a service was set (else the first event makes the app's own).
+  static bool HasService();
   static AnalyticsService& Service();
 
   // Records a named event with the default parameters, "PlayerNameType" (except for the

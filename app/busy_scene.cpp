@@ -56,14 +56,14 @@ class BusyScreen : public engine::Screen {
     // The world: camera, light, the wheel.
     Node& world = root.AddChild("World");
     Node& cameraNode = world.AddChild("Camera");
-    cameraNode.SetLocalPosition({0, 0.4f, -17});
+    cameraNode.SetLocalPosition({0, 0.4f, -21});
     cameraNode.AddComponent<engine::Camera>().fieldOfView = 38;
     Node& lightNode = world.AddChild("KeyLight");
     lightNode.SetLocalRotation(
         glm::quatLookAtLH(glm::normalize(glm::vec3(0.4f, -0.5f, 1)), glm::vec3(0, 1, 0)));
     lightNode.AddComponent<engine::Light>();
     Node& wheel = world.AddChild("Wheel");
-    wheel.SetLocalPosition({0, 0.9f, 0});
+    wheel.SetLocalPosition({0, 2.2f, 0});
     _wheel = wheel.Ref();
     const float slice = glm::two_pi<float>() / 12;
     for (int i = 0; i < 12; ++i) {
@@ -96,13 +96,13 @@ class BusyScreen : public engine::Screen {
             ui::palette::kText);
     addPart(world, "BackDisk", Sector(0.0f, 3.6f, 0, glm::two_pi<float>(), 0.05f, 48),
             ui::palette::kSurface)
-        ->SetLocalPosition({0, 0.9f, 0.5f});
+        ->SetLocalPosition({0, 2.2f, 0.5f});
     addPart(world, "Pin",
             Sector(0.0f, 0.35f, glm::pi<float>() * 0.35f, glm::pi<float>() * 0.65f, 0.3f, 4),
             ui::palette::kDanger)
-        ->SetLocalPosition({0, 4.4f, -0.3f});
+        ->SetLocalPosition({0, 5.7f, -0.3f});
 
-    // The UI over it: 30 nodes, about 300 letters.
+    // The UI over it: 30 nodes, 300 letters.
     using ui::Anchor;
     ui::AddIconButton(root, "Back", ui::icons::kBack, Anchor::TopLeft, {40, -60});
     ui::AddIconButton(root, "Settings", ui::icons::kSettings, Anchor::TopRight, {-40, -60});
@@ -111,17 +111,26 @@ class BusyScreen : public engine::Screen {
         ui::AddPanel(root, "NamePanel", Anchor::Top, {0, -230}, {820, 150}, ui::SurfaceLook());
     ui::AddLabel(name, "Name", "Camille, it's your turn!", Anchor::Stretch, {0, 0}, {-40, 0},
                  ui::HeadingText());
-    ui::AddPrimaryButton(root, "Spin", "SPIN THE WHEEL", Anchor::Bottom, {0, 250}, {760, 170},
+    ui::AddPrimaryButton(root, "Spin", "SPIN THE WHEEL", Anchor::Bottom, {0, 170}, {640, 150},
                          ui::palette::kAccent, ui::icons::kDice);
-    ui::AddIconButton(root, "Speed", ui::icons::kFastForward, Anchor::BottomLeft, {60, 270});
-    ui::AddIconButton(root, "Skip", ui::icons::kSkipNext, Anchor::BottomRight, {-60, 270});
-    Node& card = ui::AddPanel(root, "Card", Anchor::Bottom, {0, 460}, {960, 330}, ui::CardLook());
+    ui::AddIconButton(root, "Speed", ui::icons::kFastForward, Anchor::BottomLeft, {60, 180});
+    ui::AddIconButton(root, "Skip", ui::icons::kSkipNext, Anchor::BottomRight, {-60, 180});
+    // The challenge card as the game shows it during a spin: its title and its whole text.
+    Node& card = ui::AddPanel(root, "Card", Anchor::Bottom, {0, 390}, {980, 500}, ui::CardLook());
+    ui::TextLook heading = ui::HeadingText();
+    heading.color = ui::palette::kInk;
+    heading.size = 56;
+    ui::AddLabel(card, "Title", "Shower Stars · Звёзды душа", Anchor::Top, {0, -20}, {900, 80},
+                 heading);
     ui::TextLook ink = ui::BodyText();
     ink.color = ui::palette::kInk;
+    ink.size = 38;
     ui::AddLabel(card, "Body",
                  "Everyone who has ever sung in the shower takes <b>2 sips</b>. "
-                 "<color=#D81B6A>Camille</color> picks a song, and the group hums it.",
-                 Anchor::Stretch, {0, 0}, {-80, -60}, ink);
+                 "<color=#D81B6A>Camille</color> picks a song and hums its first line; whoever "
+                 "names it first hands out 3 sips. Nobody knows it? Camille takes 1 sip and "
+                 "sings the chorus, loud, for the whole group. Then the phone goes to the left.",
+                 Anchor::Stretch, {0, -40}, {-70, -130}, ink);
     for (int i = 0; i < 12; ++i) {
       ui::TextLook chip = ui::CaptionText();
       chip.color = ui::palette::kText;

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/screens/screen_manager.h"
 #include "platform/context.h"
+#include "startup/app_start.h"
 
 namespace quillora::app {
 
@@ -31,11 +32,12 @@ int RunFrameReport(Context& context, const FrameReportOptions& options, std::FIL
     return 1;
   }
   window.SetUncapped(true);
-  screens.LoadScreen("FrameReport");
-  // The first frame is shown as the screen is asked for (it is made at the frame's end); the
-  // second is the first with the whole scene.
+  // The app starts as it always does: the first frame is the real loading screen. Then the
+  // busy scene takes its place; the frame after that is the first with the whole scene.
+  StartApp(context);
   window.Frame();
   double firstFrame = SecondsSinceStart();
+  screens.LoadScreen("FrameReport");
   window.Frame();
   double firstSceneFrame = SecondsSinceStart();
   std::vector<double> times, draws;

@@ -2,6 +2,8 @@
 
 #include "app/window_device.h"
 
+#include "app/early_window.h"
+
 #include <SDL.h>
 #include <stb_image_write.h>
 
@@ -33,11 +35,17 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* error) {
-  if (!_window.Open(options)) {
-    if (error) *error = _window.Error();
-    return false;
+  if (std::unique_ptr<EarlyWindow> early = TakeEarlyWindow(options)) {
+    _window = std::move(early->window);
+    _renderer = std::move(early->renderer);
+    _renderer->SetLog(&_context.Logger());
+  } else {
+    if (!_window.Open(options)) {
+      if (error) *error = _window.Error();
+      return false;
+    }
+    _renderer = std::make_unique<renderer::SceneRenderer>(&_context.Logger());
   }
-  _renderer = std::make_unique<renderer::SceneRenderer>(&_context.Logger());
   if (!_renderer->Ready()) {
     if (error) *error = "the renderer's shaders did not build (see the log)";
     return false;
@@ -52,10 +60,9 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
   _input = std::make_unique<InputRouter>([this] { return Roots(); });
   _input->onTurn = [this] { _window.Turn(); };
   _input->onTap = [] { Sound::Play(SoundEffect::ButtonTap); };
-  if (sound && _audio.Open())
-    SoundEffects::Current().SetOutput([this](SoundEffect effect) {
-      if (GameData::Sound()) _audio.Play(effect);
-    });
+  // The audio device opens after the first frame is shown (connecting to the sound server
+  // takes a while); nothing plays before then.
+  _soundWanted = sound;
   UpdateCanvas();
   _lastFrame = std::chrono::steady_clock::now();
   _nextDeadline = _lastFrame;
@@ -116,6 +123,7 @@ bool GameWindow::Frame() {
   _window.Swap();
   // Offscreen buffers never make the swap wait: without this, frames queue up in memory.
   _renderer->Finish();
+  if (++_framesShown == 1) AfterFirstFrame();
   _timing.deltaSeconds = step;
   _timing.frameSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -127,6 +135,15 @@ bool GameWindow::Frame() {
       device && device->QuitRequested())
     _quit = true;
   return !_quit;
+}
+
+void GameWindow::AfterFirstFrame() {
+  // What the first frame did not need, now that it is on screen.
+  _renderer->BuildRemaining();
+  if (_soundWanted && _audio.Open())
+    SoundEffects::Current().SetOutput([this](SoundEffect effect) {
+      if (GameData::Sound()) _audio.Play(effect);
+    });
 }
 
 void GameWindow::Pace(std::chrono::steady_clock::time_point start) {

@@ -40,7 +40,8 @@ class GameWindow {
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
-  // Opens the window, the renderer and (unless `sound` is false) the audio.
+  // Opens the window (or takes over the one main() opened early) and the renderer; the audio
+  // (unless `sound` is false) opens once the first frame is on screen.
   bool Open(const WindowOptions& options, bool sound, std::string* error);
 
   // One frame; false once the window was closed or the app asked to quit.
@@ -74,6 +75,7 @@ class GameWindow {
  private:
   void UpdateCanvas();
   void Pace(std::chrono::steady_clock::time_point start);
+  void AfterFirstFrame();
 
   Context& _context;
   engine::Engine& _engine;
@@ -88,6 +90,8 @@ class GameWindow {
   double _fixedStep = 0;
   bool _quit = false;
   bool _offscreen = false;
+  bool _soundWanted = false;
+  int _framesShown = 0;
   std::chrono::steady_clock::time_point _lastFrame{};
   std::chrono::steady_clock::time_point _nextDeadline{};
 };

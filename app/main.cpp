@@ -9,12 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
+#include "analytics/http_analytics_transport.h"
+#include "analytics/ua_manager.h"
 #include "app/app_options.h"
+#include "app/early_window.h"
 #include "app/frame_report.h"
 #include "app/process_metrics.h"
 #include "app/window_device.h"
 #include "app/window_run.h"
+#include "engine/engine.h"
 #include "game/simulation/game_simulation.h"
 #include "platform/context.h"
 #include "platform/relaunch.h"
@@ -60,7 +65,25 @@ int main(int argc, char** argv) {
       windowOptions.window.samples = 0;
     parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   }
-  Context::Install(std::make_unique<Context>(std::move(parts)));
+  if (headless) {
+    Context::Install(std::make_unique<Context>(std::move(parts)));
+  } else {
+    // The window opens on this thread while the context (preferences, localisation) and the
+    // analytics queue's database load on another: neither needs the other, and the first
+    // frame comes sooner.
+    auto loading = std::async(std::launch::async, [&parts] {
+      auto context = std::make_unique<Context>(std::move(parts));
+      auto analytics = MakeAppAnalyticsService(*context);
+      return std::pair(std::move(context), std::move(analytics));
+    });
+    app::OpenEarlyWindow(windowOptions.window);
+    auto [context, analytics] = loading.get();
+    Context::Install(std::move(context));
+    // The engine first, as every start makes it: shared state goes newest first, so the
+    // analytics' flush steps are gone before the engine that runs them.
+    Context::Current().State<engine::Engine>();
+    UAManager::SetService(std::move(analytics));
+  }
   Context& ctx = Context::Current();
   if (ctx.Settings().simulateGames > 0) return RunSimulationAndExit(ctx);
   if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx.Device()))

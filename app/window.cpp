@@ -1,15 +1,51 @@
 #include "app/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <utility>
 
 namespace quillora::app {
+namespace {
+
+// Leak-checked builds only. Mesa keeps some blocks for the life of the process (its GL
+// dispatch stubs, made when a context first becomes current, and its EGL display set up
+// once), reachable from its own globals. At exit the GL vendor library is unloaded before the
+// leak checker looks, so those blocks look lost and would hide a real leak of ours among
+// theirs. Kept loaded, they are what they are: still referenced, not leaked.
+void KeepGlDriverLoadedForLeakChecks() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool kept = [] {
+    for (const char* library : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
+                                "libglapi.so.0", "libgbm.so.1", "libGLX_mesa.so.0"})
+      dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    return true;
+  }();
+  (void)kept;
+#endif
+}
+
+}  // namespace
 
 Window::~Window() {
   if (_context) SDL_GL_DeleteContext(_context);
   if (_window) SDL_DestroyWindow(_window);
 }
 
+Window& Window::operator=(Window&& other) noexcept {
+  if (this == &other) return *this;
+  if (_context) SDL_GL_DeleteContext(_context);
+  if (_window) SDL_DestroyWindow(_window);
+  _window = std::exchange(other._window, nullptr);
+  _context = std::exchange(other._context, nullptr);
+  _vsync = other._vsync;
+  _samples = other._samples;
+  _error = std::move(other._error);
+  return *this;
+}
+
 bool Window::Open(const WindowOptions& options) {
+  KeepGlDriverLoadedForLeakChecks();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     _error = SDL_GetError();
     return false;

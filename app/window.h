@@ -24,6 +24,8 @@ class Window {
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+  // Takes the other's window and context over (the other is left closed).
+  Window& operator=(Window&& other) noexcept;
 
   // Opens the window and makes its context current; on failure Error() says why.
   bool Open(const WindowOptions& options);

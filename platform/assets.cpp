@@ -27,7 +27,22 @@ std::string FindAssetsRoot(std::string_view given) {
   if (!given.empty()) return fs::absolute(fs::path(given), ec).lexically_normal().string();
   if (const char* env = std::getenv("QUILLORA_ASSETS_DIR"); env && *env)
     return fs::absolute(fs::path(env), ec).lexically_normal().string();
-  return (ExecutableFolder() / QUILLORA_ASSETS_FROM_BIN).lexically_normal().string();
+  return AssetsRootFrom(ExecutableFolder().string());
+}
+
+std::string AssetsRootFrom(std::string_view executableFolder) {
+  std::error_code ec;
+  const fs::path folder = fs::absolute(fs::path(executableFolder), ec).lexically_normal();
+  const fs::path installed = (folder / QUILLORA_ASSETS_FROM_BIN).lexically_normal();
+  if (fs::is_directory(installed, ec)) return installed.string();
+  // A program of the build tree sits at any depth below build/<preset>/ (the pictures tools
+  // live in build/<preset>/tools/<tool>/): the nearest share/quillora above it is its own.
+  for (fs::path up = folder; !up.empty(); up = up.parent_path()) {
+    const fs::path candidate = up / "share" / "quillora";
+    if (fs::is_directory(candidate / "fonts", ec)) return candidate.string();
+    if (up == up.parent_path()) break;
+  }
+  return installed.string();
 }
 
 std::string AssetPath(std::string_view relative) {

@@ -17,6 +17,10 @@ namespace quillora {
 // <prefix>/bin or build/<preset>/<folder>). The result is absolute; it may not exist, and
 // the start then says so, naming it.
 std::string FindAssetsRoot(std::string_view given = {});
+// The assets folder of an executable in `executableFolder`: ../share/quillora when that is a
+// folder, else the nearest share/quillora (with its fonts) in a folder above, so a program
+// deeper in the build tree finds the build's assets too; else ../share/quillora all the same.
+std::string AssetsRootFrom(std::string_view executableFolder);
 
 // The path of one asset, such as AssetPath("fonts/NotoSans-Regular.ttf"): below the assets
 // folder of the current context's settings, or FindAssetsRoot() when no context is installed.

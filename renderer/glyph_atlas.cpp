@@ -39,7 +39,7 @@ int GlyphAtlas::LadderSize(float pixels) {
 
 void GlyphAtlas::Clear() {
   _slots.clear();
-  _penX = _penY = 1;
+  _penX = _penY = 0;
   _rowHeight = 0;
   _full = false;
 }
@@ -68,34 +68,43 @@ const GlyphSlot* GlyphAtlas::Find(const engine::FontFace& face, uint32_t glyph, 
   slot.left = ft->glyph->bitmap_left;
   slot.top = ft->glyph->bitmap_top;
   if (slot.width > 0 && slot.height > 0) {
-    if (_penX + slot.width + 1 > _size) {
-      _penX = 1;
-      _penY += _rowHeight + 1;
+    // The glyph's cell: its bitmap in a clear border of kPadding texels, uploaded whole, so
+    // the border is clear even where an earlier fill of the atlas left letters behind.
+    const int cellWidth = slot.width + 2 * kPadding, cellHeight = slot.height + 2 * kPadding;
+    if (_penX + cellWidth > _size) {
+      _penX = 0;
+      _penY += _rowHeight;
       _rowHeight = 0;
     }
-    if (_penY + slot.height + 1 > _size || slot.width + 2 > _size) {
+    if (_penY + cellHeight > _size || cellWidth > _size) {
       _full = true;
       return nullptr;
     }
-    // The glyph goes up with a blank pixel all round: a refilled atlas still holds the glyphs
-    // of before under the gaps between slots, and the linear filter of a scaled glyph reads
-    // into its gap (stray strokes beside letters otherwise).
-    const int paddedWidth = slot.width + 2, paddedHeight = slot.height + 2;
-    std::vector<uint8_t> pixels(size_t(paddedWidth) * paddedHeight, 0);
+    std::vector<uint8_t> pixels(size_t(cellWidth) * cellHeight, 0);
     for (int y = 0; y < slot.height; ++y)
       std::copy_n(bitmap.buffer + ptrdiff_t(y) * bitmap.pitch, slot.width,
-                  pixels.data() + size_t(y + 1) * paddedWidth + 1);
+                  pixels.data() + size_t(y + kPadding) * cellWidth + kPadding);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, _penX - 1, _penY - 1, paddedWidth, paddedHeight, GL_RED,
-                    GL_UNSIGNED_BYTE, pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _penX, _penY, cellWidth, cellHeight, GL_RED, GL_UNSIGNED_BYTE,
+                    pixels.data());
+    // The quad takes in kQuadMargin texels of the border on every side, so the filter fades
+    // the letter's edge out inside the quad; a sample anywhere in the quad reads at most half a
+    // texel beyond it, which is still the glyph's own clear border.
+    const int x0 = _penX + kPadding - kQuadMargin, y0 = _penY + kPadding - kQuadMargin;
+    const int x1 = _penX + kPadding + slot.width + kQuadMargin,
+              y1 = _penY + kPadding + slot.height + kQuadMargin;
     float inv = 1.0f / float(_size);
-    slot.u0 = float(_penX) * inv;
-    slot.v0 = float(_penY) * inv;
-    slot.u1 = float(_penX + slot.width) * inv;
-    slot.v1 = float(_penY + slot.height) * inv;
-    _penX += slot.width + 1;
-    _rowHeight = std::max(_rowHeight, slot.height);
+    slot.u0 = float(x0) * inv;
+    slot.v0 = float(y0) * inv;
+    slot.u1 = float(x1) * inv;
+    slot.v1 = float(y1) * inv;
+    slot.left -= kQuadMargin;
+    slot.top += kQuadMargin;
+    slot.width += 2 * kQuadMargin;
+    slot.height += 2 * kQuadMargin;
+    _penX += cellWidth;
+    _rowHeight = std::max(_rowHeight, cellHeight);
   }
   return &_slots.emplace(key, slot).first->second;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The glyph atlas: glyphs rasterised by FreeType at the pixel size they are shown at, packed
-// in rows into one single-channel texture. Sizes are kept on a fine ladder (every pixel up to
-// 32 px, then steps of about 4 %), so text stays crisp at every size a tween passes through
-// while the atlas is not refilled each frame. A glyph is rasterised and uploaded once; a full
-// atlas starts over at the next frame.
+// in rows into one single-channel texture, each in a clear border of its own. Sizes are kept on a
+// fine ladder (every pixel up to 32 px, then steps of about 4 %), so text stays crisp at every size
+// a tween passes through while the atlas is not refilled each frame. A glyph is rasterised and
+// uploaded once; a full atlas starts over at the next frame.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +17,22 @@ class FontFace;
 
 namespace quillora::renderer {
 
+// Where a glyph's quad samples the atlas and where it stands. The quad is the glyph's bitmap
+// and a margin of its clear border (GlyphAtlas::kQuadMargin) on every side.
 struct GlyphSlot {
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-  int width = 0, height = 0;  // pixels; 0 for a blank glyph (a space)
-  int left = 0, top = 0;      // bitmap offset from the pen position, pixels (top is up)
+  int width = 0, height = 0;  // the quad's size in pixels; 0 for a blank glyph (a space)
+  int left = 0, top = 0;      // its offset from the pen position, pixels (top is up)
   int pixelSize = 0;          // the size it was rasterised at
 };
 
 class GlyphAtlas {
  public:
+  // Clear texels around every glyph's bitmap in the atlas, and how many of them its quad
+  // takes in: under linear filtering, at any scale or turn, no quad reads a neighbour's texels.
+  static constexpr int kPadding = 2;
+  static constexpr int kQuadMargin = 1;
+
   explicit GlyphAtlas(int size = 1024);
   ~GlyphAtlas();
   GlyphAtlas(const GlyphAtlas&) = delete;
@@ -45,7 +52,7 @@ class GlyphAtlas {
   void Clear();
   int _size;
   GLuint _texture = 0;
-  int _penX = 1, _penY = 1, _rowHeight = 0;
+  int _penX = 0, _penY = 0, _rowHeight = 0;
   bool _full = false;
   int _rasterised = 0;
   // Keyed by the face's id (never reused, unlike the address of a face that was freed), the

@@ -56,8 +56,13 @@ void main() { outColor = vColor; }
 
 }  // namespace
 
-MeshPass::MeshPass() {
-  if (!_program.Build(kVertex, kFragment)) return;
+MeshPass::MeshPass() = default;
+
+bool MeshPass::Build() {
+  if (_program.Id()) return true;
+  if (_tried) return false;
+  _tried = true;
+  if (!_program.Build(kVertex, kFragment)) return false;
   _uViewProjection = _program.Uniform("uViewProjection");
   _uModel = _program.Uniform("uModel");
   _uNormal = _program.Uniform("uNormal");
@@ -68,6 +73,7 @@ MeshPass::MeshPass() {
   _uLightColor = _program.Uniform("uLightColor");
   _uAmbient = _program.Uniform("uAmbient");
   _uEye = _program.Uniform("uEye");
+  return true;
 }
 
 MeshPass::~MeshPass() {
@@ -130,8 +136,9 @@ MeshPass::Buffers& MeshPass::Upload(const std::shared_ptr<const engine::Mesh>& m
   return _buffers.emplace(mesh.get(), b).first->second;
 }
 
-void MeshPass::Begin(const glm::mat4& viewProjection, const glm::vec3& eye,
+bool MeshPass::Begin(const glm::mat4& viewProjection, const glm::vec3& eye,
                      const WorldLighting& lighting) {
+  if (!Build()) return false;
   glUseProgram(_program.Id());
   glUniformMatrix4fv(_uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(_uLight, 1, glm::value_ptr(lighting.direction));
@@ -144,6 +151,7 @@ void MeshPass::Begin(const glm::mat4& viewProjection, const glm::vec3& eye,
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  return true;
 }
 
 void MeshPass::Draw(const std::shared_ptr<const engine::Mesh>& mesh,

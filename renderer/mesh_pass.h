@@ -29,10 +29,13 @@ class MeshPass {
  public:
   MeshPass();
   ~MeshPass();
-  bool Ready() const { return _program.Id() != 0; }
+  // The program is built when the first world is drawn (a loading screen has none): Build()
+  // does it now; false, with Error() saying why, if it does not build.
+  bool Build();
   const std::string& Error() const { return _program.Error(); }
 
-  void Begin(const glm::mat4& viewProjection, const glm::vec3& eye, const WorldLighting& lighting);
+  // False when the program did not build: nothing is drawn then.
+  bool Begin(const glm::mat4& viewProjection, const glm::vec3& eye, const WorldLighting& lighting);
   void Draw(const std::shared_ptr<const engine::Mesh>& mesh, const engine::Material& material,
             const glm::mat4& model, float opacity);
   void End();
@@ -51,6 +54,7 @@ class MeshPass {
   };
   Buffers& Upload(const std::shared_ptr<const engine::Mesh>& mesh);
   ShaderProgram _program;
+  bool _tried = false;
   GLint _uViewProjection = -1, _uModel = -1, _uNormal = -1, _uColor = -1, _uEmission = -1,
         _uOcclusion = -1, _uLight = -1, _uLightColor = -1, _uAmbient = -1, _uEye = -1;
   std::unordered_map<const engine::Mesh*, Buffers> _buffers;

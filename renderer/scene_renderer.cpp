@@ -272,7 +272,13 @@ struct SceneRenderer::Impl {
       lighting.color = glm::vec3(light->color) * light->intensity;
       lighting.ambient = glm::vec3(light->ambient);
     }
-    meshes.Begin(camera->ViewProjection(fit.Aspect()), camera->GetNode().WorldPosition(), lighting);
+    if (!meshes.Begin(camera->ViewProjection(fit.Aspect()), camera->GetNode().WorldPosition(),
+                      lighting)) {
+      if (log && !warned) log->Write("[Renderer]", "mesh shader: " + meshes.Error());
+      warned = true;
+      glViewport(0, 0, int(fit.window.x), int(fit.window.y));
+      return;
+    }
     for (const MeshItem& item : meshItems)
       meshes.Draw(item.renderer->mesh, *item.renderer->GetMaterial(), item.world, item.alpha);
     meshes.End();
@@ -605,8 +611,15 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer(Log* log) : _impl(std::make_unique<Impl>()) {
   _impl->log = log;
   if (log && !_impl->batch.Ready()) log->Write("[Renderer]", "UI shader: " + _impl->batch.Error());
-  if (log && !_impl->meshes.Ready())
-    log->Write("[Renderer]", "mesh shader: " + _impl->meshes.Error());
+}
+
+void SceneRenderer::SetLog(Log* log) {
+  _impl->log = log;
+  if (log && !_impl->batch.Ready()) log->Write("[Renderer]", "UI shader: " + _impl->batch.Error());
+}
+
+void SceneRenderer::BuildRemaining() {
+  _impl->meshes.Build();
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -639,7 +652,7 @@ void SceneRenderer::SetOffscreenSize(int width, int height) {
 }
 
 bool SceneRenderer::Ready() const {
-  return _impl->batch.Ready() && _impl->meshes.Ready();
+  return _impl->batch.Ready();
 }
 
 void SceneRenderer::Render(const FrameInputs& frame) {
@@ -670,6 +683,7 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   for (engine::Node* root : frame.roots)
     if (root && root->ActiveInHierarchy()) impl.WalkUi(*root, Walk{});
   impl.batch.End();
+  impl.batch.EndFrame();
   impl.atlas.EndFrame();
   _stats.drawCalls = impl.batch.DrawCalls() + impl.meshes.DrawCalls();
   _stats.quads = impl.batch.Quads();

@@ -59,8 +59,13 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // False when a shader did not build (logged once).
+  // False when a shader of the UI did not build (logged once).
   bool Ready() const;
+  // Where shader failures and the like are written (none: kept quiet until one is given).
+  void SetLog(Log* log);
+  // The programs the first frame of a start does not need (the 3D world's), built now: called
+  // once the first frame is on screen, so that frame does not wait for them.
+  void BuildRemaining();
   void Render(const FrameInputs& frame);
   const FrameStats& LastFrame() const { return _stats; }
   // The drawable's pixels, RGBA rows from the top.

@@ -103,6 +103,59 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
+// Everything above in one program, picked per quad by its mode: a start draws its first frames
+// with it (see kFromFrame), so the first frame waits for one shader instead of four.
+const char* kAnyFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vParams;
+in vec4 vBorder;
+out vec4 outColor;
+void main() {
+  // The mode is the same on all of a quad's corners, so each quad takes one branch whole (and
+  // a texture read inside one is as well defined as outside).
+  float mode = vParams.y;
+  if (mode > 4.5) {  // flat fills
+    outColor = vColor;
+  } else if (mode < 1.5) {  // pictures and letters
+    vec4 texel = texture(uTexture, vUv);
+    float glyph = float(mode > 0.5);
+    outColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), glyph);
+  } else if (mode > 3.5) {  // radial fills
+    vec4 c = vColor * texture(uTexture, vUv);
+    float angle = atan(vLocal.x, vLocal.y);
+    if (angle < 0.0) angle += 6.28318531;
+    if (vParams.z < 0.5) angle = 6.28318531 - angle;
+    float r = max(length(vLocal), 1.0);
+    c.a *= clamp((vParams.w * 6.28318531 - angle) * r / vShape.w + 0.5, 0.0, 1.0);
+    outColor = c;
+  } else {  // rounded boxes and shadows
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    vec4 c = vColor;
+    float inner = clamp(0.5 - (d + vParams.x) / vShape.w, 0.0, 1.0);
+    c = mix(c, mix(vBorder, c, inner), float(vParams.x > 0.0));
+    float coverage = clamp(0.5 - d / vShape.w, 0.0, 1.0);
+    float shadow = float(vParams.y > 2.5);
+    coverage = mix(coverage, coverage * coverage * (3.0 - 2.0 * coverage), shadow);
+    outColor = vec4(c.rgb, c.a * coverage);
+  }
+}
+)";
+
+const char* const kFragments[] = {kFragment, kPlainFragment, kFlatFragment, kRadialFragment,
+                                  kAnyFragment};
+
+// The frame of a renderer from which each program draws what it is for (Shapes, Plain, Flat,
+// Radial, Any): the software rasteriser compiles a program's machine code at its first draw,
+// which costs a frame a few milliseconds each; the all-in-one program draws the first frame
+// alone, and the quick ones take over one frame after another.
+constexpr int kFromFrame[] = {3, 2, 1, 4, 0};
+
 }  // namespace
 
 uint32_t PackColor(const glm::vec4& color) {
@@ -111,9 +164,7 @@ uint32_t PackColor(const glm::vec4& color) {
 }
 
 UiBatch::UiBatch() {
-  if (!_program.Build(kVertex, kFragment) || !_plain.Build(kVertex, kPlainFragment) ||
-      !_flat.Build(kVertex, kFlatFragment) || !_radial.Build(kVertex, kRadialFragment))
-    return;
+  if (!Available(Program::Any)) return;
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
   glGenBuffers(1, &_ibo);
@@ -143,13 +194,28 @@ UiBatch::UiBatch() {
   glBindVertexArray(0);
 }
 
+void UiBatch::SetUniforms(const ShaderProgram& program) {
+  glUseProgram(program.Id());
+  glUniformMatrix4fv(program.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(_projection));
+  glUniform1i(program.Uniform("uTexture"), 0);
+  _used = Program::None;
+}
+
+bool UiBatch::Available(Program program) {
+  ShaderProgram& p = Get(program);
+  if (p.Id()) return true;
+  bool& tried = _tried[size_t(program)];
+  if (tried) return false;
+  tried = true;
+  if (!p.Build(kVertex, kFragments[size_t(program)])) return false;
+  SetUniforms(p);
+  return true;
+}
+
 void UiBatch::Begin(const glm::mat4& projection) {
-  for (const ShaderProgram* program : {&_program, &_plain, &_flat, &_radial}) {
-    glUseProgram(program->Id());
-    glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(program->Uniform("uTexture"), 0);
-  }
-  _used = Program::Flat;
+  _projection = projection;
+  for (const ShaderProgram& program : _programs)
+    if (program.Id()) SetUniforms(program);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -160,12 +226,18 @@ void UiBatch::Begin(const glm::mat4& projection) {
   _vertices.clear();
 }
 
+void UiBatch::EndFrame() {
+  ++_frame;
+}
+
 void UiBatch::Quad(const std::array<UiVertex, 4>& corners, GLuint texture) {
   int mode = int(corners[0].params.y + 0.5f);
   Program program = Program::Shapes;
   if (mode == int(QuadMode::Flat)) program = Program::Flat;
   if (mode == int(QuadMode::Textured) || mode == int(QuadMode::Glyph)) program = Program::Plain;
   if (mode == int(QuadMode::RadialFill)) program = Program::Radial;
+  // Until its frame comes (or if it did not build), the all-in-one program draws it.
+  if (_frame < kFromFrame[size_t(program)] || !Available(program)) program = Program::Any;
   if (program != _pending && !_vertices.empty()) Flush();
   _pending = program;
   if (texture != 0 && _boundTexture != 0 && texture != _boundTexture) Flush();
@@ -194,11 +266,7 @@ void UiBatch::Flush() {
     glDisable(GL_SCISSOR_TEST);
   }
   if (_pending != _used) {
-    const ShaderProgram& use = _pending == Program::Flat     ? _flat
-                               : _pending == Program::Plain  ? _plain
-                               : _pending == Program::Radial ? _radial
-                                                             : _program;
-    glUseProgram(use.Id());
+    glUseProgram(Get(_pending).Id());
     _used = _pending;
   }
   glActiveTexture(GL_TEXTURE0);

@@ -5,6 +5,7 @@
 // changes, so a screen costs a handful of draw calls. Shapes, pictures, flat fills and radial
 // fills have a program each: the software rasteriser pays for every instruction on every pixel, so
 // the wide plain areas (the background, the inside of big panels) take the one-read program.
+// A renderer's first frames draw with one program that does it all (see kFromFrame).
 
 #include <array>
 #include <cstdint>
@@ -49,11 +50,13 @@ uint32_t PackColor(const glm::vec4& color);
 class UiBatch {
  public:
   UiBatch();
-  bool Ready() const { return _program.Id() && _plain.Id() && _flat.Id() && _radial.Id(); }
+  bool Ready() const { return _programs[size_t(Program::Any)].Id() != 0; }
   // The texture bound for quads that sample nothing in particular (a 1 x 1 white).
   void SetWhite(GLuint white) { _white = white; }
   const std::string& Error() const {
-    return _program.Error().empty() ? _plain.Error() : _program.Error();
+    for (const ShaderProgram& program : _programs)
+      if (!program.Error().empty()) return program.Error();
+    return _programs[0].Error();
   }
 
   void Begin(const glm::mat4& projection);
@@ -62,6 +65,8 @@ class UiBatch {
   void Quad(const std::array<UiVertex, 4>& corners, GLuint texture);
   void SetClip(std::optional<ClipRect> clip);
   void End();
+  // After each frame: the next frame may bring in another of the quick programs.
+  void EndFrame();
 
   int DrawCalls() const { return _drawCalls; }
   int Quads() const { return _quads; }
@@ -69,11 +74,18 @@ class UiBatch {
 
  private:
   void Flush();
-  // Shapes (rounded boxes, shadows, radial fills) and the cheap program for everything that is
-  // only a texture read (pictures, letters, plain fills); quads go to whichever they need.
-  enum class Program { Shapes, Plain, Flat, Radial };
-  ShaderProgram _program, _plain, _flat, _radial;
-  Program _pending = Program::Flat, _used = Program::Flat;
+  // Shapes (rounded boxes, shadows), the cheap program for everything that is only a texture
+  // read (pictures, letters), plain fills, radial fills, and the one that draws all of them.
+  enum class Program { Shapes, Plain, Flat, Radial, Any, None };
+  ShaderProgram& Get(Program p) { return _programs[size_t(p)]; }
+  // Builds the program on first use; false if it did not build (its quads then take Any).
+  bool Available(Program program);
+  void SetUniforms(const ShaderProgram& program);
+  std::array<ShaderProgram, 5> _programs;
+  std::array<bool, 5> _tried{};
+  Program _pending = Program::Any, _used = Program::None;
+  int _frame = 0;
+  glm::mat4 _projection{1};
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   std::vector<UiVertex> _vertices;
   GLuint _boundTexture = 0;

@@ -18,7 +18,8 @@ void StartApp(Context& context) {
   // before the engine that runs them.
   context.State<engine::Engine>();
   RemoteServicesManager::SetSource(std::make_unique<HttpRemoteConfigSource>(PostToNextFrame()));
-  UAManager::SetService(MakeAppAnalyticsService(context));
+  // The windowed app opens the analytics queue while its window opens; other starts open it here.
+  if (!UAManager::HasService()) UAManager::SetService(MakeAppAnalyticsService(context));
   ui::fonts::Register();
   engine::ScreenManager& screens = context.State<engine::ScreenManager>();
   RegisterScreens(screens);

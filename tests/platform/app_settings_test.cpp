@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets.h"
 #include "tests/support/test_context.h"
 
 namespace quillora {
@@ -105,6 +106,24 @@ TEST(AppSettings, TheFoldersThatLocateTheSettingsFileComeFromTheEnvironmentAndFl
   EXPECT_EQ(s.assetsDir, assets.Path());
   EXPECT_EQ(s.contentDir, assets.Path() + "/data");
   EXPECT_EQ(s.storePage, "assets");
+}
+
+TEST(AppSettings, AProgramDeepInTheBuildTreeFindsTheBuildsAssets) {
+  // build/<preset>/app/quillora finds ../share/quillora; a tool in build/<preset>/tools/<tool>/
+  // must find the same folder, or every text it draws comes out without its fonts.
+  TempFolder tree;
+  const std::filesystem::path root(tree.Path());
+  std::filesystem::create_directories(root / "share/quillora/fonts");
+  std::filesystem::create_directories(root / "tools/game-pictures");
+  std::filesystem::create_directories(root / "app");
+  const std::string assets = (root / "share/quillora").string();
+  EXPECT_EQ(AssetsRootFrom((root / "app").string()), assets);
+  EXPECT_EQ(AssetsRootFrom((root / "tools/game-pictures").string()), assets);
+  // Nothing anywhere: the installed layout's folder, so the start can name what is missing.
+  TempFolder bare;
+  const std::string none = AssetsRootFrom(bare.Path() + "/bin");
+  EXPECT_FALSE(std::filesystem::exists(none));
+  EXPECT_NE(none.find("share/quillora"), std::string::npos);
 }
 
 TEST(AppSettings, FlagForms) {

@@ -18,6 +18,7 @@
 #include "engine/scene/panel.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
+#include "renderer/scene_renderer.h"
 #include "tests/render/window_fixture.h"
 #include "ui/kit.h"
 
@@ -66,6 +67,31 @@ void RichTextScene(Node& root) {
                "<size=70%>Γειά σου κόσμε</size> <b><color=#1E88E5>ΑΒΓΔ</color></b> "
                "<size=130%>ёжик</size>",
                Anchor::Stretch, {0, 0}, {-100, -100}, ink);
+}
+
+// Card text in the title face, Cyrillic, at the scales a card's pop-in passes through. The
+// letters sit close together in the atlas; none may leave stray pixels beside another.
+void CyrillicScalesScene(Node& root) {
+  ui::Background(root);
+  Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, 0}, {1000, 1700}, ui::CardLook());
+  ui::TextLook ink = ui::TitleText();
+  ink.color = ui::palette::kInk;
+  ink.size = 84;
+  const float scales[] = {0.55f, 0.8f, 1.0f, 1.35f};
+  for (int i = 0; i < 4; ++i) {
+    Node& line = ui::AddLabel(card, "Line" + std::to_string(i), "Жёлтый щиж. Выпей, друг!",
+                              Anchor::Top, {0, -180.0f - 380.0f * float(i)}, {900, 300}, ink)
+                     .GetNode();
+    line.SetLocalScale(glm::vec3(scales[i]));
+  }
+}
+
+// Letters big enough that a few fill the glyph atlas, which then starts over.
+void AtlasFillerScene(Node& root) {
+  ui::TextLook huge = ui::TitleText();
+  huge.size = 900;
+  huge.wrap = false;
+  ui::AddLabel(root, "Filler", "ЖЩЮЯШЫФДБжщюяшыфдб", Anchor::Center, {0, 0}, {1000, 1000}, huge);
 }
 
 std::shared_ptr<engine::Mesh> Box(glm::vec3 half) {
@@ -186,6 +212,19 @@ TEST_F(RenderTest, RichTextWithCyrillicAndGreek) {
   EXPECT_GE(Window().Renderer().LastFrame().glyphs, 50);
 }
 
+TEST_F(RenderTest, CyrillicCardTextAtSeveralScalesAfterTheAtlasStartedOver) {
+  ui::fonts::Register();
+  // A frame of huge letters fills the atlas; the card's letters then go where they were.
+  AtlasFillerScene(Root());
+  RunFrames(1);
+  Root().Find("Filler")->Destroy();
+  engine::FlushDestroyedNodes();
+  CyrillicScalesScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("cyrillic_card_text_scales");
+  EXPECT_GE(Window().Renderer().LastFrame().glyphs, 70);
+}
+
 TEST_F(RenderTest, LitMeshWithEmission) {
   MeshScene(Root());
   RunFrames(2);
@@ -197,6 +236,30 @@ TEST_F(RenderTest, ClippedScrollView) {
   ScrollScene(Root());
   RunFrames(2);
   ExpectMatchesReference("clipped_scroll_view");
+}
+
+// A renderer's first frames draw everything with one all-in-one program; what they show must
+// be what the quick programs show later.
+TEST_F(RenderTest, TheFirstFrameLooksLikeEveryFrameAfterIt) {
+  ui::fonts::Register();
+  PanelScene(Root(), 0.35f);
+  RunFrames(4);
+  std::vector<uint8_t> later = Picture();
+  renderer::SceneRenderer fresh;
+  ASSERT_TRUE(fresh.Ready());
+  fresh.SetOffscreenSize(kWidth, kHeight);
+  std::vector<engine::Node*> roots = Window().Roots();
+  renderer::FrameInputs frame;
+  frame.roots = roots;
+  frame.fit = Window().Fit();
+  frame.clearColor = ui::palette::kNightBottom;
+  fresh.Render(frame);
+  std::vector<uint8_t> first = fresh.ReadPixels(kWidth, kHeight);
+  for (size_t i = 3; i < first.size(); i += 4) first[i] = 255;
+  PictureDifference d = Compare(first, later, kWidth, kHeight);
+  EXPECT_TRUE(d.WithinTolerance())
+      << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
+  EXPECT_LT(d.differentFraction, 0.0005);
 }
 
 // Each planted fault changes the picture in a way a player would see; the comparison with the
