@@ -24,6 +24,7 @@ constexpr float kRowWidth = 860;
 constexpr float kRowHeight = 128;
 constexpr float kRowGap = 18;
 constexpr float kColumnGap = 40;  // between the two columns of rows on a wide screen
+constexpr float kUnderlineHeight = 3;
 
 std::string T(const char* key) {
   return TextLookup::GetText(key);
@@ -56,7 +57,8 @@ void Chevron(Node& row) {
 }
 
 Node& Underline(Node& list, std::string name) {
-  return ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0}, {kRowWidth - 120, 3},
+  return ui::AddPanel(list, std::move(name), Anchor::Top, {0, 0},
+                      {kRowWidth - 120, kUnderlineHeight},
                       ui::FlatLook(palette::kSurfaceBorder, 2));
 }
 
@@ -89,6 +91,8 @@ bool IsUnderline(const Node& node) {
 // The rows in one column on a tall screen, in two side by side on a wide one (a separator
 // stays with the row above it). Returns the height they take.
 float ArrangeRows(Node& list, bool landscape) {
+  for (const auto& child : list.Children())
+    if (IsUnderline(*child)) child->SetHeight(kUnderlineHeight);
   if (!landscape) {
     list.SetSizeDelta({kRowWidth, list.Size().y});
     return ui::StackVertically(list, kRowGap);
@@ -103,7 +107,13 @@ float ArrangeRows(Node& list, bool landscape) {
   bool first[2] = {true, true};
   for (const auto& child : list.Children()) {
     if (!child->ActiveSelf() || !child->IsUi()) continue;
-    if (!IsUnderline(*child)) column = row++ < firstColumn ? 0 : 1;
+    if (!IsUnderline(*child)) {
+      column = row++ < firstColumn ? 0 : 1;
+    } else if (row == firstColumn || row == rows) {
+      // A separator with nothing under it in its column is left out.
+      child->SetHeight(0);
+      continue;
+    }
     if (!first[column]) y[column] -= kRowGap;
     first[column] = false;
     const float height = child->Size().y;
