@@ -30,7 +30,7 @@ WheelBuilder* WheelBuilder::Instance() {
 
 engine::Color WheelBuilder::LabelColorFor(const engine::Color& c) {
   const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-  return luminance > 0.72f ? ui::palette::kInk : engine::Color{1, 1, 1, 1};
+  return luminance > 0.66f ? ui::palette::kInk : engine::Color{1, 1, 1, 1};
 }
 
 void WheelBuilder::SetLabelColor(engine::Node& slice, const engine::Color& sliceColor) {
