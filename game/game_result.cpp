@@ -18,6 +18,7 @@
 #include "game/layout/layout_kit.h"
 #include "game/string_replacer.h"
 #include "platform/context.h"
+#include "ui/fonts.h"
 #include "ui/overlay_panel.h"
 
 namespace quillora {
@@ -40,8 +41,11 @@ std::string RemoveAll(std::string text, const std::string& what) {
   return text;
 }
 
-const char* kFullScreenMarkupOpen =
-    "<line-height=50%>\n</line-height>\n<font=\"Oscine Regular  SDF\"><color=#7CB342><size=77%>";
+// The last sentence under the body of the full-screen view: half a line lower, green, smaller,
+// in the text font (the body is in the title font).
+const std::string kFullScreenMarkupOpen = "<line-height=50%>\n</line-height>\n<font=\"" +
+                                          std::string(ui::fonts::kText) +
+                                          "\"><color=#7CB342><size=77%>";
 const char* kFullScreenMarkupClose = "</size></color></font>";
 }  // namespace
 
