@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "analytics/ua_manager.h"
+#include "content/content_language.h"
 #include "content/content_loader.h"
 #include "engine/engine.h"
 #include "engine/screens/screen_manager.h"
@@ -34,9 +35,13 @@ void Frame(engine::Engine& engine, Clock::time_point& last) {
 
 std::string LoadedContentReport() {
   const auto& packs = GameData::Levels();
-  std::string text = fmt::format("Catalogue ({}): {} packs, {} backup challenges\n",
-                                 Context::Current().Localization().CurrentLanguage(), packs.size(),
-                                 GameData::BackupChallenges().size());
+  const std::string& language = Context::Current().Localization().CurrentLanguage();
+  // A language the packs are not written in yet gets the English ones.
+  const std::string shown = ContentLanguage::FellBack()
+                                ? ContentLanguage::Name() + ", none written in " + language + " yet"
+                                : language;
+  std::string text = fmt::format("Catalogue ({}): {} packs, {} backup challenges\n", shown,
+                                 packs.size(), GameData::BackupChallenges().size());
   int freePacks = 0, freeLoaded = 0;
   for (const Models::Category& pack : packs) {
     std::string state = "challenges on demand";
