@@ -33,6 +33,7 @@
 #include "settings/achievements/achievements.h"
 #include "startup/screen_registry.h"
 #include "storage/game_data.h"
+#include "tests/support/node_boxes.h"
 #include "tests/support/test_context.h"
 #include "ui/fonts.h"
 
@@ -44,11 +45,9 @@ using engine::Node;
 // Room for rounding in the layout's sums.
 constexpr float kSlack = 0.5f;
 
-std::string PathOf(const Node& node) {
-  std::string path = node.Name();
-  for (const Node* p = node.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-  return path;
-}
+using testing::Box;
+using testing::BoxOf;
+using testing::PathOf;
 
 struct Finding {
   std::string where;
@@ -188,18 +187,6 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
           found.push_back({where, parts[i].first + " overlaps " + parts[j].first});
       }
     }
-  }
-  struct Box {
-    glm::vec2 min, max;
-  };
-  static Box BoxOf(const Node& node) {
-    const auto corners = node.WorldCorners();
-    Box box{glm::vec2(corners[0]), glm::vec2(corners[0])};
-    for (const auto& c : corners) {
-      box.min = glm::min(box.min, glm::vec2(c));
-      box.max = glm::max(box.max, glm::vec2(c));
-    }
-    return box;
   }
   void RunUntil(const std::function<bool()>& done, double seconds) {
     for (double t = 0; t < seconds && !done(); t += GameClock::kHeadlessStep) eng().RunFrames(1);

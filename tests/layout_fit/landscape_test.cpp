@@ -22,6 +22,7 @@
 #include "startup/screen_registry.h"
 #include "storage/game_data.h"
 #include "storage/roster_storage.h"
+#include "tests/support/node_boxes.h"
 #include "tests/support/test_context.h"
 #include "ui/fonts.h"
 
@@ -33,33 +34,9 @@ using engine::Node;
 constexpr glm::vec2 kWide{1920, 1080};
 constexpr float kSlack = 1;
 
-struct Box {
-  glm::vec2 min, max;
-  bool Inside(const Box& o) const {
-    return min.x >= o.min.x - kSlack && min.y >= o.min.y - kSlack && max.x <= o.max.x + kSlack &&
-           max.y <= o.max.y + kSlack;
-  }
-  bool Overlaps(const Box& o) const {
-    return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
-           o.min.y < max.y - kSlack;
-  }
-};
-
-Box BoxOf(const Node& node) {
-  const auto corners = node.WorldCorners();
-  Box box{glm::vec2(corners[0]), glm::vec2(corners[0])};
-  for (const auto& c : corners) {
-    box.min = glm::min(box.min, glm::vec2(c));
-    box.max = glm::max(box.max, glm::vec2(c));
-  }
-  return box;
-}
-
-std::string PathOf(const Node& node) {
-  std::string path = node.Name();
-  for (const Node* p = node.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-  return path;
-}
+using testing::Box;
+using testing::BoxOf;
+using testing::PathOf;
 
 bool IsAncestor(const Node& a, const Node& b) {
   for (const Node* p = b.Parent(); p; p = p->Parent())
@@ -114,18 +91,20 @@ class LandscapeTest : public ::testing::Test {
     std::vector<const Node*> texts;
     ShownTexts(top, texts);
     for (const Node* text : texts)
-      EXPECT_TRUE(BoxOf(*text).Inside(screen)) << where << ": " << PathOf(*text) << " is cut off";
+      EXPECT_TRUE(BoxOf(*text).Inside(screen, kSlack))
+          << where << ": " << PathOf(*text) << " is cut off";
     std::vector<const Node*> buttons;
     PressableButtons(top, buttons);
     EXPECT_FALSE(buttons.empty()) << where;
     // A dim over the whole screen that closes its panel is under everything, not beside it.
-    std::erase_if(buttons, [&](const Node* b) { return screen.Inside(BoxOf(*b)); });
+    std::erase_if(buttons, [&](const Node* b) { return screen.Inside(BoxOf(*b), kSlack); });
     for (size_t i = 0; i < buttons.size(); ++i) {
       const Box a = BoxOf(*buttons[i]);
-      EXPECT_TRUE(a.Inside(screen)) << where << ": " << PathOf(*buttons[i]) << " leaves the screen";
+      EXPECT_TRUE(a.Inside(screen, kSlack))
+          << where << ": " << PathOf(*buttons[i]) << " leaves the screen";
       for (size_t j = i + 1; j < buttons.size(); ++j) {
         if (IsAncestor(*buttons[i], *buttons[j]) || IsAncestor(*buttons[j], *buttons[i])) continue;
-        EXPECT_FALSE(a.Overlaps(BoxOf(*buttons[j])))
+        EXPECT_FALSE(a.Overlaps(BoxOf(*buttons[j]), kSlack))
             << where << ": " << PathOf(*buttons[i]) << " covers " << PathOf(*buttons[j]);
       }
     }
@@ -147,13 +126,13 @@ TEST_F(LandscapeTest, ThePlayerScreenShowsItsRowsBesideItsButtons) {
   for (const auto& row : list->Find("Content")->Children()) {
     if (!row->ActiveSelf()) continue;
     ++rows;
-    EXPECT_TRUE(BoxOf(*row).Inside(view)) << row->Name() << " is cut by the list's edge";
+    EXPECT_TRUE(BoxOf(*row).Inside(view, kSlack)) << row->Name() << " is cut by the list's edge";
   }
   EXPECT_EQ(rows, 3);
   for (const char* name : {"AddPlayer", "Play", "Logo"}) {
     Node* node = root.Find(name);
     ASSERT_NE(node, nullptr) << name;
-    EXPECT_FALSE(BoxOf(*node).Overlaps(view)) << name << " lies over the list";
+    EXPECT_FALSE(BoxOf(*node).Overlaps(view, kSlack)) << name << " lies over the list";
   }
   CheckButtons(root, "Player");
 }
@@ -226,7 +205,7 @@ TEST_F(LandscapeTest, TheGameScreenItsCardsAndItsGameOverPanelsStayOnTheScreen) 
   RunWide(1.2);
   const Box wide{-kWide / 2.0f, kWide / 2.0f};
   for (const char* label : {"NameLabel", "IntroLabel"})
-    EXPECT_TRUE(BoxOf(*screen->Root().Find(label)).Inside(wide)) << label << " is cut off";
+    EXPECT_TRUE(BoxOf(*screen->Root().Find(label)).Inside(wide, kSlack)) << label << " is cut off";
 
   for (int i = 0; i < 900 && !(game.Card() && game.Card()->GetTimer().TimerIsActive()); ++i)
     RunWide(1.0 / 60);
