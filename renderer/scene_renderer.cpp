@@ -257,6 +257,9 @@ struct SceneRenderer::Impl {
     if (!camera) camera = defaultCamera;
     batch.End();
     DrawWorld();
+    // The software rasteriser draws only when told to: the background and the world go to its
+    // threads now, while this thread walks the UI.
+    glFlush();
     batch.Begin(projection);
   }
 

@@ -219,6 +219,7 @@ void UiBatch::Begin(const glm::mat4& projection) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
+  _blendOff = false;
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_SCISSOR_TEST);
   _clip.reset();
@@ -238,6 +239,12 @@ void UiBatch::Quad(const std::array<UiVertex, 4>& corners, GLuint texture) {
   if (mode == int(QuadMode::RadialFill)) program = Program::Radial;
   // Until its frame comes (or if it did not build), the all-in-one program draws it.
   if (_frame < kFromFrame[size_t(program)] || !Available(program)) program = Program::Any;
+  // An opaque fill needs no blending, which would read every pixel it covers.
+  bool opaque = mode == int(QuadMode::Flat) && corners[0].color >> 24 == 255 &&
+                corners[1].color >> 24 == 255 && corners[2].color >> 24 == 255 &&
+                corners[3].color >> 24 == 255;
+  if (opaque != _pendingOpaque && !_vertices.empty()) Flush();
+  _pendingOpaque = opaque;
   if (program != _pending && !_vertices.empty()) Flush();
   _pending = program;
   if (texture != 0 && _boundTexture != 0 && texture != _boundTexture) Flush();
@@ -268,6 +275,13 @@ void UiBatch::Flush() {
   if (_pending != _used) {
     glUseProgram(Get(_pending).Id());
     _used = _pending;
+  }
+  if (_pendingOpaque != _blendOff) {
+    if (_pendingOpaque)
+      glDisable(GL_BLEND);
+    else
+      glEnable(GL_BLEND);
+    _blendOff = _pendingOpaque;
   }
   glActiveTexture(GL_TEXTURE0);
   // Quads that sample nothing still need some texture bound; any will do.

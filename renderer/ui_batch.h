@@ -85,6 +85,7 @@ class UiBatch {
   std::array<bool, 5> _tried{};
   Program _pending = Program::Any, _used = Program::None;
   int _frame = 0;
+  bool _pendingOpaque = false, _blendOff = false;
   glm::mat4 _projection{1};
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   std::vector<UiVertex> _vertices;
