@@ -221,6 +221,9 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
     return done();
   };
   auto& screens = engine::ScreenManager::Current();
+  // The screen a start asks for is made at the end of its first frame: the first picture
+  // shows the loading screen, not the empty window before it.
+  frame();
   for (const TourStep& step : steps) {
     if (!running) break;
     bool ok = true;
