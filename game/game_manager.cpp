@@ -377,10 +377,10 @@ void GameManager::Done() {
 void GameManager::GameOver() {
   GameData::QuestionDone() = 0;
   if (EventManager* events = EventManager::Instance()) {
-    events->IncreaseTrigger("GameFinished");
+    events->IncreaseTrigger(GameData::kGameFinishedKey);
   } else {
     EventManager counter;
-    counter.IncreaseTrigger("GameFinished");
+    counter.IncreaseTrigger(GameData::kGameFinishedKey);
   }
   GameScreenLayout& l = *_parts.layout;
   auto& screens = engine::ScreenManager::Current();

@@ -68,6 +68,7 @@ void OnboardingProgressBarController::RefreshSegments(bool animate) {
                                            },
                                            to, stepDuration)
                             .SetTarget(image)
+                            .SetLifetime(panel)
                             .SetRealtime();
     } else {
       panel->color = panel->bottomColor = to;
@@ -97,6 +98,8 @@ void OnboardingProgressBarController::RefreshLabel(bool animate) {
   sequence.AppendCallback([text, shown] { text->SetText(shown); });
   sequence.Append(tw::Fade(*label, 1, fadeDuration / 2).SetEase(engine::Ease::OutQuad));
   sequence.SetRealtime();
+  // Its callback writes into the label's text, so it goes with that text, whenever that goes.
+  sequence.SetLifetime(text);
   _labelTween = sequence;
 }
 

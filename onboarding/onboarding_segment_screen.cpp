@@ -31,7 +31,7 @@ void OnboardingSegmentScreen::Select(Models::SegmentType segment) {
 
 void OnboardingSegmentScreen::Persist(Models::SegmentType segment) {
   PreferenceStore& prefs = Context::Current().Prefs();
-  prefs.SetString(kSegmentTypeKey, Models::ToString(segment));
+  prefs.SetString(GameData::kSegmentTypeKey, Models::ToString(segment));
   GameData::SetIsCouple(segment == Models::SegmentType::Couple);
   if (segment == Models::SegmentType::Friend)
     prefs.SetInt(kFinishAtFriendSegmentKey, 1);

@@ -9,7 +9,6 @@ namespace quillora {
 
 class OnboardingSegmentScreen : public OnboardingScreenBase {
  public:
-  static constexpr const char* kSegmentTypeKey = "PLAYERPREFS_SEGMENT_TYPE";
   static constexpr const char* kFinishAtFriendSegmentKey = "PLAYERPREFS_FINISH_AT_FRIEND_SEGMENT";
 
   // Binds the two choice buttons.

@@ -50,7 +50,8 @@ void SurveyEntry::SetupUI() {
           .Tweens()
           .To<glm::vec4>([panel] { return panel->color; },
                          [panel](glm::vec4 c) { panel->color = panel->bottomColor = c; }, to, 0.25)
-          .SetTarget(bg);
+          .SetTarget(bg)
+          .SetLifetime(panel);
     }
   if (auto* text = tmpChoice ? tmpChoice->GetComponent<engine::Text>() : nullptr) {
     engine::node_tweens::TextColor(*tmpChoice, isSelected ? colSelectedText : colNotSelectedText,

@@ -39,7 +39,7 @@ void PlayerManager::Open() {
 }
 
 Models::SegmentType PlayerManager::LoadSavedSegment() {
-  const std::string saved = Context::Current().Prefs().GetString("PLAYERPREFS_SEGMENT_TYPE");
+  const std::string saved = Context::Current().Prefs().GetString(GameData::kSegmentTypeKey);
   return Models::ParseSegmentType(saved).value_or(Models::SegmentType::None);
 }
 

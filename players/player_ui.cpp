@@ -345,7 +345,7 @@ void PlayerUI::ReleaseKeyboard() {
 void PlayerUI::Resume() {
   if (!_begun) {
     Models::SegmentType segment =
-        Models::ParseSegmentType(Context::Current().Prefs().GetString("PLAYERPREFS_SEGMENT_TYPE"))
+        Models::ParseSegmentType(Context::Current().Prefs().GetString(GameData::kSegmentTypeKey))
             .value_or(Models::SegmentType::None);
     StartBegin(segment);
     return;

@@ -62,15 +62,14 @@ void ContactUs() {
 
 void RateUs() {
   Context& ctx = Context::Current();
-  static constexpr const char* kCounter = "RateClicked";
   if (EventManager* live = EventManager::Instance()) {
-    live->IncreaseTrigger(kCounter);
+    live->IncreaseTrigger(kRateClickedCounter);
   } else {
     // No screen carries the counter component right now: a short-lived one counts the same.
     EventManager counter;
-    counter.IncreaseTrigger(kCounter);
+    counter.IncreaseTrigger(kRateClickedCounter);
   }
-  const int count = ctx.Prefs().GetInt(kCounter, 0);
+  const int count = ctx.Prefs().GetInt(kRateClickedCounter, 0);
   ctx.Logger().Write(fmt::format("RateUs function triggered, count : {0}, isTest : {1}", count,
                                  GameData::TestEnvironment() ? "True" : "False"));
   ctx.Device().OpenUrl(GameData::GetAppUrl());

@@ -21,7 +21,10 @@ std::string ContactUsUrl();
 // Opens the support page (and logs "Support Url : " with it).
 void ContactUs();
 
-// Counts the visit ("RateClicked"), logs it and opens the app's store page.
+// The counter of rating visits, under this name in the preference store and as its event.
+inline constexpr const char* kRateClickedCounter = "RateClicked";
+
+// Counts the visit (kRateClickedCounter), logs it and opens the app's store page.
 void RateUs();
 
 }  // namespace quillora::Special

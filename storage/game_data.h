@@ -34,6 +34,8 @@ inline constexpr const char* kGameFinishedKey = "GameFinished";
 inline constexpr const char* kTotalChallengeCountKey = "TotalChallengeCount";
 inline constexpr const char* kDayStreakMaxKey = "DayStreakMax";
 inline constexpr const char* kWriterIdKey = "KavorloWriterId";
+// The segment the onboarding picked ("Friend" or "Couple"), read back by the player screen.
+inline constexpr const char* kSegmentTypeKey = "PLAYERPREFS_SEGMENT_TYPE";
 
 // Millilitres counted per completed card.
 inline constexpr double kMillilitresPerChallenge = 2.5 * 13;

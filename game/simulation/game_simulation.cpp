@@ -16,6 +16,7 @@
 #include "content/load_level_data.h"
 #include "engine/engine.h"
 #include "engine/screens/screen_manager.h"
+#include "game/challenge_id_lists.h"
 #include "game/game_over.h"
 #include "game/game_screen.h"
 #include "platform/context.h"
@@ -189,8 +190,8 @@ int RunGameSimulation(Context& context, const SimulationOptions& options, std::F
       if (!totals.everSeen.insert({pack, id}).second) ++totals.repeatsAcrossGames;
       // The selector records every card in its pack's seen list; a list of one means the
       // pack has just started over.
-      const auto seen =
-          SeenIds(context.Prefs().GetString("Ids_KVL_Seen_" + std::to_string(pack), ""));
+      const auto seen = SeenIds(
+          context.Prefs().GetString(ChallengeIdLists::Key(ChallengeIdLists::Kind::Seen, pack), ""));
       auto& since = totals.sinceReset[pack];
       if (seen.size() == 1) since.clear();
       if (!since.insert(id).second) ++totals.repeatsBeforeUsedUp;

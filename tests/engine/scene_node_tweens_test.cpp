@@ -139,6 +139,69 @@ TEST_F(NodeTweensTest, ATweenOfARemovedComponentStopsWithIt) {
   }
 }
 
+// A tween made straight from the manager animates through whatever its lambdas capture; bound
+// to the owner of those captures, it goes when the owner goes, in the middle of its run.
+TEST_F(NodeTweensTest, ATargetlessTweenWithALifetimeStopsWhenItsOwnerGoes) {
+  struct Case {
+    const char* name;
+    std::function<Tween(Node& owner, int& calls)> start;
+    std::function<void(std::unique_ptr<Node>&)> end;  // the owner goes
+  };
+  const Case cases[] = {
+      {"value through the node, node deleted",
+       [this](Node& n, int& calls) {
+         return tweens()
+             .To<float>([&n] { return n.AnchoredPosition().x; },
+                        [&n, &calls](float x) {
+                          ++calls;
+                          n.SetAnchoredPosition({x, 0});
+                        },
+                        100.0f, 1)
+             .SetLifetime(&n);
+       },
+       [](std::unique_ptr<Node>& n) { n.reset(); }},
+      {"value through a component, component removed",
+       [this](Node& n, int& calls) {
+         Text* text = n.GetComponent<Text>();
+         return tweens()
+             .To<glm::vec4>([text] { return text->GetColor(); },
+                            [text, &calls](glm::vec4 c) {
+                              ++calls;
+                              text->SetColor(c);
+                            },
+                            glm::vec4(1, 0, 0, 1), 1)
+             .SetLifetime(text);
+       },
+       [](std::unique_ptr<Node>& n) { n->RemoveComponent<Text>(); }},
+      {"sequence calling back into the node, node destroyed",
+       [this](Node& n, int& calls) {
+         Sequence sequence = tweens().MakeSequence();
+         sequence.AppendInterval(0.5);
+         sequence.AppendCallback([&n, &calls] {
+           ++calls;
+           n.SetActive(false);
+         });
+         sequence.SetLifetime(&n);
+         return sequence;
+       },
+       [](std::unique_ptr<Node>& n) { n->Destroy(); }},
+  };
+  for (const Case& c : cases) {
+    auto owner = std::make_unique<Node>("Owner");
+    owner->SetSize({400, 100});
+    owner->AddComponent<Text>("Go");
+    int calls = 0;
+    Tween tween = c.start(*owner, calls);
+    eng().RunFor(0.25);
+    const int before = calls;
+    ASSERT_TRUE(tween.IsActive()) << c.name;
+    c.end(owner);
+    EXPECT_FALSE(tween.IsActive()) << c.name;
+    eng().RunFor(1);  // under ASan, a tween left running would touch the freed owner
+    EXPECT_EQ(calls, before) << c.name;
+  }
+}
+
 TEST_F(NodeTweensTest, ASharedMaterialRecoloursEverySliceAndAnOwnedOneOnlyItsSlice) {
   auto shared = std::make_shared<Material>();
   Node wheel("Wheel");

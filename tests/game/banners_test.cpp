@@ -11,6 +11,7 @@
 #include "game/game_result.h"
 #include "platform/preference_store.h"
 #include "tests/game/game_screen_fixture.h"
+#include "tests/support/port_hold.h"
 #include "tools/content-server/content_server.h"
 
 namespace quillora::testing {
@@ -96,14 +97,7 @@ TEST_F(BannerTest, ALikeRatesOnceAndCompletesAnUntimedCard) {
 
 // The review reaches the reference server with its path and headers; with the server down
 // the game goes on as before.
-class ReviewTest : public BannerTest {
- protected:
-  TestContextOptions Options() const override {
-    TestContextOptions o;
-    o.timeoutScale = 0.1;
-    return o;
-  }
-};
+using ReviewTest = BannerTest;
 
 TEST_F(ReviewTest, ReviewReachesTheServerAndADownServerChangesNothing) {
   TempFolder serverFolder;
@@ -128,19 +122,23 @@ TEST_F(ReviewTest, ReviewReachesTheServerAndADownServerChangesNothing) {
   challenge.id = 50012;
   CardReview::SendLikeToServer(challenge, true);
   CardReview::SendLikeToServer(challenge, false);
-  bool seen = false;
-  for (int i = 0; i < 400 && !seen; ++i) {
-    engine::Current().RunFrames(1);
-    int reviews = 0;
+  // The reviews travel in real time; the limit only stops a test that would hang, so a busy
+  // machine that serves them slowly does not fail it.
+  const std::string reviewOfCard = "api/party/review/50012/";
+  auto reviews = [&] {
+    std::vector<content_server::SeenRequest> seen;
     for (const auto& r : server.SeenRequests())
-      if (r.path.rfind("api/party/review/", 0) == 0) ++reviews;
-    seen = reviews == 2;
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (r.path.rfind(reviewOfCard, 0) == 0) seen.push_back(r);
+    return seen;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (reviews().size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+    engine::Current().RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_TRUE(seen);
+  ASSERT_EQ(reviews().size(), 2u);
   std::vector<std::string> paths;
-  for (const auto& r : server.SeenRequests()) {
-    if (r.path.rfind("api/party/review/", 0) != 0) continue;
+  for (const auto& r : reviews()) {
     paths.push_back(r.path);
     EXPECT_EQ(r.method, "GET");
     EXPECT_EQ(r.headers.at("accept"), "application/json");
@@ -150,7 +148,12 @@ TEST_F(ReviewTest, ReviewReachesTheServerAndADownServerChangesNothing) {
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"api/party/review/50012/Quillora/bad",
                                              "api/party/review/50012/Quillora/great"}));
+  const int port = server.Port();
   server.Stop();
+  // Its port stays taken while the game plays, so the reviews meet a refusal, never a server
+  // that another test run started there meanwhile.
+  PortHold down(port);
+  ASSERT_TRUE(down.Held());
 
   // Server down: a whole game with ratings plays as before.
   PrepareGame();

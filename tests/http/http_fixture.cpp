@@ -181,6 +181,20 @@ bool HttpTest::PumpUntil(const std::function<bool()>& done, double realLimit) {
   return true;
 }
 
+bool HttpTest::PumpWithInstantReplies(const std::function<bool()>& done, double realLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimit);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (client().Pending() > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      eng().Frame(0.0);
+    } else {
+      eng().RunFrames(1);
+    }
+  }
+  return true;
+}
+
 void HttpTest::WriteContent(const std::string& relative, const std::string& bytes) {
   if (!_serverFolder) _serverFolder = std::make_unique<TempFolder>();
   fs::path file = fs::path(_serverFolder->Path()) / "root" / relative;

@@ -90,6 +90,10 @@ class HttpTest : public ContextTest {
   // Runs frames (1/60 s of game time each, after a short real pause) until `done` holds or
   // `realLimit` seconds of real time pass; true when `done` held.
   bool PumpUntil(const std::function<bool()>& done, double realLimit = 5.0);
+  // The same, but game time stands still while any request is in flight: replies arrive as if
+  // the network answered at once, so what the game does with requests that fail together does
+  // not hang on how quickly this machine serves them.
+  bool PumpWithInstantReplies(const std::function<bool()>& done, double realLimit = 5.0);
 
   // Runs `task` as a step and frames until it completes; fails the test when it does not.
   template <class T>

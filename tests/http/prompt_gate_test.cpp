@@ -158,7 +158,9 @@ TEST_F(PromptGateTest, TwoMandatoryRequestsFailingTogetherShareOnePrompt) {
     owner.Start([&]() -> engine::Task {
       b = co_await GetAsync<nlohmann::json>(ServerUrl(kPath), {}, true, true);
     });
-    ASSERT_TRUE(PumpUntil([&] { return a && b; }));
+    // Both replies arrive before any game time passes, however long this machine takes to
+    // serve them; with real pauses a slow second reply could miss the first one's prompt.
+    ASSERT_TRUE(PumpWithInstantReplies([&] { return a && b; }));
     EXPECT_EQ(a->ResponseCode, round.code);
     EXPECT_EQ(b->ResponseCode, round.code);
     EXPECT_EQ(prompt().Shown().size() - shown, 1u);

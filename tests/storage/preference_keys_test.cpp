@@ -7,7 +7,9 @@
 #include "game/challenge_selector.h"
 #include "packs/level_manager.h"
 #include "packs/personalized_pack_order.h"
+#include "players/player_manager.h"
 #include "settings/settings_manager.h"
+#include "settings/special_pages.h"
 #include "startup/loading_manager.h"
 #include "storage/game_data.h"
 #include "storage/roster_storage.h"
@@ -46,6 +48,12 @@ TEST_F(PreferenceKeysTest, GameDataWritesAndReadsItsKeysByTheirNames) {
   EXPECT_TRUE(GameData::Sound());
 }
 
+TEST_F(PreferenceKeysTest, ThePlayerScreenReadsTheSegmentTheOnboardingStored) {
+  EXPECT_EQ(PlayerManager::LoadSavedSegment(), Models::SegmentType::None);
+  Prefs().SetString("PLAYERPREFS_SEGMENT_TYPE", "Couple");
+  EXPECT_EQ(PlayerManager::LoadSavedSegment(), Models::SegmentType::Couple);
+}
+
 TEST_F(PreferenceKeysTest, SeenAndDislikedListsUseThePackNumberInTheirNames) {
   Models::Category pack;
   pack.main_category = 12;
@@ -71,6 +79,8 @@ TEST(PreferenceKeys, TheScreensNameTheirKeysAsStored) {
       {LoadingManager::kFinishedOnboardingKey, "IsFinishedOnboarding"},
       {LoadingManager::kChangingLanguageKey, "ChangingLanguage"},
       {SettingsManager::kChangingLanguageKey, "ChangingLanguage"},
+      {GameData::kSegmentTypeKey, "PLAYERPREFS_SEGMENT_TYPE"},
+      {Special::kRateClickedCounter, "RateClicked"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.inCode, c.stored);
 }
