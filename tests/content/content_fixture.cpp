@@ -124,11 +124,17 @@ void ContentServerTest::StartServer() {
   _server.reset();
   _server = std::make_unique<content_server::ContentServer>(options);
   std::string error;
+  // The hold of a stopped port lets its own server back in (both reuse the address), and is
+  // let go only once that server listens.
   ASSERT_TRUE(_server->Start(&error)) << error;
+  _stoppedPort.reset();
 }
 
 void ContentServerTest::StopServer() {
+  const int port = _server->Port();
   _server->Stop();
+  _stoppedPort = std::make_unique<PortHold>(port);
+  EXPECT_TRUE(_stoppedPort->Held());
 }
 
 std::vector<std::string> ContentServerTest::Requests() {

@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/tasks/task.h"
 #include "platform/context.h"
+#include "tests/support/port_hold.h"
 #include "tests/support/test_context.h"
 #include "tools/content-server/content_server.h"
 
@@ -61,7 +62,8 @@ class ContentServerTest : public ::testing::Test {
   std::string TreeRoot() const;
   // "v2/categories/kv/{language}/16/ios/{build}": where the catalogue is served.
   std::string CataloguePath(const std::string& language = "English") const;
-  // Starts the server (SetUp does), stops it (its port then refuses connections).
+  // Starts the server (SetUp does), stops it (its port then refuses connections, and stays
+  // taken so that no server of another test run starts there before this one starts again).
   void StartServer();
   void StopServer();
   content_server::ContentServer& Server() { return *_server; }
@@ -103,6 +105,7 @@ class ContentServerTest : public ::testing::Test {
   std::string _dataDir;
   std::string _treeRoot;
   std::unique_ptr<content_server::ContentServer> _server;
+  std::unique_ptr<PortHold> _stoppedPort;
 };
 
 }  // namespace quillora::testing

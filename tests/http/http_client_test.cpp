@@ -8,6 +8,7 @@
 #include "platform/http/file_url.h"
 #include "platform/http/http_client.h"
 #include "tests/http/http_fixture.h"
+#include "tests/support/port_hold.h"
 
 namespace quillora::testing {
 namespace {
@@ -186,6 +187,8 @@ TEST_F(ClientTest, AGetFollowsRedirectsAndAPostStopsAtThem) {
 TEST_F(ClientTest, NothingListeningIsANetworkError) {
   int port = Server().Port();
   Server().Stop();
+  PortHold stopped(port);  // no server of another test run can answer in its place
+  ASSERT_TRUE(stopped.Held());
   HttpResult result = Exchange(Get("http://127.0.0.1:" + std::to_string(port) + "/x"));
   EXPECT_TRUE(result.networkError);
   EXPECT_EQ(result.status, -1);
