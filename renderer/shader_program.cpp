@@ -35,6 +35,13 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 // costs a start several milliseconds. Keyed by the sources and the driver; a file the driver
 // refuses (an update changed it) is built again and written anew.
 std::filesystem::path CacheFile(const char* vertexSource, const char* fragmentSource) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Leak-checked builds always compile: after Mesa has loaded a program binary, the leak
+  // checker's scan at exit trips over the thread-local storage the driver set up and crashes.
+  (void)vertexSource;
+  (void)fragmentSource;
+  return {};
+#else
   std::filesystem::path folder;
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
     folder = cache;
@@ -54,6 +61,7 @@ std::filesystem::path CacheFile(const char* vertexSource, const char* fragmentSo
   char name[32];
   std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(hash));
   return folder / "quillora" / "programs" / name;
+#endif
 }
 
 bool LoadCached(GLuint program, const std::filesystem::path& file) {
