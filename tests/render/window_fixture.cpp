@@ -1,7 +1,5 @@
 #include "tests/render/window_fixture.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -11,29 +9,15 @@
 namespace quillora::testing {
 
 // Leaks inside the system's GL driver (Mesa's software rasteriser with LLVM, SDL's video
-// layer): what they keep for the life of the process is not ours to free.
+// layer): what they keep for the life of the process is not ours to free. Leak-checked builds
+// keep the driver loaded once a window opens (app/window.cpp), so it shows under these names.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:"
          "libglapi\nleak:libgbm\n"
          "leak:libSDL2\n";
 }
 
-namespace {
-// The GL driver is loaded and unloaded with each window; kept loaded, what it keeps shows under
-// its own name, which the suppressions above know.
-void KeepDriverLoaded() {
-  static const bool kept = [] {
-    for (const char* library : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
-                                "libglapi.so.0", "libgbm.so.1", "libGLX_mesa.so.0"})
-      dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    return true;
-  }();
-  (void)kept;
-}
-}  // namespace
-
 void WindowTest::SetUp() {
-  KeepDriverLoaded();
   // Always offscreen, so pictures do not depend on a display that happens to be there.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("LP_NUM_THREADS", "2", 0);
