@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace quillora::renderer {
 namespace {
@@ -35,33 +36,59 @@ void main() {
 }
 )";
 
-// highp throughout: mediump shows seams on the software rasteriser. Rounded boxes and shadows:
-// no texture read, one distance per pixel.
-const char* kFragment = R"(#version 300 es
-precision highp float;
+// The pieces the fragment programs are made of. highp throughout: mediump shows seams on the
+// software rasteriser. Each look is a function, so the all-in-one program below runs exactly the
+// code of the quick programs.
+const char* const kHeader = "#version 300 es\nprecision highp float;\n";
+
+// Rounded boxes and shadows: no texture read, one distance per pixel.
+const char* const kRoundedBox = R"(
+vec4 RoundedBox(vec4 color, vec2 local, vec4 shape, vec4 params, vec4 border) {
+  vec2 q = abs(local) - shape.xy + shape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - shape.z;
+  vec4 c = color;
+  float inner = clamp(0.5 - (d + params.x) / shape.w, 0.0, 1.0);
+  c = mix(c, mix(border, c, inner), float(params.x > 0.0));
+  float coverage = clamp(0.5 - d / shape.w, 0.0, 1.0);
+  // Shadows fall off smoothly.
+  float shadow = float(params.y > 2.5);
+  coverage = mix(coverage, coverage * coverage * (3.0 - 2.0 * coverage), shadow);
+  return vec4(c.rgb, c.a * coverage);
+}
+)";
+
+// Radial fills (countdown rings): a picture cut by the swept angle.
+const char* const kRadialFill = R"(
+vec4 RadialFill(vec4 texel, vec4 color, vec2 local, vec4 shape, vec4 params) {
+  vec4 c = color * texel;
+  float angle = atan(local.x, local.y);
+  if (angle < 0.0) angle += 6.28318531;
+  if (params.z < 0.5) angle = 6.28318531 - angle;
+  float r = max(length(local), 1.0);
+  c.a *= clamp((params.w * 6.28318531 - angle) * r / shape.w + 0.5, 0.0, 1.0);
+  return c;
+}
+)";
+
+// Pictures, letters and plain fills: one texture read, nothing else.
+const char* const kPicture = R"(
+vec4 Picture(vec4 texel, vec4 color, bool glyph) {
+  return color * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), float(glyph));
+}
+)";
+
+const std::string kFragment = std::string(kHeader) + R"(
 in vec4 vColor;
 in vec2 vLocal;
 in vec4 vShape;
 in vec4 vParams;
 in vec4 vBorder;
 out vec4 outColor;
-void main() {
-  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-  vec4 c = vColor;
-  float inner = clamp(0.5 - (d + vParams.x) / vShape.w, 0.0, 1.0);
-  c = mix(c, mix(vBorder, c, inner), float(vParams.x > 0.0));
-  float coverage = clamp(0.5 - d / vShape.w, 0.0, 1.0);
-  // Shadows fall off smoothly.
-  float shadow = float(vParams.y > 2.5);
-  coverage = mix(coverage, coverage * coverage * (3.0 - 2.0 * coverage), shadow);
-  outColor = vec4(c.rgb, c.a * coverage);
-}
+)" + kRoundedBox + R"(
+void main() { outColor = RoundedBox(vColor, vLocal, vShape, vParams, vBorder); }
 )";
 
-// Radial fills (countdown rings): a picture cut by the swept angle.
-const char* kRadialFragment = R"(#version 300 es
-precision highp float;
+const std::string kRadialFragment = std::string(kHeader) + R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
@@ -69,35 +96,24 @@ in vec2 vLocal;
 in vec4 vShape;
 in vec4 vParams;
 out vec4 outColor;
-void main() {
-  vec4 c = vColor * texture(uTexture, vUv);
-  float angle = atan(vLocal.x, vLocal.y);
-  if (angle < 0.0) angle += 6.28318531;
-  if (vParams.z < 0.5) angle = 6.28318531 - angle;
-  float r = max(length(vLocal), 1.0);
-  c.a *= clamp((vParams.w * 6.28318531 - angle) * r / vShape.w + 0.5, 0.0, 1.0);
-  outColor = c;
-}
+)" + kRadialFill + R"(
+void main() { outColor = RadialFill(texture(uTexture, vUv), vColor, vLocal, vShape, vParams); }
 )";
 
-// Pictures, letters and plain fills: one texture read, nothing else.
-const char* kPlainFragment = R"(#version 300 es
-precision highp float;
+const std::string kPlainFragment = std::string(kHeader) + R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 out vec4 outColor;
+)" + kPicture + R"(
 void main() {
-  vec4 texel = texture(uTexture, vUv);
-  float glyph = float(vParams.y > 0.5 && vParams.y < 1.5);
-  outColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), glyph);
+  outColor = Picture(texture(uTexture, vUv), vColor, vParams.y > 0.5 && vParams.y < 1.5);
 }
 )";
 
 // Flat and gradient fills: the background and the inside of panels.
-const char* kFlatFragment = R"(#version 300 es
-precision highp float;
+const std::string kFlatFragment = std::string(kHeader) + R"(
 in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
@@ -105,8 +121,7 @@ void main() { outColor = vColor; }
 
 // Everything above in one program, picked per quad by its mode: a start draws its first frames
 // with it (see kFromFrame), so the first frame waits for one shader instead of four.
-const char* kAnyFragment = R"(#version 300 es
-precision highp float;
+const std::string kAnyFragment = std::string(kHeader) + R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
@@ -115,6 +130,8 @@ in vec4 vShape;
 in vec4 vParams;
 in vec4 vBorder;
 out vec4 outColor;
+)" + kRoundedBox + kRadialFill + kPicture +
+                                 R"(
 void main() {
   // The mode is the same on all of a quad's corners, so each quad takes one branch whole (and
   // a texture read inside one is as well defined as outside).
@@ -122,33 +139,17 @@ void main() {
   if (mode > 4.5) {  // flat fills
     outColor = vColor;
   } else if (mode < 1.5) {  // pictures and letters
-    vec4 texel = texture(uTexture, vUv);
-    float glyph = float(mode > 0.5);
-    outColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), glyph);
+    outColor = Picture(texture(uTexture, vUv), vColor, mode > 0.5);
   } else if (mode > 3.5) {  // radial fills
-    vec4 c = vColor * texture(uTexture, vUv);
-    float angle = atan(vLocal.x, vLocal.y);
-    if (angle < 0.0) angle += 6.28318531;
-    if (vParams.z < 0.5) angle = 6.28318531 - angle;
-    float r = max(length(vLocal), 1.0);
-    c.a *= clamp((vParams.w * 6.28318531 - angle) * r / vShape.w + 0.5, 0.0, 1.0);
-    outColor = c;
+    outColor = RadialFill(texture(uTexture, vUv), vColor, vLocal, vShape, vParams);
   } else {  // rounded boxes and shadows
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    vec4 c = vColor;
-    float inner = clamp(0.5 - (d + vParams.x) / vShape.w, 0.0, 1.0);
-    c = mix(c, mix(vBorder, c, inner), float(vParams.x > 0.0));
-    float coverage = clamp(0.5 - d / vShape.w, 0.0, 1.0);
-    float shadow = float(vParams.y > 2.5);
-    coverage = mix(coverage, coverage * coverage * (3.0 - 2.0 * coverage), shadow);
-    outColor = vec4(c.rgb, c.a * coverage);
+    outColor = RoundedBox(vColor, vLocal, vShape, vParams, vBorder);
   }
 }
 )";
 
-const char* const kFragments[] = {kFragment, kPlainFragment, kFlatFragment, kRadialFragment,
-                                  kAnyFragment};
+const char* const kFragments[] = {kFragment.c_str(), kPlainFragment.c_str(), kFlatFragment.c_str(),
+                                  kRadialFragment.c_str(), kAnyFragment.c_str()};
 
 // The frame of a renderer from which each program draws what it is for (Shapes, Plain, Flat,
 // Radial, Any): the software rasteriser compiles a program's machine code at its first draw,
