@@ -168,7 +168,10 @@ bool ContentServerTest::RunUntil(const std::function<bool()>& done, double realS
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     engine.Frame(GameClock::kHeadlessStep);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // While a request is out, each frame waits a millisecond so the network keeps up with game
+    // time; with nothing in flight nothing real can happen between two frames, so they run
+    // back to back.
+    if (Http::Client().Pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -77,7 +77,8 @@ class ContentServerTest : public ::testing::Test {
   // Every regular file below the scratch folder (which holds the data folder), relative to it.
   std::set<std::string> ScratchFiles() const;
 
-  // Runs frames (1/60 s of game time each, with a short real pause) until `done` holds or
+  // Runs frames (1/60 s of game time each, with a short real pause while a request is in
+  // flight) until `done` holds or
   // `realSeconds` pass; false on the time limit.
   bool RunUntil(const std::function<bool()>& done, double realSeconds = 20);
   // Runs a step to its end.
