@@ -33,7 +33,9 @@ void WindowTest::SetUp() {
   std::string error;
   _opened = _window->Open(options, false, &error);
   ASSERT_TRUE(_opened) << error;
+  // Game time moves by the fixed step, so the frames need not wait for the display's pace.
   _window->SetFixedStep(1.0 / 60);
+  _window->SetUncapped(true);
   screens.LoadScreen("Test");
   RunFrames(1);
 }

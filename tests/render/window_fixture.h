@@ -1,7 +1,8 @@
 #pragma once
 // A real game window for tests: offscreen (SDL_VIDEODRIVER=offscreen, Mesa's software
 // rasteriser with two threads), a fresh context, and a screen "Test" whose root a test fills.
-// Frames are run with a fixed game-time step so every picture is the same on every run.
+// Frames are run with a fixed game-time step so every picture is the same on every run, and as
+// fast as they are drawn.
 
 #include <SDL.h>
 
