@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,7 +101,10 @@ std::string RunOut(const std::string& command) {
   return out;
 }
 
-class XvfbAppTest : public ContextTest {};
+class XvfbAppTest : public ContextTest {
+ protected:
+  static constexpr int kWindowWidth = 540, kWindowHeight = 960;
+};
 
 TEST_F(XvfbAppTest, ARealClickOnARealButtonChangesWhatTheAppShows) {
   if (!Executable("/usr/bin/Xvfb"))
@@ -129,8 +131,9 @@ TEST_F(XvfbAppTest, ARealClickOnARealButtonChangesWhatTheAppShows) {
   ASSERT_EQ(pipe(appPipe), 0);
   Child app;
   ASSERT_TRUE(Start(app,
-                    {QUILLORA_APP_BINARY, "--window", "540x960", "--report-state", "--no-sound",
-                     "--data-dir", dataDir() + "/app"},
+                    {QUILLORA_APP_BINARY, "--window",
+                     std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight),
+                     "--report-state", "--no-sound", "--data-dir", dataDir() + "/app"},
                     {"DISPLAY=" + display, "LP_NUM_THREADS=2"}, appPipe[1]));
   close(appPipe[1]);
   app.out = appPipe[0];
@@ -157,14 +160,25 @@ TEST_F(XvfbAppTest, ARealClickOnARealButtonChangesWhatTheAppShows) {
       pending.buttons.push_back({name, {bx, by}});
   };
   auto deadline = Clock::now() + std::chrono::seconds(90);
-  // Once a screen with buttons is there, give its opening animation two seconds.
-  std::optional<Clock::time_point> seen;
+  // The report changes on every frame in which a button moves, so the screen's opening
+  // animation is over once a screen with buttons, all of them inside the window, has gone
+  // half a second without a new line.
+  auto inWindow = [](const Report& r) {
+    for (const auto& b : r.buttons)
+      if (b.second.first < 0 || b.second.first >= kWindowWidth || b.second.second < 0 ||
+          b.second.second >= kWindowHeight)
+        return false;
+    return true;
+  };
+  Clock::time_point lastLine = Clock::now();
   bool settled = false;
   while (!settled && Clock::now() < deadline) {
-    bool got = ReadLine(app.out, buffer, line, Clock::now() + std::chrono::milliseconds(200));
-    if (got) take(line);
-    if (!seen && pending.state != "" && !pending.buttons.empty()) seen = Clock::now();
-    settled = seen && Clock::now() - *seen > std::chrono::seconds(2);
+    if (ReadLine(app.out, buffer, line, Clock::now() + std::chrono::milliseconds(100))) {
+      take(line);
+      lastLine = Clock::now();
+    }
+    settled = pending.state != "" && !pending.buttons.empty() && inWindow(pending) &&
+              Clock::now() - lastLine > std::chrono::milliseconds(500);
   }
   report = pending;
   ASSERT_TRUE(settled) << "no screen with buttons came up (last state: " << report.state << ")";
