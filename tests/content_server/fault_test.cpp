@@ -72,6 +72,26 @@ TEST_F(FaultTest, StoppingEndsAPendingDelay) {
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
 }
 
+TEST_F(FaultTest, ReleasedDelaysAnswerNormallyAtOnce) {
+  Start().AddFault("config/*=delay:600000,count:1");
+  std::thread waiting([port = server->Port()] {
+    RawReply reply = RawExchange(port, RawGet("/config/production.json"));
+    EXPECT_EQ(reply.Status(), 200);
+    EXPECT_EQ(reply.Body(), "{\"Soft\":false}");
+  });
+  while (!server->Faults().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  auto started = Clock::now();
+  server->ReleaseDelays();
+  waiting.join();
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
+  // A release ends only the waits under way: the next delayed request waits its time again.
+  server->AddFault("config/*=delay:300");
+  auto client = Client();
+  started = Clock::now();
+  EXPECT_EQ(client.Get("/config/production.json")->status, 200);
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(300));
+}
+
 TEST_F(FaultTest, TruncateFaultPromisesTheWholeBodyAndSendsItsStart) {
   Start().AddFault("v2/categories/*=truncate:10");
   RawReply reply = RawExchange(server->Port(), RawGet(kCataloguePath));

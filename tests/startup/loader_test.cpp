@@ -125,8 +125,8 @@ TEST_F(LoaderTest, TheRemoteMinimumVersionForcesTheUpdateOnlyWhenItIsHigher) {
 
 TEST_F(LoaderTest, AnIconArrivingAfterThePackScreenCopiedThePacksReachesItsTile) {
   ServeShippedTree();
-  // Icons come late: the pack screen is built before any arrives.
-  ASSERT_TRUE(Server().AddFault("PartyGame/KavorloCircle/*=delay:2500"));
+  // Icons come late: the server holds them back until the pack screen is built.
+  ASSERT_TRUE(Server().AddFault("PartyGame/KavorloCircle/*=delay:600000"));
   ReturningGroup();
   StartApp(ctx());
   ASSERT_TRUE(RunUntil([&] { return Active() == "Player"; }));
@@ -137,6 +137,8 @@ TEST_F(LoaderTest, AnIconArrivingAfterThePackScreenCopiedThePacksReachesItsTile)
   ASSERT_FALSE(tiles.empty());
   for (LevelItem* tile : tiles) ASSERT_EQ(tile->ShownIcon(), nullptr) << "an icon came early";
 
+  Server().ClearFaults();
+  Server().ReleaseDelays();
   ASSERT_TRUE(RunUntil([&] {
     for (LevelItem* tile : tiles)
       if (!tile->ShownIcon()) return false;

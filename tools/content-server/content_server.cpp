@@ -164,9 +164,20 @@ void ContentServer::Stop() {
   _db.reset();
 }
 
+void ContentServer::ReleaseDelays() {
+  {
+    std::lock_guard lock(_stopMutex);
+    ++_releases;
+  }
+  _stopSignal.notify_all();
+}
+
 bool ContentServer::Sleep(int ms) {
   std::unique_lock lock(_stopMutex);
-  return !_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return _stopping; });
+  const std::uint64_t releases = _releases;
+  _stopSignal.wait_for(lock, std::chrono::milliseconds(ms),
+                       [&] { return _stopping || _releases != releases; });
+  return !_stopping;
 }
 
 ServerReply ContentServer::Handle(ServerRequest& req) {

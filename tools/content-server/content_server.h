@@ -12,6 +12,7 @@
 // "admin/requests": GET lists the remembered requests, DELETE forgets them.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -65,6 +66,10 @@ class ContentServer {
   bool RemoveFault(std::string_view pattern) { return _faults.Remove(pattern); }
   void ClearFaults() { _faults.Clear(); }
   std::vector<std::string> Faults() const { return _faults.Describe(); }
+  // Ends the waits of delay faults now: each waiting request goes on as if its delay had run
+  // out. A test holds replies back with a long delay until it has seen what the client did
+  // meanwhile, instead of guessing how long that takes.
+  void ReleaseDelays();
 
   // The requests received since the start or the last ForgetRequests, oldest first (at most
   // the latest kSeenRequestLimit).
@@ -79,7 +84,7 @@ class ContentServer {
   Reply AdminFaults(const Incoming& request);
   Reply AdminRequests(const Incoming& request);
   void Remember(const RequestHead& head);
-  // Waits `ms` or until Stop, whichever comes first; true when the wait ran out.
+  // Waits `ms`, until Stop or until ReleaseDelays, whichever comes first; false on Stop.
   bool Sleep(int ms);
 
   ServerOptions _options;
@@ -93,6 +98,7 @@ class ContentServer {
   std::mutex _stopMutex;
   std::condition_variable _stopSignal;
   bool _stopping = false;
+  std::uint64_t _releases = 0;  // ReleaseDelays calls, so far
   std::mutex _logMutex;
   mutable std::mutex _seenMutex;
   std::deque<SeenRequest> _seen;
