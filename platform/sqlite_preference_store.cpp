@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 // How a value is stored in the "kind" column. Stored numbers are part of the file format.
 enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 
-// Another process (a second instance, a backup tool) may hold the lock for a moment.
-constexpr int kBusyTimeoutMs = 2000;
-
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   ~Statement() { sqlite3_finalize(stmt); }
@@ -68,13 +65,13 @@ bool IsPassingCondition(int code) {
 // thousands of pages there, a hitch of several milliseconds in that frame.
 class Checkpointer {
  public:
-  explicit Checkpointer(const std::string& file) {
+  Checkpointer(const std::string& file, int busyTimeoutMs) {
     if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       sqlite3_close(_db);
       _db = nullptr;
       return;
     }
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(_db, busyTimeoutMs);
     _thread = std::thread([this] { Run(); });
   }
   ~Checkpointer() {
@@ -231,6 +228,7 @@ int OnWalCommit(void* checkpointer, sqlite3*, const char*, int pages) {
 struct SqlitePreferenceStore::Impl {
   std::string path;
   Log* log = nullptr;
+  int busyTimeoutMs = kDefaultBusyTimeoutMs;
   sqlite3* db = nullptr;
   Statement get, set, has, del, delAll;
   std::unique_ptr<Checkpointer> checkpointer;
@@ -241,7 +239,7 @@ struct SqlitePreferenceStore::Impl {
 
   // Hands the log's upkeep to the checkpointing thread (a file store only).
   void StartCheckpointer(const std::string& file) {
-    auto made = std::make_unique<Checkpointer>(file);
+    auto made = std::make_unique<Checkpointer>(file, busyTimeoutMs);
     if (!made->Running()) return;
     checkpointer = std::move(made);
     sqlite3_wal_hook(db, &OnWalCommit, checkpointer.get());
@@ -277,7 +275,7 @@ struct SqlitePreferenceStore::Impl {
       Close();
       return false;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     // A file that is not a database only shows it on the first read, so check it here.
     bool ok = Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
               // The system SQLite zeroes every freed page by default, so replacing a large value
@@ -445,10 +443,11 @@ struct SqlitePreferenceStore::Impl {
   }
 };
 
-SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log)
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log, int busyTimeoutMs)
     : _impl(std::make_unique<Impl>()) {
   _impl->path = path;
   _impl->log = log;
+  _impl->busyTimeoutMs = busyTimeoutMs;
   std::string error;
   if (_impl->Open(path, &error)) {
     _impl->WriteBackup();

@@ -22,12 +22,17 @@ class SqlitePreferenceStore final : public PreferenceStore {
   static constexpr const char* kFileName = "preferences.sqlite";
   // The copy taken at each start that opens cleanly, beside the file: "<file>.backup".
   static constexpr const char* kBackupSuffix = ".backup";
+  // How long a statement waits for another program (a second instance, a backup tool) holding
+  // the file locked before the store gives up on it.
+  static constexpr int kDefaultBusyTimeoutMs = 2000;
 
   // Opens (or creates) the store at `path`, and copies a store that opened whole to its backup.
   // A damaged file is moved aside (logged) and a new store is made from every row that can
   // still be read from it, over the rows of the last backup, so the app always starts and keeps
-  // what it can.
-  SqlitePreferenceStore(const std::string& path, Log* log = nullptr);
+  // what it can. A file another program holds locked for longer than `busyTimeoutMs` is left
+  // as it is, and this run keeps its preferences in memory.
+  SqlitePreferenceStore(const std::string& path, Log* log = nullptr,
+                        int busyTimeoutMs = kDefaultBusyTimeoutMs);
   ~SqlitePreferenceStore() override;
 
   int GetInt(std::string_view key, int defaultValue = 0) const override;

@@ -170,7 +170,8 @@ TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndANewStoreStarts) {
 
 TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsLeftInPlaceAndReadAgainLater) {
   { SqlitePreferenceStore(path).SetString("PlayerList", "{\"array\":[\"Ana\"]}"); }
-  // Another program holds the store locked for longer than a start waits.
+  // Another program holds the store locked for longer than a start waits (a short wait here,
+  // so the test does not sit out the app's two seconds).
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
@@ -178,7 +179,7 @@ TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsLeftInPlaceAndReadAgainLat
             SQLITE_OK);
   Log log;
   {
-    SqlitePreferenceStore store(path, &log);
+    SqlitePreferenceStore store(path, &log, /*busyTimeoutMs=*/50);
     EXPECT_TRUE(log.Contains("kept in memory")) << (log.Lines().empty() ? "" : log.Lines()[0]);
     store.SetInt("thisRun", 1);
     EXPECT_EQ(store.GetInt("thisRun"), 1);
