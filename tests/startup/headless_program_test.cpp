@@ -102,187 +102,210 @@ std::string Filled(std::string text, const std::map<std::string, std::string>& v
   return text;
 }
 
-TEST(HeadlessProgram, ExitCodesAndTheCauseOfEveryProblemOnStderr) {
+// What a case finds before the program starts.
+enum class Before { Nothing, EarlierStart, ReadOnlyFolder, RememberedFrench, BrokenSettings };
+
+struct ProgramCase {
+  std::string name;  // the test's name
+  std::string what;  // what the case shows
+  Before before;
+  std::vector<std::string> args;
+  int exitCode;
+  // Every line of stderr, in order; each line starts with its text here.
+  std::vector<std::string> err;
+  // A line the start's summary on stdout holds (empty: none checked).
+  std::string out;
+};
+
+// Each case runs the program on its own, in a test of its own.
+const ProgramCase kCases[] = {
+    {"PlainStart",
+     "a plain start says nothing on stderr",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}"},
+     0,
+     {},
+     "Catalogue live from file://"},
+    {"DataFolderIsAFile",
+     "a data folder that is a file",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{file}"},
+     0,
+     {"quillora: the data folder {file} cannot be used (Not a directory): preferences, cached "
+      "content and analytics last only for this run",
+      "quillora: Preference store {file}/preferences.sqlite could not be used (",
+      "quillora: could not keep the catalogue (cannot write {file}/Content.json: Not a "
+      "directory): the next start without a connection has none"},
+     "Catalogue live from file://"},
+    {"ReadOnlyDataFolder",
+     "a read-only data folder",
+     Before::ReadOnlyFolder,
+     {"--headless", "--data-dir", "{data}"},
+     0,
+     {"quillora: the data folder {data} cannot be used (Permission denied): preferences, "
+      "cached content and analytics last only for this run",
+      "quillora: Preference store {data}/preferences.sqlite could not be used (",
+      "quillora: could not keep the catalogue (cannot write {data}/Content.json: Permission "
+      "denied): the next start without a connection has none"},
+     "Catalogue live from file://"},
+    {"MissingContentRoot",
+     "a content root that does not exist",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}", "--content-root", "file:///nonexistent/root"},
+     1,
+     {"quillora: no catalogue: the content server failed at "
+      "file:///nonexistent/root/v2/categories/kv/English/16/ios/",
+      "quillora: No catalogue could be had from the content server or the cache."},
+     ""},
+    {"SilentContentServer",
+     "a content server that does not answer",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
+     1,
+     {"quillora: no catalogue: the content server failed at {dead}/v2/categories/kv/English/",
+      "quillora: No catalogue could be had from the content server or the cache."},
+     ""},
+    {"StartFromTheCache",
+     "a start from the cache says so",
+     Before::EarlierStart,
+     {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
+     0,
+     {"quillora: the content server failed at {dead}/v2/categories/kv/English/16/ios/"},
+     "Catalogue from the cache {data}/Content.json (the content server failed: "},
+    {"FrameLimit",
+     "the frame limit ends the start first",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}", "--frames", "5"},
+     3,
+     {"quillora: The startup did not finish within 5 frames."},
+     ""},
+    {"VersionBelowTheMinimum",
+     "a version below the configuration's minimum",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}", "--app-version", "0.5"},
+     4,
+     {"quillora: This version is too old: the update is required (version 0.5, the content "
+      "server asks for 1.0 or newer)."},
+     ""},
+    {"EchoLog",
+     "the debug log only with --echo-log",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}", "--echo-log"},
+     0,
+     {},  // see below: the log's own lines
+     "Catalogue live from file://"},
+    {"BrokenSettingsFile",
+     "a broken settings file names the file and the place",
+     Before::BrokenSettings,
+     {"--headless", "--data-dir", "{data}", "--content-dir", "{content}"},
+     0,
+     {"quillora: settings file {content}/settings.json not used: not valid JSON: line 3, "
+      "column 15: syntax error while parsing object separator"},
+     "Catalogue live from file://"},
+    {"AskedLanguageWins",
+     "the language asked for wins over the remembered one",
+     Before::RememberedFrench,
+     {"--headless", "--data-dir", "{data}", "--language", "russian"},
+     0,
+     {},
+     "Catalogue (Russian): "},
+    {"LanguageWithoutPacks",
+     "a language the packs are not written in yet",
+     Before::Nothing,
+     {"--headless", "--data-dir", "{data}", "--language", "Italian"},
+     0,
+     {},
+     "Catalogue (English, none written in Italian yet): "},
+    {"RememberedLanguage",
+     "the remembered language without one asked for",
+     Before::RememberedFrench,
+     {"--headless", "--data-dir", "{data}"},
+     0,
+     {},
+     "Catalogue (French): "},
+};
+
+class HeadlessProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(HeadlessProgram, ExitCodesAndTheCauseOfEveryProblemOnStderr) {
+  const ProgramCase& c = GetParam();
+  SCOPED_TRACE(c.what);
   const std::string dead = "http://127.0.0.1:" + std::to_string(DeadPort());
-  // What a case finds before the program starts.
-  enum class Before { Nothing, EarlierStart, ReadOnlyFolder, RememberedFrench, BrokenSettings };
-  const struct {
-    std::string name;
-    Before before;
-    std::vector<std::string> args;
-    int exitCode;
-    // Every line of stderr, in order; each line starts with its text here.
-    std::vector<std::string> err;
-    // A line the start's summary on stdout holds (empty: none checked).
-    std::string out;
-  } cases[] = {
-      {"a plain start says nothing on stderr",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}"},
-       0,
-       {},
-       "Catalogue live from file://"},
-      {"a data folder that is a file",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{file}"},
-       0,
-       {"quillora: the data folder {file} cannot be used (Not a directory): preferences, cached "
-        "content and analytics last only for this run",
-        "quillora: Preference store {file}/preferences.sqlite could not be used (",
-        "quillora: could not keep the catalogue (cannot write {file}/Content.json: Not a "
-        "directory): the next start without a connection has none"},
-       "Catalogue live from file://"},
-      {"a read-only data folder",
-       Before::ReadOnlyFolder,
-       {"--headless", "--data-dir", "{data}"},
-       0,
-       {"quillora: the data folder {data} cannot be used (Permission denied): preferences, "
-        "cached content and analytics last only for this run",
-        "quillora: Preference store {data}/preferences.sqlite could not be used (",
-        "quillora: could not keep the catalogue (cannot write {data}/Content.json: Permission "
-        "denied): the next start without a connection has none"},
-       "Catalogue live from file://"},
-      {"a content root that does not exist",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}", "--content-root", "file:///nonexistent/root"},
-       1,
-       {"quillora: no catalogue: the content server failed at "
-        "file:///nonexistent/root/v2/categories/kv/English/16/ios/",
-        "quillora: No catalogue could be had from the content server or the cache."},
-       ""},
-      {"a content server that does not answer",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
-       1,
-       {"quillora: no catalogue: the content server failed at {dead}/v2/categories/kv/English/",
-        "quillora: No catalogue could be had from the content server or the cache."},
-       ""},
-      {"a start from the cache says so",
-       Before::EarlierStart,
-       {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
-       0,
-       {"quillora: the content server failed at {dead}/v2/categories/kv/English/16/ios/"},
-       "Catalogue from the cache {data}/Content.json (the content server failed: "},
-      {"the frame limit ends the start first",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}", "--frames", "5"},
-       3,
-       {"quillora: The startup did not finish within 5 frames."},
-       ""},
-      {"a version below the configuration's minimum",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}", "--app-version", "0.5"},
-       4,
-       {"quillora: This version is too old: the update is required (version 0.5, the content "
-        "server asks for 1.0 or newer)."},
-       ""},
-      {"the debug log only with --echo-log",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}", "--echo-log"},
-       0,
-       {},  // see below: the log's own lines
-       "Catalogue live from file://"},
-      {"a broken settings file names the file and the place",
-       Before::BrokenSettings,
-       {"--headless", "--data-dir", "{data}", "--content-dir", "{content}"},
-       0,
-       {"quillora: settings file {content}/settings.json not used: not valid JSON: line 3, "
-        "column 15: syntax error while parsing object separator"},
-       "Catalogue live from file://"},
-      {"the language asked for wins over the remembered one",
-       Before::RememberedFrench,
-       {"--headless", "--data-dir", "{data}", "--language", "russian"},
-       0,
-       {},
-       "Catalogue (Russian): "},
-      {"a language the packs are not written in yet",
-       Before::Nothing,
-       {"--headless", "--data-dir", "{data}", "--language", "Italian"},
-       0,
-       {},
-       "Catalogue (English, none written in Italian yet): "},
-      {"the remembered language without one asked for",
-       Before::RememberedFrench,
-       {"--headless", "--data-dir", "{data}"},
-       0,
-       {},
-       "Catalogue (French): "},
-  };
   const bool root = ::geteuid() == 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // World-readable, so the unprivileged user of the read-only case reaches it.
-    const std::string scratch = [] {
-      std::string pattern = (fs::temp_directory_path() / "quillora-program-XXXXXX").string();
-      return std::string(::mkdtemp(pattern.data()));
-    }();
-    fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-    const std::string data = scratch + "/data", file = scratch + "/plain-file",
-                      content = scratch + "/content";
-    std::ofstream(file) << "not a folder";
-    const std::map<std::string, std::string> values = {
-        {"data", data}, {"file", file}, {"dead", dead}, {"content", content}};
-    bool asNobody = false;
-    switch (c.before) {
-      case Before::Nothing:
-        break;
-      case Before::EarlierStart:
-      case Before::ReadOnlyFolder:
-        ASSERT_EQ(RunProgram({"--headless", "--data-dir", data}, scratch).exitCode, 0);
-        if (c.before == Before::ReadOnlyFolder) {
-          for (const auto& entry : fs::recursive_directory_iterator(data))
-            fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write,
-                            fs::perm_options::remove);
-          fs::permissions(data, fs::perms::owner_write, fs::perm_options::remove);
-          asNobody = root;
-        }
-        break;
-      case Before::RememberedFrench:
-        fs::create_directories(data);
-        SqlitePreferenceStore(data + "/" + SqlitePreferenceStore::kFileName)
-            .SetString(LocalizationTable::kLanguageKey, "French");
-        break;
-      case Before::BrokenSettings:
-        fs::copy(QUILLORA_CONTENT_DIR, content, fs::copy_options::recursive);
-        std::ofstream(content + "/settings.json", std::ios::trunc)
-            << "{\n  \"seed\": 4,\n  \"storePage\" 3\n}\n";
-        break;
-    }
-    std::vector<std::string> args;
-    for (const auto& a : c.args) args.push_back(Filled(a, values));
-    const Outcome run = RunProgram(args, scratch, asNobody);
-    if (asNobody && run.exitCode == 126) {
-      ADD_FAILURE() << "the unprivileged user cannot run " << QUILLORA_APP_BINARY;
-    } else {
-      EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-      const std::vector<std::string> lines = Lines(run.err);
-      if (c.args.back() == "--echo-log") {
-        // The debug log, and nothing said as a warning.
-        EXPECT_GT(lines.size(), 5u);
-        EXPECT_NE(run.err.find("\nContent loaded successfully.\n"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("quillora: "), std::string::npos) << run.err;
-      } else {
-        EXPECT_EQ(lines.size(), c.err.size()) << run.err;
-        for (size_t i = 0; i < std::min(lines.size(), c.err.size()); ++i)
-          EXPECT_EQ(lines[i].rfind(Filled(c.err[i], values), 0), 0u)
-              << "line " << i << ": " << lines[i];
+  // World-readable, so the unprivileged user of the read-only case reaches it.
+  const std::string scratch = [] {
+    std::string pattern = (fs::temp_directory_path() / "quillora-program-XXXXXX").string();
+    return std::string(::mkdtemp(pattern.data()));
+  }();
+  fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  const std::string data = scratch + "/data", file = scratch + "/plain-file",
+                    content = scratch + "/content";
+  std::ofstream(file) << "not a folder";
+  const std::map<std::string, std::string> values = {
+      {"data", data}, {"file", file}, {"dead", dead}, {"content", content}};
+  bool asNobody = false;
+  switch (c.before) {
+    case Before::Nothing:
+      break;
+    case Before::EarlierStart:
+    case Before::ReadOnlyFolder:
+      ASSERT_EQ(RunProgram({"--headless", "--data-dir", data}, scratch).exitCode, 0);
+      if (c.before == Before::ReadOnlyFolder) {
+        for (const auto& entry : fs::recursive_directory_iterator(data))
+          fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write,
+                          fs::perm_options::remove);
+        fs::permissions(data, fs::perms::owner_write, fs::perm_options::remove);
+        asNobody = root;
       }
-      if (!c.out.empty()) {
-        EXPECT_NE(run.out.find("\n" + Filled(c.out, values)), std::string::npos) << run.out;
-      }
-      // Failures are never reported on stdout.
-      EXPECT_EQ(run.out.find("No catalogue"), std::string::npos) << run.out;
-    }
-    std::error_code ec;
-    if (c.before == Before::ReadOnlyFolder) {
-      fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
-      for (const auto& entry : fs::recursive_directory_iterator(data, ec))
-        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-    }
-    fs::remove_all(scratch, ec);
+      break;
+    case Before::RememberedFrench:
+      fs::create_directories(data);
+      SqlitePreferenceStore(data + "/" + SqlitePreferenceStore::kFileName)
+          .SetString(LocalizationTable::kLanguageKey, "French");
+      break;
+    case Before::BrokenSettings:
+      fs::copy(QUILLORA_CONTENT_DIR, content, fs::copy_options::recursive);
+      std::ofstream(content + "/settings.json", std::ios::trunc)
+          << "{\n  \"seed\": 4,\n  \"storePage\" 3\n}\n";
+      break;
   }
+  std::vector<std::string> args;
+  for (const auto& a : c.args) args.push_back(Filled(a, values));
+  const Outcome run = RunProgram(args, scratch, asNobody);
+  if (asNobody && run.exitCode == 126) {
+    ADD_FAILURE() << "the unprivileged user cannot run " << QUILLORA_APP_BINARY;
+  } else {
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    if (c.args.back() == "--echo-log") {
+      // The debug log, and nothing said as a warning.
+      EXPECT_GT(lines.size(), 5u);
+      EXPECT_NE(run.err.find("\nContent loaded successfully.\n"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("quillora: "), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(lines.size(), c.err.size()) << run.err;
+      for (size_t i = 0; i < std::min(lines.size(), c.err.size()); ++i)
+        EXPECT_EQ(lines[i].rfind(Filled(c.err[i], values), 0), 0u)
+            << "line " << i << ": " << lines[i];
+    }
+    if (!c.out.empty()) {
+      EXPECT_NE(run.out.find("\n" + Filled(c.out, values)), std::string::npos) << run.out;
+    }
+    // Failures are never reported on stdout.
+    EXPECT_EQ(run.out.find("No catalogue"), std::string::npos) << run.out;
+  }
+  std::error_code ec;
+  if (c.before == Before::ReadOnlyFolder) {
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::recursive_directory_iterator(data, ec))
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+  }
+  fs::remove_all(scratch, ec);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessProgram, ::testing::ValuesIn(kCases),
+                         [](const auto& c) { return c.param.name; });
 
 }  // namespace
 }  // namespace quillora::testing
