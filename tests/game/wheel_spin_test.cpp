@@ -82,13 +82,15 @@ class WheelTest : public ContextTest {
   }
   // Spins onto `name` and runs (in steps of `step` seconds) until the wheel has stopped, or,
   // with `toCloseUp`, until the close-up has begun (the game spins again only after that).
+  // The controller keeps the callbacks past the stop, so what they set lives in the fixture.
   void Spin(const std::string& name, double step = GameClock::kHeadlessStep,
             bool toCloseUp = false) {
-    bool stopped = false, ended = false;
+    spinStopped = spinEnded = false;
     controller.SpinWheel(
-        name, [&](bool) { ended = true; }, [&](bool) { stopped = true; });
-    for (int i = 0; i < 2000 && !(toCloseUp ? ended : stopped); ++i) engine::Current().Frame(step);
-    ASSERT_TRUE(toCloseUp ? ended : stopped);
+        name, [this](bool) { spinEnded = true; }, [this](bool) { spinStopped = true; });
+    for (int i = 0; i < 2000 && !(toCloseUp ? spinEnded : spinStopped); ++i)
+      engine::Current().Frame(step);
+    ASSERT_TRUE(toCloseUp ? spinEnded : spinStopped);
   }
 
   // Declared first, so destroyed last: uninstalls the context once everything below is gone.
@@ -101,6 +103,7 @@ class WheelTest : public ContextTest {
   WheelController controller;
   WheelBuilder builder;
   bool fastForwardEnabled = false;
+  bool spinStopped = false, spinEnded = false;
   int introsFinished = 0;
   engine::TriggerTracker triggers;
   uint64_t triggerUpdate = 0;
