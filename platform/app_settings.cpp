@@ -157,15 +157,59 @@ Setting Rate(std::string_view flag, std::string_view fileKey, double Settings::*
 
 // The language names of the localisation table in the content folder, in table order; empty
 // when the table cannot be read (the start then reports the missing table itself).
+// The localisation table read only as far as its "languages" list: every start checks the
+// language it was given against it, and the whole table (all its terms) is read later, off the
+// thread that opens the window.
+class LanguagesReader : public nlohmann::json_sax<Json> {
+ public:
+  std::vector<std::string> names;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool string(string_t& value) override {
+    if (_inList && _depth == 2) names.push_back(value);
+    return true;
+  }
+  bool key(string_t& value) override {
+    _listNext = _depth == 1 && value == "languages";
+    return true;
+  }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(_listNext); }
+  // The end of the list ends the reading.
+  bool end_array() override { return !(_inList && _depth == 2) && Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    names.clear();
+    return false;
+  }
+
+ private:
+  bool Open(bool list) {
+    _inList = _inList || list;
+    ++_depth;
+    _listNext = false;
+    return true;
+  }
+  bool Close() {
+    --_depth;
+    return true;
+  }
+  int _depth = 0;
+  bool _listNext = false, _inList = false;
+};
+
 std::vector<std::string> TableLanguages(const std::string& contentDir) {
   std::ifstream in(contentDir + "/localization.json", std::ios::binary);
   if (!in) return {};
-  Json doc = Json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  std::vector<std::string> names;
-  if (auto it = doc.find("languages"); doc.is_object() && it != doc.end() && it->is_array())
-    for (const auto& name : *it)
-      if (name.is_string()) names.push_back(name.get<std::string>());
-  return names;
+  LanguagesReader reader;
+  Json::sax_parse(in, &reader, nlohmann::detail::input_format_t::json, /*strict=*/false,
+                  /*ignore_comments=*/true);
+  return reader.names;
 }
 
 // A language name of the table, matched ignoring case and stored as the table spells it.

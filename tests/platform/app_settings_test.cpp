@@ -255,6 +255,42 @@ TEST(AppSettings, ALanguageAskedForAndTheRestartAfterALanguageChange) {
             (Args{"quillora", "--tour", "--language", "--language=Greek"}));  // a folder's name
 }
 
+// The language is checked against the table's "languages" list wherever the list stands, and
+// the check reads no further than the list: what follows it is the localisation's business.
+TEST(AppSettings, TheLanguageIsCheckedAgainstTheTablesLanguagesList) {
+  const struct {
+    const char* table;
+    const char* language;
+    const char* stored;  // nullptr: refused
+  } cases[] = {
+      {R"({"languages": ["English", "Greek"], "terms": {"a": ["x", "y"]}})", "greek", "Greek"},
+      {R"({"languages": ["English", "Greek"], "terms": {"a": ["x", "y"]}})", "Welsh", nullptr},
+      // after terms whose rows are lists themselves, and whose keys could mislead
+      {R"({"terms": {"languages": ["Welsh"], "b": [["Welsh"]]}, "languages": ["English"]})",
+       "Welsh", nullptr},
+      {R"({"terms": {"languages": ["Welsh"]}, "codes": ["Welsh"], "languages": ["English"]})",
+       "Welsh", nullptr},
+      {R"({"terms": {"languages": ["Welsh"]}, "languages": ["English"]})", "english", "English"},
+      // comments are allowed; a broken rest of the file does not matter here
+      {"// shipped table\n{\"languages\": [\"English\", \"Greek\"], \"terms\": {oops", "Greek",
+       "Greek"},
+      // no usable list: any name goes through as given
+      {R"({"terms": {}})", "Welsh", "Welsh"},
+      {R"({"languages": ["English", )", "Welsh", "Welsh"},
+  };
+  for (const auto& c : cases) {
+    TempFolder content;
+    std::ofstream(content.Path() + "/localization.json") << c.table;
+    const auto line = ParseArgs({"--content-dir", content.Path(), "--language", c.language});
+    if (c.stored) {
+      EXPECT_EQ(line.action, AppSettings::CommandLine::Action::Run) << c.table << line.error;
+      EXPECT_EQ(line.settings.language, c.stored) << c.table;
+    } else {
+      EXPECT_EQ(line.action, AppSettings::CommandLine::Action::Fail) << c.table;
+    }
+  }
+}
+
 TEST(AppSettings, BadEnvironmentVariablesStopTheStartNamingTheVariable) {
   ScopedEnv env{{"QUILLORA_FRAMES", "lots"}};
   const Answered a = Answer({});
