@@ -17,9 +17,10 @@ constexpr int kMaxPixels = 320;
 GlyphAtlas::GlyphAtlas(int size) : _size(size) {
   glGenTextures(1, &_texture);
   glBindTexture(GL_TEXTURE_2D, _texture);
-  std::vector<uint8_t> zero(size_t(size) * size, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+  // No pixels to start with: every glyph uploads its whole cell, clear border included, and no
+  // quad samples outside its cell, so whatever the rest of the store holds never shows (and the
+  // first frame does not wait for a megabyte of zeros).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
