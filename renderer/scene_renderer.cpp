@@ -263,7 +263,21 @@ struct SceneRenderer::Impl {
     batch.Begin(projection);
   }
 
+  // The offscreen framebuffer gets its depth buffer when the world first draws: screens
+  // without 3D (the loading screen among them) never need one.
+  void EnsureDepth() {
+    if (!fbo || depthBuffer) return;
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, fboWidth, fboHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
   void DrawWorld() {
+    EnsureDepth();
     const engine::CanvasFit& fit = frame->fit;
     int vx = int(std::lround(fit.offset.x)), vw = int(std::lround(fit.canvas.x * fit.scale));
     int vh = int(std::lround(fit.canvas.y * fit.scale));
@@ -634,15 +648,11 @@ void SceneRenderer::SetOffscreenSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   glGenFramebuffers(1, &impl.fbo);
   glGenRenderbuffers(1, &impl.colorBuffer);
-  glGenRenderbuffers(1, &impl.depthBuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, impl.colorBuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, impl.depthBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, impl.fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                             impl.colorBuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, impl.depthBuffer);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     if (impl.log)
       impl.log->Write("[Renderer]", "offscreen framebuffer incomplete; drawing into the window");

@@ -229,6 +229,7 @@ void UiBatch::Begin(const glm::mat4& projection) {
 }
 
 void UiBatch::EndFrame() {
+  _backgroundSent = false;
   ++_frame;
 }
 
@@ -295,6 +296,12 @@ void UiBatch::Flush() {
   GLsizei quads = GLsizei(_vertices.size() / 4);
   glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
   ++_drawCalls;
+  // The first opaque fill of a frame is its screen's background, the biggest area it covers:
+  // the software rasteriser starts on it now, while this thread lays out and batches the rest.
+  if (_pendingOpaque && !_backgroundSent) {
+    glFlush();
+    _backgroundSent = true;
+  }
   _quads += quads;
   _vertices.clear();
   _boundTexture = 0;

@@ -84,6 +84,7 @@ class UiBatch {
   std::array<ShaderProgram, 5> _programs;
   std::array<bool, 5> _tried{};
   Program _pending = Program::Any, _used = Program::None;
+  bool _backgroundSent = false;  // the frame's first opaque fill went to the rasteriser
   int _frame = 0;
   bool _pendingOpaque = false, _blendOff = false;
   glm::mat4 _projection{1};
