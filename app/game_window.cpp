@@ -15,6 +15,7 @@
 #include "engine/text/font_face.h"
 #include "engine/text/font_library.h"
 #include "platform/context.h"
+#include "platform/http/curl_library.h"
 #include "platform/sound_effects.h"
 #include "storage/game_data.h"
 #include "storage/sound.h"
@@ -144,6 +145,8 @@ void GameWindow::AfterFirstFrame() {
     SoundEffects::Current().SetOutput([this](SoundEffect effect) {
       if (GameData::Sound()) _audio.Play(effect);
     });
+  // The loading screen asks the network soon: its library opens meanwhile, off this thread.
+  PreloadCurl();
 }
 
 void GameWindow::Pace(std::chrono::steady_clock::time_point start) {

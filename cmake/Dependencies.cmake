@@ -13,3 +13,20 @@ pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
 pkg_check_modules(GLESV2 IMPORTED_TARGET glesv2)
+
+# libcurl is opened when the first transfer needs it (platform/http/curl_library.cpp), not linked:
+# loading it and the libraries it brings at start-up delays the first frame. Only its headers
+# are used at build time; the library is found at run time by its soname.
+find_library(QUILLORA_CURL_FILE NAMES curl HINTS ${CURL_LIBRARY_DIRS} REQUIRED)
+execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${QUILLORA_CURL_FILE}
+  OUTPUT_VARIABLE QUILLORA_CURL_HEADERS_DUMP ERROR_QUIET)
+string(REGEX MATCH "SONAME +([^ \n]+)" QUILLORA_CURL_SONAME_LINE "${QUILLORA_CURL_HEADERS_DUMP}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "cannot read the soname of ${QUILLORA_CURL_FILE}")
+endif()
+set(QUILLORA_CURL_SONAME ${CMAKE_MATCH_1})
+add_library(quillora_curl_api INTERFACE)
+target_include_directories(quillora_curl_api SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+target_compile_definitions(quillora_curl_api INTERFACE
+  QUILLORA_CURL_SONAME="${QUILLORA_CURL_SONAME}")
+target_link_libraries(quillora_curl_api INTERFACE ${CMAKE_DL_LIBS})

@@ -1,13 +1,11 @@
 #include "platform/http/http_client.h"
 
-#include <curl/curl.h>
-
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
+#include "platform/http/curl_library.h"
 #include "platform/http/file_url.h"
 #include "platform/http/image_decoder.h"
 #include "platform/log.h"
@@ -17,10 +15,10 @@ namespace quillora {
 namespace {
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl()->easy_cleanup(easy); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl()->slist_free_all(list); }
 };
 
 CURLM* Multi(void* multi) {
@@ -142,7 +140,7 @@ struct HttpClient::Transfer {
   }
 
   bool AddHeader(const std::string& line) {
-    curl_slist* grown = curl_slist_append(headerList.get(), line.c_str());
+    curl_slist* grown = Curl()->slist_append(headerList.get(), line.c_str());
     if (!grown) return false;
     headerList.release();
     headerList.reset(grown);
@@ -150,17 +148,14 @@ struct HttpClient::Transfer {
   }
 };
 
-HttpClient::HttpClient(double timeoutScale, Log* log) : _timeoutScale(timeoutScale), _log(log) {
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  _multi = curl_multi_init();
-}
+HttpClient::HttpClient(double timeoutScale, Log* log) : _timeoutScale(timeoutScale), _log(log) {}
 
 HttpClient::~HttpClient() {
+  if (!_multi) return;  // libcurl was never needed
   for (auto& [id, transfer] : _transfers)
-    curl_multi_remove_handle(Multi(_multi), transfer->easy.get());
+    Curl()->multi_remove_handle(Multi(_multi), transfer->easy.get());
   _transfers.clear();
-  if (_multi) curl_multi_cleanup(Multi(_multi));
+  Curl()->multi_cleanup(Multi(_multi));
 }
 
 long HttpClient::EffectiveTimeoutMs(const HttpRequest& request) const {
@@ -198,16 +193,23 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onDone) {
 
 std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, HttpRequest request,
                                                                std::string* error) {
+  // The first transfer over the network opens libcurl.
+  const CurlLibrary* curl = Curl(error);
+  if (!curl) return nullptr;
+  if (!_multi && !(_multi = curl->multi_init())) {
+    *error = "The request could not be prepared";
+    return nullptr;
+  }
   auto transfer = std::make_unique<Transfer>();
   transfer->id = id;
   transfer->request = std::move(request);
   transfer->result.url = transfer->request.url;
-  transfer->easy.reset(curl_easy_init());
+  transfer->easy.reset(curl->easy_init());
   CURL* easy = transfer->easy.get();
   const HttpRequest& req = transfer->request;
   bool ok = easy != nullptr;
   const auto set = [&](CURLoption option, auto value) {
-    if (ok && curl_easy_setopt(easy, option, value) != CURLE_OK) ok = false;
+    if (ok && curl->easy_setopt(easy, option, value) != CURLE_OK) ok = false;
   };
   set(CURLOPT_URL, req.url.c_str());
   set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
@@ -263,7 +265,7 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, Htt
   }
   set(CURLOPT_HTTPHEADER, transfer->headerList.get());
 
-  if (ok && curl_multi_add_handle(Multi(_multi), easy) != CURLM_OK) ok = false;
+  if (ok && curl->multi_add_handle(Multi(_multi), easy) != CURLM_OK) ok = false;
   if (!ok) {
     *error = "The request could not be prepared";
     return nullptr;
@@ -274,7 +276,7 @@ std::unique_ptr<HttpClient::Transfer> HttpClient::MakeTransfer(RequestId id, Htt
 bool HttpClient::Abort(RequestId id) {
   if (auto it = _transfers.find(id); it != _transfers.end()) {
     Transfer& transfer = *it->second;
-    curl_multi_remove_handle(Multi(_multi), transfer.easy.get());
+    Curl()->multi_remove_handle(Multi(_multi), transfer.easy.get());
     _ready.push_back({std::move(transfer.onDone),
                       NetworkFailure(transfer.request.url, std::string(kRequestAbortedText))});
     _transfers.erase(it);
@@ -300,24 +302,25 @@ void HttpClient::Poll() {
   for (FileJob& job : files) done.push_back({std::move(job.onDone), ServeFile(job.request)});
   if (!_transfers.empty()) {
     int running = 0;
-    curl_multi_perform(Multi(_multi), &running);
+    Curl()->multi_perform(Multi(_multi), &running);
     CollectTransfers(done);
   }
   Deliver(done);
 }
 
 void HttpClient::CollectTransfers(std::vector<Finished>& done) {
+  const CurlLibrary* curl = Curl();
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(Multi(_multi), &left)) {
+  while (CURLMsg* message = curl->multi_info_read(Multi(_multi), &left)) {
     if (message->msg != CURLMSG_DONE) continue;
     CURL* easy = message->easy_handle;
     const CURLcode code = message->data.result;
     void* self = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &self);
+    curl->easy_getinfo(easy, CURLINFO_PRIVATE, &self);
     auto* transfer = static_cast<Transfer*>(self);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(Multi(_multi), easy);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->multi_remove_handle(Multi(_multi), easy);
 
     HttpResult& result = transfer->result;
     result.status = status > 0 ? status : -1;
@@ -332,7 +335,7 @@ void HttpClient::CollectTransfers(std::vector<Finished>& done) {
       result.error = "The connection closed before a reply came; the request was not sent again";
     } else if (code != CURLE_OK) {
       result.networkError = true;
-      result.error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+      result.error = transfer->errorBuffer[0] ? transfer->errorBuffer : curl->easy_strerror(code);
     } else if (result.status >= 400) {
       result.httpError = true;
       result.error = transfer->statusLine.empty() ? "HTTP " + std::to_string(result.status)
