@@ -56,8 +56,11 @@ function(quillora_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE quillora_test_support GTest::gtest_main GTest::gmock ${ARG_LINKS})
-  # Test names carry the parameter's name, not a dump of its bytes.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # The tests are listed once each time the program is linked, not by every ctest run after a
+  # configure (which rewrites the lists' include files and had ctest start all the programs one
+  # after another before the first test). Test names carry the parameter's name, not a dump of
+  # its bytes.
+  gtest_discover_tests(${name} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QUILLORA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" LABELS ${ARG_LABEL})
 endfunction()
