@@ -30,6 +30,8 @@ GameWindow::GameWindow(Context& context)
       _screens(context.State<engine::ScreenManager>()) {}
 
 GameWindow::~GameWindow() {
+  // The network library opening since the first frame is done before anything can exit.
+  FinishCurlOpening();
   SoundEffects::Current().SetOutput(nullptr);
   // GL objects go while the context is still there.
   _renderer.reset();

@@ -51,16 +51,17 @@ Opened Open() {
   return opened;
 }
 
+std::mutex gMutex;
+// Never destroyed: clients made by statics may still close their transfers at exit.
+std::shared_future<Opened>* const gOpening = new std::shared_future<Opened>();
+
 // One opening per process, begun by whichever comes first: a preload (on its own thread) or a
 // transfer (on the caller's thread). Everyone after waits for that one, each through a copy of
 // its own.
 std::shared_future<Opened> Opening(std::launch how) {
-  static std::mutex mutex;
-  // Never destroyed: clients made by statics may still close their transfers at exit.
-  static auto* opening = new std::shared_future<Opened>();
-  std::lock_guard lock(mutex);
-  if (!opening->valid()) *opening = std::async(how, Open).share();
-  return *opening;
+  std::lock_guard lock(gMutex);
+  if (!gOpening->valid()) *gOpening = std::async(how, Open).share();
+  return *gOpening;
 }
 
 }  // namespace
@@ -80,6 +81,17 @@ const CurlLibrary* Curl(std::string* error) {
 
 void PreloadCurl() {
   Opening(std::launch::async);
+}
+
+void FinishCurlOpening() {
+  std::shared_future<Opened> opening;
+  {
+    std::lock_guard lock(gMutex);
+    opening = *gOpening;
+  }
+  // A deferred opening has not begun: there is nothing to wait for, and nothing to start.
+  if (opening.valid() && opening.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+    opening.wait();
 }
 
 }  // namespace quillora

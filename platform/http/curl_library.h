@@ -36,4 +36,9 @@ const CurlLibrary* Curl(std::string* error = nullptr);
 // Starts opening it on a thread of its own, if nothing has yet; returns at once.
 void PreloadCurl();
 
+// Waits until an opening under way has ended (returns at once if none was begun). Whoever
+// preloads calls it before the program may exit: the libraries libcurl sets up must not be torn
+// down by the exit while that thread is still setting them up.
+void FinishCurlOpening();
+
 }  // namespace quillora
