@@ -223,8 +223,9 @@ void LevelManager::AdjustTitleSizes() {
 }
 
 void LevelManager::Relayout() {
-  // Tiles keep their width (986) in the middle of the list.
-  ui::StackVertically(*_views.parent, _views.tileGap, 20, (1080 - LevelItem::SelectWidth) / 2);
+  // Tiles keep their width (986, the width their colour sweeps to) in the middle of the list,
+  // also when a turned screen makes the list wider.
+  ui::StackVertically(*_views.parent, _views.tileGap, 20, 0, LevelItem::SelectWidth);
   if (auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>()) scroll->Refresh();
 }
 

@@ -51,7 +51,8 @@ void Stretch(engine::Node& node, float inset) {
   Place(node, Anchor::Stretch, {0, 0}, {-2 * inset, -2 * inset});
 }
 
-float StackVertically(engine::Node& node, float gap, float padding, float sideInset) {
+float StackVertically(engine::Node& node, float gap, float padding, float sideInset,
+                      float rowWidth) {
   float y = -padding;
   bool first = true;
   for (const auto& child : node.Children()) {
@@ -59,9 +60,14 @@ float StackVertically(engine::Node& node, float gap, float padding, float sideIn
     if (!first) y -= gap;
     first = false;
     float height = child->Size().y;
-    child->SetAnchors({0, 1}, {1, 1});
+    if (rowWidth > 0) {
+      child->SetAnchors({0.5f, 1}, {0.5f, 1});
+      child->SetSizeDelta({rowWidth, height});
+    } else {
+      child->SetAnchors({0, 1}, {1, 1});
+      child->SetSizeDelta({-2 * sideInset, height});
+    }
     child->SetPivot({0.5f, 1});
-    child->SetSizeDelta({-2 * sideInset, height});
     child->SetAnchoredPosition({0, y});
     y -= height;
   }

@@ -29,8 +29,10 @@ void Place(engine::Node& node, Anchor anchor, glm::vec2 offset, glm::vec2 size);
 // Fills the parent, `inset` units in from every edge.
 void Stretch(engine::Node& node, float inset = 0);
 // Lays the active children of `node` one below the other from its top, `gap` apart, each
-// keeping its height and taking the node's width less `sideInset`; then sets the node's height
-// to what they take (plus `padding` above and below). Returns that height.
-float StackVertically(engine::Node& node, float gap, float padding = 0, float sideInset = 0);
+// keeping its height and taking the node's width less `sideInset` (or, with a `rowWidth`, that
+// width in the middle, however wide the node grows); then sets the node's height to what they
+// take (plus `padding` above and below). Returns that height.
+float StackVertically(engine::Node& node, float gap, float padding = 0, float sideInset = 0,
+                      float rowWidth = 0);
 
 }  // namespace quillora::ui
