@@ -106,6 +106,8 @@ TEST_F(ChallengeSelectorTest, TheResetReshufflesThePackWithTheSharedGenerator) {
   EXPECT_TRUE(log().Has("RESET LIST DONE "));
   EXPECT_EQ(Ids(pack), expected);
   EXPECT_EQ(first, expected.front());
+  // The shuffle drew from the shared generator itself (not from a copy of it): it has moved on.
+  EXPECT_EQ(ctx().Rng().NextU64(), copy.NextU64());
 }
 
 TEST_F(ChallengeSelectorTest, ChallengesFitTheEntryAndTheRosterSize) {
