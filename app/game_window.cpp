@@ -30,6 +30,7 @@ GameWindow::GameWindow(Context& context)
       _screens(context.State<engine::ScreenManager>()) {}
 
 GameWindow::~GameWindow() {
+  if (auto* device = dynamic_cast<WindowDevice*>(&_context.Device())) device->SetWindow(nullptr);
   // The network library opening since the first frame is done before anything can exit.
   FinishCurlOpening();
   SoundEffects::Current().SetOutput(nullptr);
@@ -60,6 +61,8 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
     return renderer::InlineGlyph{&face, face.GlyphIndex(char32_t(0xE000 + sprite))};
   };
   _offscreen = _window.Driver() == "offscreen";
+  // The game reads how the device is held from the window: wider than tall is landscape.
+  if (auto* device = dynamic_cast<WindowDevice*>(&_context.Device())) device->SetWindow(&_window);
   _input = std::make_unique<InputRouter>([this] { return Roots(); });
   _input->onTurn = [this] { _window.Turn(); };
   _input->onTap = [] { Sound::Play(SoundEffect::ButtonTap); };

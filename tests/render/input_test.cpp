@@ -140,12 +140,7 @@ TEST_F(InputTest, TypedTextAndAnInputMethodCompositionLandInTheFocusedInput) {
   EXPECT_EQ(Window().Input().Composition(), "");
 
   auto key = [&](SDL_Keycode code, Uint16 mod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = code;
-    event.key.keysym.mod = mod;
-    Push(event);
+    PushKey(code, mod);
     RunFrames(1);
   };
   key(SDLK_BACKSPACE);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/window_device.h"
 #include "engine/engine.h"
 #include "engine/screens/screen.h"
 #include "engine/screens/screen_manager.h"
@@ -17,11 +18,18 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libSDL2\n";
 }
 
+TestContextOptions WindowTest::Options() const {
+  TestContextOptions options;
+  options.device = [] { return std::make_unique<app::WindowDevice>("test"); };
+  return options;
+}
+
 void WindowTest::SetUp() {
   // Always offscreen, so pictures do not depend on a display that happens to be there.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("LP_NUM_THREADS", "2", 0);
   ContextTest::SetUp();
+  if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx().Device())) device->AttachLog(log());
   auto& screens = ctx().State<engine::ScreenManager>();
   screens.Register("Test", [] { return std::make_unique<engine::Screen>(); });
   _window = std::make_unique<app::GameWindow>(ctx());
@@ -74,6 +82,15 @@ void WindowTest::PushMouse(Uint32 type, glm::vec2 canvasPoint) {
     event.button.x = int(std::lround(at.x));
     event.button.y = int(std::lround(at.y));
   }
+  Push(event);
+}
+
+void WindowTest::PushKey(SDL_Keycode key, Uint16 mod) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = mod;
   Push(event);
 }
 

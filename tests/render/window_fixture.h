@@ -1,6 +1,7 @@
 #pragma once
 // A real game window for tests: offscreen (SDL_VIDEODRIVER=offscreen, Mesa's software
-// rasteriser with two threads), a fresh context, and a screen "Test" whose root a test fills.
+// rasteriser with two threads), a fresh context with the window app's device services, and a
+// screen "Test" whose root a test fills.
 // Frames are run with a fixed game-time step so every picture is the same on every run, and as
 // fast as they are drawn.
 
@@ -22,6 +23,8 @@ class WindowTest : public ContextTest {
 
   void SetUp() override;
   void TearDown() override;
+  // The window app's own device services: the orientation follows the window.
+  TestContextOptions Options() const override;
 
   // The test screen's root (1080 x 1920 canvas), empty but for what the test adds.
   engine::Node& Root();
@@ -30,6 +33,7 @@ class WindowTest : public ContextTest {
   // Pushes a real event into SDL's queue; the next frame handles it.
   void Push(SDL_Event event);
   void PushMouse(Uint32 type, glm::vec2 canvasPoint);
+  void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE);
 
   std::unique_ptr<app::GameWindow> _window;
   bool _opened = false;

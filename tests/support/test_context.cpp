@@ -34,6 +34,7 @@ Context& InstallTestContext(const std::string& dataDir, const TestContextOptions
   parts.settings.language = options.language;
   parts.settings.timeoutScale = options.timeoutScale;
   if (!options.sqlitePrefs) parts.prefs = std::make_unique<MemoryPreferenceStore>();
+  if (options.device) parts.device = options.device();
   Context::Install(nullptr);  // the old context goes first (it may hold the same files)
   Context::Install(std::make_unique<Context>(std::move(parts)));
   return Context::Current();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ struct TestContextOptions {
   std::string dataDir;
   // Scales every HTTP time-out (network tests shrink them to stay fast).
   double timeoutScale = 1.0;
+  // Makes the device services; none: the desktop device.
+  std::function<std::unique_ptr<DeviceServices>()> device;
 };
 
 // Builds a context over `dataDir` and installs it as the current one.
