@@ -60,8 +60,11 @@ void LoadingManager::Open() {
   Context& ctx = Context::Current();
   ctx.Device().SetTargetFrameRate(60);
   GameData::LoadPreviousPlayerList();
-  GameData::NewSessionStarting();
-  GameData::KeepBestDayStreak();
+  // One app start, however often Retry opens this screen again.
+  if (!GameData::SessionRecordedThisRun()) {
+    GameData::NewSessionStarting();
+    GameData::KeepBestDayStreak();
+  }
   isTesting = ctx.Settings().environment == "staging";
   ctx.Logger().SetConsoleShown(isTesting);
   GameData::TestEnvironment() = isTesting;

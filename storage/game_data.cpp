@@ -26,6 +26,7 @@ struct State {
   std::optional<Models::SoftModeConfig> softModeConfig;
   std::vector<std::string> sessionList;
   std::vector<std::string> startDays;
+  bool sessionRecorded = false;
 };
 
 State& S() {
@@ -157,7 +158,12 @@ void NewSessionStarting() {
   Prefs().SetString(kSessionListKey, JsonHelper::ToJson(sessions));
   for (const auto& entry : sessions) state.startDays.push_back(entry.substr(0, 10));
   state.sessionList = std::move(sessions);
+  state.sessionRecorded = true;
   Logger().Write("Session : " + std::to_string(state.sessionList.size()));
+}
+
+bool SessionRecordedThisRun() {
+  return S().sessionRecorded;
 }
 
 int SessionCount() {

@@ -73,6 +73,9 @@ void SetIsCouple(bool couple);
 // --- app starts and statistics -------------------------------------------------------------
 // Records one app start (the startup sequence calls it once per run).
 void NewSessionStarting();
+// True once this run's start is recorded: the loading screen opens again on Retry, and the
+// start it retries was already counted.
+bool SessionRecordedThisRun();
 // The number of recorded app starts.
 int SessionCount();
 int TotalGamePlayed();        // "GameFinished"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/later_frame.h"
 #include "config/remote_services_manager.h"
 #include "engine/engine.h"
@@ -72,15 +74,25 @@ TEST_F(LoaderTest, OfflineWithoutCacheShowsTheFatalPanelAndRetryReachesThePlayer
   engine::Current().RunFor(1);
   EXPECT_EQ(Active(), "Loader") << "the fatal panel stays until Retry";
 
-  // Contact us opens the support page; Retry once the server is back starts over.
+  // Contact us opens the support page; a Retry while still offline shows the panel again.
   views.btnContactUs->Click();
   EXPECT_FALSE(static_cast<DesktopDevice&>(ctx().Device()).openedUrls.empty());
+  ASSERT_TRUE(Loader()->Views().btnRetry->Click());
+  ASSERT_TRUE(ReachStage(Stage::Running)) << "the screen opens again";
+  ASSERT_TRUE(ReachStage(Stage::FatalError));
+  // Retry once the server is back starts over.
   StartServer();
   ReturningGroup();
   ASSERT_TRUE(Loader()->Views().btnRetry->Click());
   ASSERT_TRUE(RunUntil([&] { return Active() == "Player"; }));
   EXPECT_FALSE(GameData::Levels().empty());
   EXPECT_TRUE(log().Has("UA Event : Loading\nAction Name : Retry"));
+  // The retries belong to the start they retry: one app start recorded, stored once.
+  EXPECT_EQ(GameData::SessionCount(), 1);
+  const auto& lines = log().Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind("Session : ", 0) == 0; }),
+            1);
 }
 
 TEST_F(LoaderTest, TheRemoteMinimumVersionForcesTheUpdateOnlyWhenItIsHigher) {
