@@ -1,5 +1,8 @@
 #include "config/http_remote_config_source.h"
 
+#include <algorithm>
+
+#include "config/remote_config_keys.h"
 #include "engine/tasks/task.h"
 #include "net/endpoints.h"
 #include "net/web_request.h"
@@ -25,6 +28,15 @@ RemoteConfigResponse ToResponse(const HttpResult& result, std::string& why) {
   nlohmann::json config = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!config.is_object()) {
     why = "the reply is not a JSON object";
+    return response;
+  }
+  // An object that holds none of the app's keys is something else answering 200 (a portal's
+  // or a proxy's page, an error object): its defaults must not stand in for the backup's. The
+  // empty object is an empty configuration, which the fetch asks for again.
+  if (!config.empty() &&
+      std::none_of(RemoteConfigKeys::All.begin(), RemoteConfigKeys::All.end(),
+                   [&](std::string_view key) { return config.contains(std::string(key)); })) {
+    why = "the reply is not a remote configuration (it holds none of the app's keys)";
     return response;
   }
   response.status = ConfigRequestStatus::Success;

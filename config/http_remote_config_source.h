@@ -2,8 +2,8 @@
 // The remote configuration served as a JSON object at {content root}/config/{environment}.json
 // ("production" or "staging"). Initialising only chooses the environment and signing in makes
 // an anonymous id for this run: the file needs no account. A fetch that cannot reach the file,
-// gets an HTTP error or a body that is not a JSON object completes Failed, so the app reads its
-// built-in backup.
+// gets an HTTP error, a body that is not a JSON object or an object with none of the app's keys
+// completes Failed, so the app reads its built-in backup.
 
 #include <string>
 

@@ -25,7 +25,7 @@ std::string IconRoot() {
 }
 
 std::string PlatformName() {
-  return Context::Current().Device().Platform() == PlatformKind::Android ? "android" : "ios";
+  return Context::Current().Device().Platform() == PlatformKind::IPhone ? "ios" : "android";
 }
 
 std::string CatalogueUrl(std::string_view languageName) {

@@ -26,7 +26,8 @@ inline constexpr double kIconTimeoutSeconds = 4;
 std::string ContentRoot();
 std::string IconRoot();
 
-// "android" on Android devices, "ios" on every other device.
+// "ios" on an iPhone, "android" on every other device: the desktop edition plays as the
+// Android build does (its back key, its forced-update key of the remote configuration).
 std::string PlatformName();
 
 // {content root}/v2/categories/kv/{language name}/16/{platform}/{build number}

@@ -190,11 +190,14 @@ int LoadingManager::CompareVersions(std::string_view first, std::string_view sec
 }
 
 std::string LoadingManager::MinimumVersion() {
+  // Only an iPhone reads the iOS key; the desktop edition plays as the Android build does, as
+  // its catalogue path says (net/endpoints.h). No default: a configuration without the key
+  // names no minimum, and one missing key must not stop every start.
   const bool ios = Context::Current().Device().Platform() == PlatformKind::IPhone;
-  return ios ? RemoteServicesManager::GetRemoteString(
-                   RemoteConfigKeys::MinimumVersionForForceUpdateIOS, "1.0")
-             : RemoteServicesManager::GetRemoteString(
-                   RemoteConfigKeys::MinimumVersionForForceUpdateAndroid, "3.0");
+  return RemoteServicesManager::GetRemoteString(
+      ios ? RemoteConfigKeys::MinimumVersionForForceUpdateIOS
+          : RemoteConfigKeys::MinimumVersionForForceUpdateAndroid,
+      "");
 }
 
 bool LoadingManager::IsNeedToUpdate() {
@@ -202,6 +205,11 @@ bool LoadingManager::IsNeedToUpdate() {
   const std::string minimum = MinimumVersion();
   const std::string installed = ctx.Device().AppVersion();
   ctx.Logger().Write("Current version : " + installed + ", Remote version number : " + minimum);
+  if (minimum.empty()) {
+    ctx.Logger().Write("Loader",
+                       "No minimum version in the remote configuration; no forced update");
+    return false;
+  }
   if (!ParseVersion(minimum)) {
     ctx.Logger().Write("Loader", "Minimum version '" + minimum +
                                      "' is not a version of 2 to 4 numbers; no forced update");

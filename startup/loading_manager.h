@@ -52,11 +52,12 @@ class LoadingManager : public engine::Screen {
   void ContactUs();
   void OnClickUpdate();
 
-  // True when the installed version is below the remote minimum. A minimum (or an installed
-  // version) that is not a dotted version of 2 to 4 numbers never forces the update; that is
-  // logged.
+  // True when the installed version is below the remote minimum. A minimum that is missing, or
+  // one (or an installed version) that is not a dotted version of 2 to 4 numbers, never forces
+  // the update; that is logged.
   static bool IsNeedToUpdate();
-  // The lowest version the remote configuration lets run on this platform.
+  // The lowest version the remote configuration lets run on this platform ("Android" for every
+  // device but an iPhone); empty when the configuration names none.
   static std::string MinimumVersion();
   // Negative when `first` is lower, 0 when equal, positive when higher; parts compared from
   // the left, a missing part lower than a present one (7.5 < 7.5.0). Texts that are not

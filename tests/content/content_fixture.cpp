@@ -113,7 +113,7 @@ std::string ContentServerTest::TreeRoot() const {
 }
 
 std::string ContentServerTest::CataloguePath(const std::string& language) const {
-  return "v2/categories/kv/" + language + "/16/ios/" + std::to_string(QUILLORA_BUILD_NUMBER);
+  return "v2/categories/kv/" + language + "/16/android/" + std::to_string(QUILLORA_BUILD_NUMBER);
 }
 
 void ContentServerTest::StartServer() {

@@ -60,7 +60,7 @@ class ContentServerTest : public ::testing::Test {
   void Serve(const std::string& relative, const std::string& bytes);
   void Serve(const std::string& relative, const std::vector<uint8_t>& bytes);
   std::string TreeRoot() const;
-  // "v2/categories/kv/{language}/16/ios/{build}": where the catalogue is served.
+  // "v2/categories/kv/{language}/16/android/{build}": where the catalogue is served.
   std::string CataloguePath(const std::string& language = "English") const;
   // Starts the server (SetUp does), stops it (its port then refuses connections, and stays
   // taken so that no server of another test run starts there before this one starts again).

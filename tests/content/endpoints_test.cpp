@@ -26,11 +26,15 @@ class EndpointsTest : public ContextTest {
 
 TEST_F(EndpointsTest, AddressesFollowTheHostSettings) {
   const std::string build = std::to_string(QUILLORA_BUILD_NUMBER);
+  // The desktop edition asks for the Android catalogue; only an iPhone asks for the iOS one.
+  for (PlatformKind platform : {PlatformKind::Desktop, PlatformKind::Android}) {
+    device().platform = platform;
+    EXPECT_EQ(Endpoints::CatalogueUrl("English"),
+              "http://127.0.0.1:8470/v2/categories/kv/English/16/android/" + build);
+  }
+  device().platform = PlatformKind::IPhone;
   EXPECT_EQ(Endpoints::CatalogueUrl("English"),
             "http://127.0.0.1:8470/v2/categories/kv/English/16/ios/" + build);
-  device().platform = PlatformKind::Android;
-  EXPECT_EQ(Endpoints::CatalogueUrl("English"),
-            "http://127.0.0.1:8470/v2/categories/kv/English/16/android/" + build);
   EXPECT_EQ(Endpoints::ChallengesUrl("en", 230), "http://127.0.0.1:8470/v2/challenges/kv/en/230");
   EXPECT_EQ(Endpoints::IconUrl("pack_classic.png"),
             "http://127.0.0.1:9000/cdn/PartyGame/KavorloCircle/pack_classic.png");
@@ -45,7 +49,7 @@ TEST_F(EndpointsTest, AddressesFollowTheHostSettings) {
 // Names from content or settings cannot add segments, a query or a fragment.
 TEST_F(EndpointsTest, OutsideTextIsPercentEncodedWithinItsSegment) {
   EXPECT_EQ(Endpoints::CatalogueUrl("Português (BR)"),
-            "http://127.0.0.1:8470/v2/categories/kv/Portugu%C3%AAs%20%28BR%29/16/ios/" +
+            "http://127.0.0.1:8470/v2/categories/kv/Portugu%C3%AAs%20%28BR%29/16/android/" +
                 std::to_string(QUILLORA_BUILD_NUMBER));
   EXPECT_EQ(Endpoints::ChallengesUrl("../pt?x=1#y", 5),
             "http://127.0.0.1:8470/v2/challenges/kv/..%2Fpt%3Fx%3D1%23y/5");

@@ -48,14 +48,17 @@ TEST_F(RemoteConfigOverHttpTest, FetchedValuesComeFromTheEnvironmentsFile) {
   }
 }
 
-// Anything but a JSON object from the file is a failed fetch.
+// Anything but a configuration from the file is a failed fetch: a JSON object that holds none
+// of the app's keys too (a portal's page, an error object, answered with 200).
 TEST_F(RemoteConfigOverHttpTest, UnusableRepliesCompleteFailed) {
-  for (std::string fault : {"missing", "status:500", "garbage", "[1, 2]", "down"}) {
+  const std::string notAConfiguration = R"({"status": "ok", "message": "Welcome to the network"})";
+  for (std::string fault :
+       {"missing", "status:500", "garbage", "[1, 2]", notAConfiguration.c_str(), "down"}) {
     SCOPED_TRACE(fault);
     Server().ClearFaults();
     if (fault == "down") {
       StopServer();
-    } else if (fault == "[1, 2]") {
+    } else if (fault == "[1, 2]" || fault == notAConfiguration) {
       Serve("config/production.json", fault);
     } else if (fault != "missing") {
       ASSERT_TRUE(Server().AddFault("config/production.json=" + fault));

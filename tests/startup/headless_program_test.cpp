@@ -154,7 +154,7 @@ const ProgramCase kCases[] = {
      {"--headless", "--data-dir", "{data}", "--content-root", "file:///nonexistent/root"},
      1,
      {"quillora: no catalogue: the content server failed at "
-      "file:///nonexistent/root/v2/categories/kv/English/16/ios/",
+      "file:///nonexistent/root/v2/categories/kv/English/16/android/",
       "quillora: No catalogue could be had from the content server or the cache."},
      ""},
     {"SilentContentServer",
@@ -170,7 +170,7 @@ const ProgramCase kCases[] = {
      Before::EarlierStart,
      {"--headless", "--data-dir", "{data}", "--content-root", "{dead}"},
      0,
-     {"quillora: the content server failed at {dead}/v2/categories/kv/English/16/ios/"},
+     {"quillora: the content server failed at {dead}/v2/categories/kv/English/16/android/"},
      "Catalogue from the cache {data}/Content.json (the content server failed: "},
     {"FrameLimit",
      "the frame limit ends the start first",

@@ -102,19 +102,33 @@ TEST_F(LoaderTest, TheRemoteMinimumVersionForcesTheUpdateOnlyWhenItIsHigher) {
     const char* minimum;
     bool forced;
   } rows[] = {
-      {"7.5", "7.5", false},    {"7.5", "7.6", true},    {"7.5", "7.5.0", true},
-      {"7.5", "3.0", false},    {"7.5.1", "7.5", false}, {"7.5", "7.10", true},
-      {"7.5", "banana", false}, {"7.5", "8", false},     {"7.5", "1.2.3.4.5", false},
-      {"7.5", "", false},       {"7.5", "7..6", false},  {"7.5", "-1.0", false},
+      {"7.5", "7.5", false},
+      {"7.5", "7.6", true},
+      {"7.5", "7.5.0", true},
+      {"7.5", "3.0", false},
+      {"7.5.1", "7.5", false},
+      {"7.5", "7.10", true},
+      {"7.5", "banana", false},
+      {"7.5", "8", false},
+      {"7.5", "1.2.3.4.5", false},
+      {"7.5", "", false},
+      {"7.5", "7..6", false},
+      {"7.5", "-1.0", false},
+      // A configuration without the key names no minimum: it never locks every start out,
+      // and the desktop reads the Android key, never the iOS one.
+      {"1.0.0", nullptr, false},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.installed) + " against '" + row.minimum + "'");
+    const std::string minimum = row.minimum ? row.minimum : "";
+    SCOPED_TRACE(std::string(row.installed) + " against " +
+                 (row.minimum ? "'" + minimum + "'" : "no minimum"));
     appVersion = row.installed;
     InstallContext();
     ReturningGroup();
     auto source = std::make_unique<MemoryRemoteConfigSource>(PostToNextFrame());
-    source->lastReply =
-        MemoryRemoteConfigSource::Reply({{"MinimumVersionForForceUpdateAndroid", row.minimum}});
+    nlohmann::json reply = {{"Soft", false}, {"MinimumVersionForForceUpdateIOS", "99.0"}};
+    if (row.minimum) reply["MinimumVersionForForceUpdateAndroid"] = minimum;
+    source->lastReply = MemoryRemoteConfigSource::Reply(reply);
     RemoteServicesManager::SetSource(std::move(source));
     RegisterScreens(screens());
     screens().LoadScreen("Loader");
@@ -130,8 +144,10 @@ TEST_F(LoaderTest, TheRemoteMinimumVersionForcesTheUpdateOnlyWhenItIsHigher) {
     } else {
       EXPECT_TRUE(RunUntil([&] { return Active() == "Player"; })) << "a start that is not stopped";
     }
-    const bool malformed = !LoadingManager::ParseVersion(row.minimum);
+    const bool malformed = !minimum.empty() && !LoadingManager::ParseVersion(minimum);
     EXPECT_EQ(log().Contains("is not a version of 2 to 4 numbers; no forced update"), malformed);
+    EXPECT_EQ(log().Contains("No minimum version in the remote configuration; no forced update"),
+              minimum.empty());
   }
 }
 
