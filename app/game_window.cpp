@@ -66,6 +66,7 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
   _input = std::make_unique<InputRouter>([this] { return Roots(); });
   _input->onTurn = [this] { _window.Turn(); };
   _input->onTap = [] { Sound::Play(SoundEffect::ButtonTap); };
+  _input->onBack = [this] { return _screens.Back() == engine::BackAnswer::Ran; };
   // The audio device opens after the first frame is shown (connecting to the sound server
   // takes a while); nothing plays before then.
   _soundWanted = sound;

@@ -23,19 +23,6 @@ engine::Node* Ancestor(engine::Node* node, auto has) {
   return nullptr;
 }
 
-engine::Node* FindPressable(engine::Node& root, std::string_view name) {
-  engine::Node* found = nullptr;
-  std::function<void(engine::Node&)> walk = [&](engine::Node& node) {
-    if (!node.ActiveSelf()) return;
-    if (node.Name() == name)
-      if (auto* button = node.GetComponent<engine::Button>(); button && button->IsPressable())
-        found = &node;
-    for (const auto& child : node.Children()) walk(*child);
-  };
-  walk(root);
-  return found;
-}
-
 }  // namespace
 
 engine::ScrollView* InputRouter::ScrollAt(engine::Node* hit) const {
@@ -207,23 +194,6 @@ void InputRouter::UpdateTextInput() {
   }
 }
 
-void InputRouter::Back() {
-  std::vector<engine::Node*> roots = _roots();
-  // The top-most layer first: the persistent nodes, then the newest overlay, then the screen.
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-    engine::Node* root = *it;
-    if (!root || !root->ActiveInHierarchy()) continue;
-    const auto& layers = root->Children();
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
-      for (std::string_view name : {"Back", "Close"})
-        if (engine::Node* button = FindPressable(**layer, name)) {
-          button->GetComponent<engine::Button>()->Click();
-          if (onTap) onTap();
-          return;
-        }
-  }
-}
-
 void InputRouter::Key(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
   bool ctrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
@@ -234,7 +204,7 @@ void InputRouter::Key(const SDL_Event& event) {
   }
   engine::TextInput* input = engine::TextInput::Focused();
   if (!input) {
-    if (key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK) Back();
+    if ((key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK) && onBack && onBack() && onTap) onTap();
     return;
   }
   // While the input method composes, its keys are its own.

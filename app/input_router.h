@@ -6,8 +6,8 @@
 // gliding after the release, slowing down; the mouse wheel scrolls too. Keys and the input
 // method's text go to the focused text input: caret keys (with Shift to select), Backspace,
 // Delete, Home, End, Ctrl+A, Ctrl+C / Ctrl+X / Ctrl+V, Enter ends editing. Escape is the
-// phone's back button: it presses the visible "Back" (or "Close") button of the top-most
-// layer that has one. Ctrl+R turns the window between portrait and landscape.
+// phone's back button: it goes to onBack (the screens' back, which the top-most shown layer
+// declares). Ctrl+R turns the window between portrait and landscape.
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -45,6 +45,8 @@ class InputRouter {
   const std::string& Composition() const { return _composition; }
   std::function<void()> onTurn;  // the turn shortcut
   std::function<void()> onTap;   // a button took a tap (for its sound)
+  // The back key (Escape, a phone's back); true when something on screen acted on it.
+  std::function<bool()> onBack;
 
   // Distance a press may travel and still be a tap, in canvas units.
   static constexpr float kTapSlop = 24;
@@ -54,7 +56,6 @@ class InputRouter {
   void Move(glm::vec2 point);
   void Release(glm::vec2 point);
   void Key(const SDL_Event& event);
-  void Back();
   engine::ScrollView* ScrollAt(engine::Node* hit) const;
   void UpdateTextInput();
   glm::vec2 ToCanvas(glm::vec2 windowPoint) const {

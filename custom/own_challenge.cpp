@@ -11,6 +11,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
 #include "storage/text_lookup.h"
@@ -67,6 +68,9 @@ void OwnChallenge::Open() {
     add->AddListener([this] { AddChallenge(); });
   if (auto* back = root.FindComponent<engine::Button>("BtnBack"))
     back->AddListener([this] { Back(); });
+  // Back closes the editor as its discard does while it is open, else the panel.
+  root.AddComponent<engine::BackAction>([this] { Back(); });
+  edition.AddComponent<engine::BackAction>([this] { _edition->Discard(); });
   _panelList->SetActive(false);
   Start(ShowList());
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/image.h"
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 
 namespace quillora {
 namespace {
@@ -33,6 +34,7 @@ BottomBanner::BottomBanner(engine::Node& node, double destroyAfter, double leave
   _imgWheel = node.Find("Wheel");
   _tmpWheel = node.Find("WheelText");
   OnClick(node, "Close", [this] { Close(); });
+  if (engine::Node* close = node.Find("Close")) engine::BackAction::Press(node, *close);
   // Slides up from below the screen.
   const glm::vec2 rest = node.AnchoredPosition();
   node.SetAnchoredPosition({rest.x, -kLeaveDepth});

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/scroll_view.h"
+#include "engine/screens/back_action.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/tasks/awaiters.h"
 #include "game/layout/game_over_layout.h"
@@ -54,6 +55,8 @@ void FillRow(Node& row, const Models::Result& r, int order, const char* amount, 
 void Bind(Node& node, std::function<void()> close, std::function<void()> next) {
   layout::OnClick(node, "Close", std::move(close));
   layout::OnClick(node, "Continue", std::move(next));
+  // Back leaves as Close does: to the players.
+  if (Node* closeButton = node.Find("Close")) engine::BackAction::Press(node, *closeButton);
   if (Node* panel = node.Find("Panel"); panel && !panel->GetComponent<ui::FitInParent>())
     panel->AddComponent<ui::FitInParent>(kGameOverMargin);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 #include "engine/tasks/awaiters.h"
 #include "feedback/bottom_banner_manager.h"
 #include "feedback/card_rating.h"
@@ -76,6 +77,7 @@ GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
   layout::OnClick(root, "DislikeButton", [this] { Like(false); });
   layout::OnClick(root, "FullScreenButton", [this] { OnClickFullScreen(); });
   layout::OnClick(full, "Exit", [this] { OnClickExitFullScreen(); });
+  full.AddComponent<engine::BackAction>([this] { OnClickExitFullScreen(); });
   for (const char* hidden : {"Done", "BannerBottom", "TriviaBanner", "Like", "FullScreenButton"})
     if (Node* node = Find(hidden)) node->SetActive(false);
   if (_host.enableFullScreen && _host.orientation)

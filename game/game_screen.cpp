@@ -1,5 +1,6 @@
 #include "game/game_screen.h"
 
+#include "engine/screens/back_action.h"
 #include "engine/screens/screen_manager.h"
 #include "game/game_result.h"
 #include "game/layout/layout_kit.h"
@@ -17,6 +18,9 @@ engine::Node& WithFonts(engine::Node& root) {
 
 GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
   if (!EventManager::Instance()) _events = std::make_unique<EventManager>();
+  // Back is the back button, while it is shown: a spin and the card that follows keep it
+  // hidden, and the back key waits with it.
+  engine::BackAction::Press(Root(), *_layout.backButton);
 
   _banners.parent = _layout.banners;
   _banners.tipTemplate = _layout.tipBannerTemplate;

@@ -5,6 +5,7 @@
 #include "engine/scene/panel.h"
 #include "engine/scene/press_feedback.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 #include "onboarding/onboarding_manager.h"
 #include "onboarding/onboarding_player_screen.h"
 #include "onboarding/onboarding_progress_bar.h"
@@ -178,6 +179,8 @@ Node& BuildOnboarding(Node& parent, const char* name, bool withSegment) {
   Node& back = ui::AddIconButton(root, "Back", ui::icons::kBack, Anchor::TopLeft, {60, -60});
   ui::OnClick(back, [&manager] { manager.Back(); });
   manager.backButton = &back;
+  // Back goes a page back, as the button does; on the first page (no button) it waits.
+  engine::BackAction::Press(root, back);
   manager.Begin();
   return root;
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/tasks/awaiters.h"
 #include "packs/level_item.h"
@@ -76,6 +77,7 @@ LevelManager::LevelManager() {
 
   ui::OnClick(*_views.objBtnPlay, [this] { ClickPlay(); });
   ui::OnClick(*_views.btnBack, [this] { ClickBack(); });
+  engine::BackAction::Press(Root(), *_views.btnBack);
   ui::OnClick(*_views.btnSetting, [this] { CLickSettings(); });
   _toggle = &_views.toggle->AddComponent<PackSelectionToggleManager>(
       *this, *_views.toggleKnob, *_views.singlePackButton, *_views.multiPackButton,

@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
@@ -66,6 +67,17 @@ void SettingsManager::Open() {
     if (engine::Node* row = GetNode().Find("Lang_" + language))
       if (auto* button = row->GetComponent<engine::Button>())
         button->AddListener([this, language] { SelectLanguage(language); });
+
+  // Back closes what was opened last: the confirmation box (as its cancel), the language
+  // list, then the panel; once a change is confirmed it waits for the restart.
+  GetNode().AddComponent<engine::BackAction>([this] { Close(); });
+  const auto back = [this](std::string_view name, std::function<void()> action) {
+    if (engine::Node* node = GetNode().Find(name))
+      node->AddComponent<engine::BackAction>(std::move(action));
+  };
+  back("ObjLanguage", [this] { CLoseLanguage(); });
+  back("ConfirmLanguage", [this] { ApproveLanguageChange(false); });
+  back("ObjBlockAfterConfirm", {});
 
   // Opening.
   _sceneName = engine::ScreenManager::Current().ActiveScreenName();

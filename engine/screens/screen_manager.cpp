@@ -134,6 +134,18 @@ std::vector<Node*> ScreenManager::Roots() const {
   return roots;
 }
 
+BackAnswer ScreenManager::Back() {
+  BackAction* last = nullptr;
+  std::function<void(Node&)> walk = [&](Node& node) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    if (auto* back = node.GetComponent<BackAction>()) last = back;
+    for (const auto& child : node.Children()) walk(*child);
+  };
+  for (Node* root : Roots())
+    if (root) walk(*root);
+  return last ? last->Run() : BackAnswer::Nothing;
+}
+
 void ScreenManager::EveryFrame() {
   // The same trees as Roots(), without a vector made every frame.
   Node* roots[] = {_current ? &_current->Root() : nullptr,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/physics/trigger_tracker.h"
+#include "engine/screens/back_action.h"
 #include "engine/screens/screen.h"
 
 namespace quillora {
@@ -78,6 +79,11 @@ class ScreenManager {
 
   // Every node tree in drawing order: the screen, its overlays, the persistent nodes.
   std::vector<Node*> Roots() const;
+
+  // The back key, the one way in for every kind of back (the phone's button, Escape, the
+  // browser's history back): runs the BackAction drawn last among the shown nodes, so the
+  // top-most panel answers first.
+  BackAnswer Back();
 
  private:
   // Runs at the end of the frame; never from inside a step of the screen it replaces.

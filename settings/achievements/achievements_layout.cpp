@@ -3,6 +3,7 @@
 #include "engine/scene/button.h"
 #include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
+#include "engine/screens/back_action.h"
 #include "settings/achievements/achievement_display.h"
 #include "settings/achievements/achievements.h"
 #include "storage/text_lookup.h"
@@ -86,6 +87,7 @@ std::unique_ptr<engine::Node> BuildAchievementsPanel() {
   ui::OnClick(back, [ref = root->Ref()] {
     if (Node* shown = ref.Get()) shown->Destroy();
   });
+  engine::BackAction::Press(*root, back);
   Node& tiles = card.AddUiChild("Tiles");
   ui::Place(tiles, Anchor::Top, {0, -210}, {960, 1520});
   BuildTile(tiles);

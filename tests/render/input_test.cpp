@@ -9,6 +9,7 @@
 #include "engine/scene/opacity_group.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_input.h"
+#include "engine/screens/back_action.h"
 #include "platform/sound_effects.h"
 #include "storage/game_data.h"
 #include "tests/render/window_fixture.h"
@@ -157,26 +158,39 @@ TEST_F(InputTest, TypedTextAndAnInputMethodCompositionLandInTheFocusedInput) {
   EXPECT_EQ(done, "oé ");
 }
 
-TEST_F(InputTest, EscapePressesTheTopMostBackButton) {
-  int screenBack = 0, overlayBack = 0;
+// Escape is the phone's back: it reaches the back that the top-most shown layer declares, and
+// a button merely named "Back" is no declaration.
+TEST_F(InputTest, EscapeRunsTheBackTheTopMostShownLayerDeclares) {
+  int screenBack = 0, dialogBack = 0, undeclared = 0;
   ui::OnClick(ui::AddIconButton(Root(), "Back", ui::icons::kBack, Anchor::TopLeft, {40, -40}),
-              [&] { ++screenBack; });
-  RunFrames(1);
-  SDL_Event escape{};
-  escape.type = SDL_KEYDOWN;
-  escape.key.keysym.sym = SDLK_ESCAPE;
-  Push(escape);
-  RunFrames(1);
+              [&] { ++undeclared; });
+  auto escape = [&] {
+    PushKey(SDLK_ESCAPE);
+    RunFrames(1);
+  };
+  escape();
+  EXPECT_EQ(undeclared, 0) << "a button was pressed for its name";
+  Root().AddComponent<engine::BackAction>([&] { ++screenBack; });
+  escape();
   EXPECT_EQ(screenBack, 1);
+
   ui::Modal modal = ui::OpenModal(Root(), "Dialog", {600, 400});
-  ui::OnClick(
-      ui::AddIconButton(modal.card, "Close", ui::icons::kClose, Anchor::TopRight, {-20, -20}),
-      [&] { ++overlayBack; });
-  RunFrames(1);
-  Push(escape);
-  RunFrames(1);
-  EXPECT_EQ(overlayBack, 1);
+  Node& close =
+      ui::AddIconButton(modal.card, "Close", ui::icons::kClose, Anchor::TopRight, {-20, -20});
+  ui::OnClick(close, [&] { ++dialogBack; });
+  engine::BackAction::Press(modal.root, close);
+  escape();
+  EXPECT_EQ(dialogBack, 1);
+  EXPECT_EQ(screenBack, 1) << "the screen answered under its dialog";
+  // While the dialog's button cannot be pressed, back waits with it.
+  close.SetActive(false);
+  escape();
+  EXPECT_EQ(dialogBack, 1);
   EXPECT_EQ(screenBack, 1);
+  modal.root.SetActive(false);
+  escape();
+  EXPECT_EQ(screenBack, 2);
+  EXPECT_EQ(undeclared, 0);
 }
 
 }  // namespace

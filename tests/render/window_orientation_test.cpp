@@ -16,22 +16,6 @@
 namespace quillora::testing {
 namespace {
 
-Models::Category Pack(int number) {
-  Models::Category pack;
-  pack.main_category = number;
-  pack.name = "Party";
-  pack.free = true;
-  for (int i = 0; i < 20; ++i) {
-    Models::Challenge c;
-    c.id = number * 1000 + i;
-    c.type_id = 1;
-    c.text = i % 3 ? "{Player1} tells a secret. Or takes {sips} strike(s)."
-                   : "Everybody takes {sips} strike(s).";
-    pack.challenges.push_back(c);
-  }
-  return pack;
-}
-
 // How the player turns the window between portrait and landscape.
 enum class Turning { CtrlR, Resize };
 
@@ -43,7 +27,7 @@ class WindowOrientationTest : public WindowTest, public ::testing::WithParamInte
     UAManager::SetService(std::make_unique<RecordingAnalyticsService>(&ctx().Clock()));
     MakeRemoteConfigReady({{"EnableFullScreen", true}});
     WheelColorData::Init();
-    GameData::Levels() = {Pack(12)};
+    GameData::Levels() = {TestPack(12)};
     GameData::SelectedCategories() = GameData::Levels();
     GameData::Players() = {Models::Player("Anna"), Models::Player("Ben"), Models::Player("Cleo")};
     auto& screens = engine::ScreenManager::Current();

@@ -25,6 +25,23 @@ void TypeAndCommit(engine::TextInput& input, const std::string& text) {
   input.EndEdit();
 }
 
+Models::Category TestPack(int number) {
+  Models::Category pack;
+  pack.main_category = number;
+  pack.id = number;
+  pack.name = "Party";
+  pack.free = true;
+  for (int i = 0; i < 20; ++i) {
+    Models::Challenge c;
+    c.id = number * 1000 + i;
+    c.type_id = 1;
+    c.text = i % 3 ? "{Player1} tells a secret. Or takes {sips} strike(s)."
+                   : "Everybody takes {sips} strike(s).";
+    pack.challenges.push_back(c);
+  }
+  return pack;
+}
+
 bool RunFramesUntil(const std::function<bool()>& done, double maxSeconds) {
   engine::Engine& eng = engine::Current();
   const double end = eng.Clock().Time() + maxSeconds;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/text_input.h"
+#include "models/category.h"
 
 namespace quillora::testing {
 
@@ -17,6 +18,10 @@ void MakeRemoteConfigReady(const nlohmann::json& config);
 
 // Focuses `input`, types `text` over what it holds and ends the editing (Return).
 void TypeAndCommit(engine::TextInput& input, const std::string& text);
+
+// A free pack numbered `number` with twenty challenges, two for a player's turn to one for
+// the group's, every one with sips.
+Models::Category TestPack(int number);
 
 // Runs headless frames until `done` holds, at most `maxSeconds` of game time; false if it
 // never did.
