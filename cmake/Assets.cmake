@@ -23,10 +23,9 @@ set(QUILLORA_FONT_SOURCE_DIR /usr/share/fonts/truetype/noto CACHE PATH
 #   Inter (fonts-inter, OFL): text
 #   Comfortaa (fonts-comfortaa, OFL): titles
 #   Material Icons (fonts-material-design-icons-iconfont, Apache 2.0): symbols
+#   Noto Color Emoji (fonts-noto-color-emoji, OFL): emoji, in colour
 # name | source file | licence file of its package
 set(quillora_fonts
-  "NotoSans-Regular.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Regular.ttf|fonts-noto-core"
-  "NotoSans-Bold.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Bold.ttf|fonts-noto-core"
   "Inter-Regular.otf|/usr/share/fonts/opentype/inter/Inter-Regular.otf|fonts-inter"
   "Inter-Bold.otf|/usr/share/fonts/opentype/inter/Inter-Bold.otf|fonts-inter"
   "Comfortaa-Regular.ttf|/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf|fonts-comfortaa"
@@ -43,6 +42,55 @@ foreach(entry IN LISTS quillora_fonts)
   endif()
   # configure_file copies again whenever the source changes.
   configure_file(${source} ${QUILLORA_ASSETS_DIR}/fonts/${font} COPYONLY)
+  if(EXISTS /usr/share/doc/${package}/copyright)
+    configure_file(/usr/share/doc/${package}/copyright
+      ${QUILLORA_ASSETS_DIR}/fonts/LICENSE-${package}.txt COPYONLY)
+  endif()
+endforeach()
+
+# Fonts that ship as subsets (hb-subset, from libharfbuzz-bin), made again when the font or
+# the list changes: Noto Sans keeps the scripts of the game's languages and the common symbols
+# (it draws what the text fonts lack), the colour emoji keep the pictures of cmake/emoji.txt.
+# name | source file | package | code points
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/emoji.txt quillora_emoji_lines REGEX "^[^#]")
+string(REGEX REPLACE "[ ;]+" "," quillora_emoji "${quillora_emoji_lines}")
+set(quillora_text_scripts
+  "20-7E,A0-24F,250-2FF,300-36F,370-3FF,400-52F,1E00-1FFF,2000-206F,2070-209F,20A0-20CF,2100-218F,2190-21FF,2200-22FF,2460-24FF,25A0-25FF,2600-26FF,FB00-FB06,FE00-FE0F,FEFF,FFFD")
+set(quillora_subset_fonts
+  "NotoSans-Regular.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Regular.ttf|fonts-noto-core|${quillora_text_scripts}"
+  "NotoSans-Bold.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Bold.ttf|fonts-noto-core|${quillora_text_scripts}"
+  "NotoColorEmoji.ttf|/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf|fonts-noto-color-emoji|${quillora_emoji}")
+find_program(QUILLORA_HB_SUBSET hb-subset)
+if(NOT QUILLORA_HB_SUBSET)
+  message(FATAL_ERROR "hb-subset not found: run scripts/setup (it installs libharfbuzz-bin)")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/emoji.txt)
+foreach(entry IN LISTS quillora_subset_fonts)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 font)
+  list(GET parts 1 source)
+  list(GET parts 2 package)
+  list(GET parts 3 unicodes)
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "${font} not found at ${source}: run scripts/setup (it installs ${package})")
+  endif()
+  set(target ${QUILLORA_ASSETS_DIR}/fonts/${font})
+  set(stamp ${CMAKE_BINARY_DIR}/font-subsets/${font}.codepoints)
+  set(previous "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} previous)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  if(NOT EXISTS ${target} OR ${source} IS_NEWER_THAN ${target} OR NOT previous STREQUAL unicodes)
+    file(MAKE_DIRECTORY ${QUILLORA_ASSETS_DIR}/fonts)
+    execute_process(COMMAND ${QUILLORA_HB_SUBSET} ${source} --unicodes=${unicodes}
+                              --output-file=${target}
+      RESULT_VARIABLE subset_result ERROR_VARIABLE subset_error)
+    if(NOT subset_result EQUAL 0)
+      message(FATAL_ERROR "hb-subset could not subset ${source}: ${subset_error}")
+    endif()
+    file(WRITE ${stamp} "${unicodes}")
+  endif()
   if(EXISTS /usr/share/doc/${package}/copyright)
     configure_file(/usr/share/doc/${package}/copyright
       ${QUILLORA_ASSETS_DIR}/fonts/LICENSE-${package}.txt COPYONLY)

@@ -3,7 +3,9 @@
 // in rows into one single-channel texture, each in a clear border of its own. Sizes are kept on a
 // fine ladder (every pixel up to 32 px, then steps of about 4 %), so text stays crisp at every size
 // a tween passes through while the atlas is not refilled each frame. A glyph is rasterised and
-// uploaded once; a full atlas starts over at the next frame.
+// uploaded once; a full atlas starts over at the next frame. Colour glyphs (emoji, whose font
+// holds pictures at one size) go to a second, RGBA texture, made when the first one is drawn:
+// each picture is scaled down to the size it is shown at, so the GPU never minifies it.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,7 @@ struct GlyphSlot {
   int width = 0, height = 0;  // the quad's size in pixels; 0 for a blank glyph (a space)
   int left = 0, top = 0;      // its offset from the pen position, pixels (top is up)
   int pixelSize = 0;          // the size it was rasterised at
+  bool color = false;         // an RGBA picture in ColorTexture(), drawn as it is (not tinted)
 };
 
 class GlyphAtlas {
@@ -42,18 +45,30 @@ class GlyphAtlas {
   static int LadderSize(float pixels);
   // The glyph at (about) `pixels`, rasterised on first use; null when the atlas is full.
   const GlyphSlot* Find(const engine::FontFace& face, uint32_t glyph, float shownPixels);
-  GLuint Texture() const { return _texture; }
+  GLuint Texture() const { return _mono.texture; }
+  // The colour glyphs' texture; 0 until a colour glyph is first found.
+  GLuint ColorTexture() const { return _color.texture; }
+  // The texture a slot samples.
+  GLuint TextureOf(const GlyphSlot& slot) const { return slot.color ? ColorTexture() : Texture(); }
   // Called between frames: a full atlas is emptied so the next frame refills it.
   void EndFrame();
   size_t GlyphCount() const { return _slots.size(); }
   int Rasterised() const { return _rasterised; }
 
  private:
+  // One texture, filled in rows.
+  struct Page {
+    GLuint texture = 0;
+    int penX = 0, penY = 0, rowHeight = 0;
+    bool full = false;
+  };
+  // Places a cell of `width` x `height` texels in `page`; false when the page is full.
+  bool Allocate(Page& page, int width, int height, int* x, int* y);
+  // Rasterises a colour glyph from the font's fixed-size pictures into `slot`.
+  bool FindColor(const engine::FontFace& face, uint32_t glyph, int px, GlyphSlot& slot);
   void Clear();
   int _size;
-  GLuint _texture = 0;
-  int _penX = 0, _penY = 0, _rowHeight = 0;
-  bool _full = false;
+  Page _mono, _color;
   int _rasterised = 0;
   // Keyed by the face's id (never reused, unlike the address of a face that was freed), the
   // glyph and the ladder size.

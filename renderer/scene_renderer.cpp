@@ -427,11 +427,12 @@ struct SceneRenderer::Impl {
         glyph = inlineGlyph.glyph;
       }
       if (!face || g.size <= 0) continue;
-      float pixels = g.size * scale;
+      const float size = g.size;
+      float pixels = size * scale;
       if (pixels < 1) continue;
       const GlyphSlot* slot = atlas.Find(*face, glyph, pixels);
       if (!slot || slot->width == 0) continue;
-      float perPixel = g.size / float(slot->pixelSize);  // node units per atlas pixel
+      float perPixel = size / float(slot->pixelSize);  // node units per atlas pixel
       glm::vec2 origin = g.origin;
       if (offsets && g.character >= 0 && g.character < int(layout.characters.size())) {
         int visible = layout.characters[size_t(g.character)].visibleIndex;
@@ -444,15 +445,19 @@ struct SceneRenderer::Impl {
       q.center = q.rect.Center();
       q.uv = {slot->u0, slot->v0, slot->u1, slot->v1};
       q.top = q.bottom = Color(glm::vec3(g.color), g.color.a * alpha);
+      // A colour picture (an emoji) keeps its own colours; only the label's fade applies.
+      const QuadMode mode = slot->color ? QuadMode::Textured : QuadMode::Glyph;
+      const GLuint texture = atlas.TextureOf(*slot);
+      if (slot->color) q.top = q.bottom = Color(1, 1, 1, g.color.a * alpha);
       if (g.italic) {
         // A slanted quad: the top edge leans right.
         glm::mat4 shear(1);
         shear[1][0] = 0.2f;
         glm::mat4 m = world * glm::translate(glm::mat4(1), glm::vec3(origin, 0)) * shear *
                       glm::translate(glm::mat4(1), glm::vec3(-origin, 0));
-        Push(m, q, QuadMode::Glyph, atlas.Texture());
+        Push(m, q, mode, texture);
       } else {
-        Push(world, q, QuadMode::Glyph, atlas.Texture());
+        Push(world, q, mode, texture);
       }
       ++stats->glyphs;
     }

@@ -25,6 +25,7 @@ struct FontLibrary::FreeType {
 
 FontLibrary::FontLibrary() : _freetype(std::make_shared<FreeType>()), _folder(AssetPath("fonts")) {
   RegisterFamily(kDefaultFamily, "NotoSans-Regular.ttf", "NotoSans-Bold.ttf");
+  RegisterFamily(kEmojiFamily, "NotoColorEmoji.ttf", "NotoColorEmoji.ttf");
 }
 
 FontLibrary::FontLibrary(Context& context) : FontLibrary() {
@@ -95,6 +96,23 @@ const FontRef& FontLibrary::FaceRef(std::string_view familyName, bool bold) {
   if (const FontRef* face = Open(fallback, false, kDefaultFamily)) return *face;
   if (!_standIn) _standIn = FontFace::StandIn("stand-in");
   return _standIn;
+}
+
+const FontRef& FontLibrary::FaceFor(const FontRef& primary, char32_t c, bool bold, bool emoji) {
+  const FontRef* emojiFace = nullptr;
+  auto emojiHas = [&] {
+    if (!emojiFace) {
+      auto it = _families.find(kEmojiFamily);
+      emojiFace = it == _families.end() ? nullptr : Open(it->second, false, kEmojiFamily);
+    }
+    return emojiFace && !(*emojiFace)->IsStandIn() && (*emojiFace)->GlyphIndex(c) != 0;
+  };
+  if (emoji && emojiHas()) return *emojiFace;
+  if (primary->IsStandIn() || primary->GlyphIndex(c) != 0) return primary;
+  const FontRef& fallback = FaceRef(kDefaultFamily, bold);
+  if (!fallback->IsStandIn() && fallback->GlyphIndex(c) != 0) return fallback;
+  if (emojiHas()) return *emojiFace;
+  return primary;
 }
 
 const std::vector<ShapedGlyph>& FontLibrary::Shape(const FontFace& face,

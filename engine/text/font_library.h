@@ -26,6 +26,9 @@ namespace quillora::engine {
 class FontLibrary {
  public:
   static constexpr const char* kDefaultFamily = "NotoSans";
+  // Colour emoji (a subset of the system's colour emoji font, made by the build), for
+  // characters that neither a label's family nor the default family draws.
+  static constexpr const char* kEmojiFamily = "Emoji";
 
   FontLibrary();
   explicit FontLibrary(Context& context);
@@ -48,6 +51,12 @@ class FontLibrary {
   const FontFace& Face(std::string_view family, bool bold) { return *FaceRef(family, bold); }
   // The same face, shared: it stays valid for as long as the reference is held.
   const FontRef& FaceRef(std::string_view family, bool bold);
+
+  // The face that draws `c` in a label of `primary`: `primary` when it has the character, else
+  // the default family, else the emoji family; `primary` again when none has it. `emoji`
+  // asks for the colour picture first (the character is followed by the emoji variation
+  // selector U+FE0F, or is one of the emoji modifiers that belong to the picture before them).
+  const FontRef& FaceFor(const FontRef& primary, char32_t c, bool bold, bool emoji = false);
 
   // Goes up whenever a family or the folder changes: layouts made before are out of date.
   uint64_t Generation() const { return _generation; }

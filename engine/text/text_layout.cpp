@@ -34,15 +34,23 @@ struct Measured {
 bool IsSpace(char32_t c) {
   return c == ' ' || c == '\t' || c == 0x3000;
 }
+// Characters that belong to the emoji before them: the joiner of a sequence, the variation
+// selectors, the skin tones, the keycap mark and the tag letters of a flag.
+bool IsEmojiPart(char32_t c) {
+  return c == 0x200D || c == 0xFE0F || c == 0xFE0E || c == 0x20E3 ||
+         (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
 bool IsZeroWidth(char32_t c) {
-  return c == 0x200B || c == 0xFEFF || c == 0x200C || c == 0x200D;
+  return c == 0x200B || c == 0xFEFF || c == 0x200C || IsEmojiPart(c);
 }
 
 Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& settings) {
   RichText rich = ParseRichText(text, settings.richText);
   Measured m;
   m.chars.reserve(rich.characters.size());
-  for (const RichCharacter& rc : rich.characters) {
+  const FontRef* previous = nullptr;  // the face of the character before
+  for (size_t k = 0; k < rich.characters.size(); ++k) {
+    const RichCharacter& rc = rich.characters[k];
     if (rc.sprite < 0 && rc.codepoint < 0x20 && rc.codepoint != '\n' && rc.codepoint != '\t')
       continue;  // other control characters draw nothing
     MeasuredChar c;
@@ -50,7 +58,26 @@ Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& 
     c.sprite = rc.sprite;
     c.style = rc.style;
     const std::string& family = rc.style.font == 0 ? settings.font : rich.fonts[rc.style.font];
-    const FontRef& face = fonts.FaceRef(family, settings.bold || rc.style.bold);
+    const bool bold = settings.bold || rc.style.bold;
+    const FontRef* chosen = &fonts.FaceRef(family, bold);
+    // A letter the label's family lacks comes from the default family or the emoji font; the
+    // parts of an emoji sequence stay with their emoji (so they shape into one picture), and
+    // are dropped where no font would draw them.
+    if (rc.sprite < 0 && rc.codepoint >= 0x80 && !IsSpace(rc.codepoint)) {
+      if (IsEmojiPart(rc.codepoint)) {
+        const bool afterEmoji = previous && (*previous)->Name() == FontLibrary::kEmojiFamily;
+        if (afterEmoji && (*previous)->GlyphIndex(rc.codepoint) != 0)
+          chosen = previous;
+        else if (rc.codepoint != 0x200D || (*chosen)->GlyphIndex(rc.codepoint) == 0)
+          continue;
+      } else {
+        const bool asEmoji = k + 1 < rich.characters.size() && rich.characters[k + 1].sprite < 0 &&
+                             rich.characters[k + 1].codepoint == 0xFE0F;
+        chosen = &fonts.FaceFor(*chosen, rc.codepoint, bold, asEmoji);
+      }
+    }
+    const FontRef& face = *chosen;
+    previous = chosen;
     c.face = face.get();
     if (std::find(m.faces.begin(), m.faces.end(), face) == m.faces.end()) m.faces.push_back(face);
     c.newline = rc.sprite < 0 && rc.codepoint == '\n';

@@ -10,6 +10,7 @@
 #include "engine/text/text_layout.h"
 #include "platform/text/utf8.h"
 #include "tests/support/test_context.h"
+#include "ui/fonts.h"
 
 namespace quillora::testing {
 namespace {
@@ -150,6 +151,49 @@ TEST_F(TextLayoutTest, UnknownFontFallsBackToTheShippedOneWithOneLogLine) {
   for (const std::string& line : log().Lines())
     if (line.find("Oscine Regular  SDF") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1);
+}
+
+// Emoji in names: the label's family has none, so each comes from the colour emoji font as one
+// glyph of its own; the parts of a sequence stay with their picture or, where the shipped subset
+// has no picture for them (a skin tone), are left out rather than drawn as a box.
+TEST_F(TextLayoutTest, EmojiComeFromTheColourFontAndTheirPartsNeverDrawAsBoxes) {
+  ui::fonts::Register();
+  const FontFace& emoji = FontLibrary::Current().Face(FontLibrary::kEmojiFamily, false);
+  ASSERT_FALSE(emoji.IsStandIn()) << "NotoColorEmoji.ttf missing from the build's assets";
+  struct Case {
+    const char* name;
+    const char* text;
+    int emojiGlyphs;  // glyphs drawn from the emoji font
+    int letters;      // glyphs drawn from the label's family
+  };
+  const Case cases[] = {
+      {"after a name", "Anna 🎉", 1, 4},
+      {"before a name", "🐱 Ben", 1, 3},
+      {"two in a row", "🍕🍺Max", 2, 3},
+      {"with the emoji variation selector", "❤️ Lea", 1, 3},
+      {"with a skin tone the subset lacks", "Zoë 👍🏽", 1, 3},
+      {"joined by a zero-width joiner", "😂\u200d🔥", 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* family : {"Inter", "Comfortaa", ""}) {
+      TextSettings s = Sized(40);
+      s.font = family;
+      s.bold = true;
+      TextLayout layout = LayoutText(c.text, s, {{0, 0}, {2000, 200}});
+      int fromEmoji = 0, letters = 0;
+      for (const LaidGlyph& g : layout.glyphs) {
+        ASSERT_NE(g.face, nullptr);
+        EXPECT_NE(g.glyph, 0u) << "a box in " << family;
+        if (g.face->Name() == FontLibrary::kEmojiFamily)
+          ++fromEmoji;
+        else if (g.glyph != 0)
+          ++letters;
+      }
+      EXPECT_EQ(fromEmoji, c.emojiGlyphs) << family;
+      EXPECT_EQ(letters, c.letters) << family;
+    }
+  }
 }
 
 // Automatic sizing must pick the largest size on the step grid at which the text fits; the

@@ -18,8 +18,11 @@
 #include "engine/scene/panel.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
+#include "engine/text/font_face.h"
+#include "engine/text/font_library.h"
 #include "renderer/scene_renderer.h"
 #include "tests/render/window_fixture.h"
+#include "ui/card_pictures.h"
 #include "ui/kit.h"
 
 namespace quillora::testing {
@@ -84,6 +87,32 @@ void CyrillicScalesScene(Node& root) {
                      .GetNode();
     line.SetLocalScale(glm::vec3(scales[i]));
   }
+}
+
+// Names with emoji where players see them: a row of the player list, a slice label turned as
+// on the wheel, a card's text in the title face, and a line of the ranking. Each emoji is the
+// colour picture, not a box.
+void EmojiNamesScene(Node& root) {
+  ui::Background(root);
+  Node& row = ui::AddPanel(root, "Row", Anchor::Top, {0, -140}, {900, 150}, ui::SurfaceLook());
+  ui::TextLook name = ui::HeadingText();
+  name.horizontal = engine::HorizontalAlignment::Left;
+  ui::AddLabel(row, "Name", "🐱 Ben 🎉", Anchor::Stretch, {0, 0}, {-80, 0}, name);
+  Node& slice = ui::AddPanel(root, "Slice", Anchor::Center, {-180, 330}, {520, 130},
+                             ui::AccentLook(ui::palette::kParty[2]));
+  slice.SetLocalEulerAngles({0, 0, 35});
+  ui::TextLook label = ui::HeadingText();
+  label.color = ui::palette::kInk;
+  ui::AddLabel(slice, "Name", "Anna 🍕", Anchor::Stretch, {0, 0}, {-40, 0}, label);
+  Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, -130}, {960, 520}, ui::CardLook());
+  ui::TextLook ink = ui::TitleText();
+  ink.color = ui::palette::kInk;
+  ink.size = 76;
+  ink.autoSize = false;
+  ui::AddLabel(card, "Body", "Zoë 😂, sing like ❤️ Lea 👍🏽 for 2 strikes!",
+               Anchor::Stretch, {0, 0}, {-100, -100}, ink);
+  Node& rank = ui::AddPanel(root, "Rank", Anchor::Bottom, {0, 140}, {900, 150}, ui::SurfaceLook());
+  ui::AddLabel(rank, "Line", "1.  🦄 Max  ·  12 🍺", Anchor::Stretch, {0, 0}, {-80, 0}, name);
 }
 
 // Letters big enough that a few fill the glyph atlas, which then starts over.
@@ -223,6 +252,13 @@ TEST_F(RenderTest, CyrillicCardTextAtSeveralScalesAfterTheAtlasStartedOver) {
   RunFrames(2);
   ExpectMatchesReference("cyrillic_card_text_scales");
   EXPECT_GE(Window().Renderer().LastFrame().glyphs, 70);
+}
+
+TEST_F(RenderTest, EmojiInNamesDrawInColour) {
+  ui::fonts::Register();
+  EmojiNamesScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("emoji_in_names");
 }
 
 TEST_F(RenderTest, LitMeshWithEmission) {
