@@ -19,6 +19,7 @@
 #include "platform/sound_effects.h"
 #include "storage/game_data.h"
 #include "storage/sound.h"
+#include "ui/card_pictures.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -55,10 +56,13 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
     return false;
   }
   ui::fonts::Register();
-  // <sprite=N> in rich text: the N-th symbol of the icon font's private-use block.
+  // <sprite=N> in rich text: the colour emoji of picture N (nothing for a number without one).
   _renderer->inlinePictures = [](int sprite) {
-    const engine::FontFace& face = engine::FontLibrary::Current().Face(ui::fonts::kIcons, false);
-    return renderer::InlineGlyph{&face, face.GlyphIndex(char32_t(0xE000 + sprite))};
+    const char32_t emoji = ui::CardPictureEmoji(sprite);
+    if (emoji == 0) return renderer::InlineGlyph{};
+    const engine::FontFace& face =
+        engine::FontLibrary::Current().Face(engine::FontLibrary::kEmojiFamily, false);
+    return renderer::InlineGlyph{&face, face.GlyphIndex(emoji)};
   };
   _offscreen = _window.Driver() == "offscreen";
   // The game reads how the device is held from the window: wider than tall is landscape.

@@ -427,7 +427,8 @@ struct SceneRenderer::Impl {
         glyph = inlineGlyph.glyph;
       }
       if (!face || g.size <= 0) continue;
-      const float size = g.size;
+      // An inline picture keeps within the em its layout gives it (emoji are 1.25 em wide).
+      const float size = g.sprite >= 0 ? g.size * 0.8f : g.size;
       float pixels = size * scale;
       if (pixels < 1) continue;
       const GlyphSlot* slot = atlas.Find(*face, glyph, pixels);

@@ -274,6 +274,11 @@ TEST_F(AssemblerFixture, RefusesEachPlantedFaultNamingTheCard) {
          Card(s, 16)["text"]["en"] = "{Player3}, qzzzz qyyyy. Take {sips} strike(s).";
        },
        {"card 7017 (English): unknown placeholder {Player3}"}},
+      {"a picture number with no picture",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 18)["text"]["en"] = "<sprite=11> {Player1}, qzzzz qyyyy. Take {sips} strike(s).";
+       },
+       {"card 7019 (English): no picture for <sprite=11>"}},
       {"trivia without an answer",
        [](Json&, Json& s, Json&, const fs::path&) { Card(s, 1).erase("text_over"); },
        {"card 7002 (English): trivia card (type_id 19) without an answer"}},

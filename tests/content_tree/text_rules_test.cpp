@@ -22,7 +22,8 @@ struct RuleCase {
 TEST(TextRules, FlagEachAuthoringMistake) {
   const RuleCase cases[] = {
       {"{Player1}, take {sips} strike(s).", "English", true},
-      {"Everyone with {AtoZ} in their name takes a strike. <sprite=59>", "English", true},
+      {"Everyone with {AtoZ} in their name takes a strike. <sprite=9>", "English", true},
+      {"<sprite=0> Everyone raises a glass and takes a strike.", "English", true},
       {"{Player1}, answer {Player2} or take an ultimate strike.", "English", true},
       {"Ultimate strike for {Player1}, or the ultimate strike for {Player2}!", "English", true},
       {"{Player1}, bois {sips} gorgée(s) avec {Player2}.", "French", true},
@@ -31,13 +32,15 @@ TEST(TextRules, FlagEachAuthoringMistake) {
       {"{Player1}, пей {sips} глотк ых(ую).", "Russian", true},
       {"{Player1}, пей {sips} глотка.", "Russian", false},  // no Russian marker
       {"{Player1}, wypij {sips} łyk a(-i/-ów).", "Polish", true},
-      {"{Player1}, drink {sips}.", "Klingon", true},                // a language without one
-      {"{Player3} takes {sips} strike(s).", "English", false},      // unknown placeholder
-      {"{Player1, take {sips} strike(s).", "English", false},       // unclosed brace
-      {"Player1}, take {sips} strike(s).", "English", false},       // stray brace
-      {"{Player1}, take {sips} strikes.", "English", false},        // plural fixed, no marker
-      {"{Player1}, take a strike(s).", "English", false},           // marker without {sips}
-      {"<sprite=60> {Player1}, take a strike.", "English", false},  // the card strips 0..59
+      {"{Player1}, drink {sips}.", "Klingon", true},            // a language without one
+      {"{Player3} takes {sips} strike(s).", "English", false},  // unknown placeholder
+      {"{Player1, take {sips} strike(s).", "English", false},   // unclosed brace
+      {"Player1}, take {sips} strike(s).", "English", false},   // stray brace
+      {"{Player1}, take {sips} strikes.", "English", false},    // plural fixed, no marker
+      {"{Player1}, take a strike(s).", "English", false},       // marker without {sips}
+      {"<sprite=60> {Player1}, take a strike.", "English", false},
+      {"<sprite=59> {Player1}, take a strike.", "English", false},  // no picture: an empty box
+      {"<sprite=12> {Player1}, take a strike.", "English", false},
       {"<sprite=x> {Player1}, take a strike.", "English", false},
       {"<b>{Player1}</b>, take a strike.", "English", false},  // markup we do not ship
       {"{Player1}, take a strike >:)", "English", false},

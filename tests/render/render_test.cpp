@@ -115,6 +115,25 @@ void EmojiNamesScene(Node& root) {
   ui::AddLabel(rank, "Line", "1.  🦄 Max  ·  12 🍺", Anchor::Stretch, {0, 0}, {-80, 0}, name);
 }
 
+// The pictures challenge texts show inline, on a card: every number a card may name, and a
+// card text that starts with one, as the shipped cards do.
+void CardPicturesScene(Node& root) {
+  ui::Background(root);
+  Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, 0}, {960, 1300}, ui::CardLook());
+  ui::TextLook ink = ui::TitleText();
+  ink.color = ui::palette::kInk;
+  ink.size = 90;
+  ink.autoSize = false;
+  std::string all;
+  for (const ui::CardPicture& picture : ui::kCardPictures)
+    all += "<sprite=" + std::to_string(picture.sprite) + ">";
+  ui::AddLabel(card, "All", all, Anchor::Top, {0, -80}, {900, 300}, ink);
+  ink.size = 72;
+  ui::AddLabel(card, "Body",
+               "<sprite=5> Anna, hum a song and let the group guess it. <sprite=7> <sprite=9>",
+               Anchor::Bottom, {0, 100}, {860, 800}, ink);
+}
+
 // Letters big enough that a few fill the glyph atlas, which then starts over.
 void AtlasFillerScene(Node& root) {
   ui::TextLook huge = ui::TitleText();
@@ -259,6 +278,18 @@ TEST_F(RenderTest, EmojiInNamesDrawInColour) {
   EmojiNamesScene(Root());
   RunFrames(2);
   ExpectMatchesReference("emoji_in_names");
+}
+
+TEST_F(RenderTest, EveryCardPictureDrawsItsEmoji) {
+  ui::fonts::Register();
+  const engine::FontFace& emoji =
+      engine::FontLibrary::Current().Face(engine::FontLibrary::kEmojiFamily, false);
+  for (const ui::CardPicture& picture : ui::kCardPictures)
+    EXPECT_NE(emoji.GlyphIndex(picture.emoji), 0u)
+        << "<sprite=" << picture.sprite << "> (" << picture.what << ") is not in cmake/emoji.txt";
+  CardPicturesScene(Root());
+  RunFrames(2);
+  ExpectMatchesReference("card_pictures");
 }
 
 TEST_F(RenderTest, LitMeshWithEmission) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "ui/card_pictures.h"
+
 namespace quillora::contenttools {
 namespace {
 
@@ -93,13 +95,13 @@ void CheckMarkup(const std::string& text, std::vector<std::string>& problems) {
     const size_t close = text.find('>', i);
     const std::string tag =
         text.substr(i, close == std::string::npos ? std::string::npos : close - i + 1);
-    bool ok = close != std::string::npos && tag.rfind("<sprite=", 0) == 0;
-    if (ok) {
-      const std::string number = tag.substr(8, tag.size() - 9);
-      ok = !number.empty() && number.size() <= 2 &&
-           number.find_first_not_of("0123456789") == std::string::npos && std::stoi(number) <= 59;
-    }
-    if (!ok) problems.push_back("unsupported markup " + tag);
+    const std::string number =
+        tag.size() > 9 && tag.rfind("<sprite=", 0) == 0 ? tag.substr(8, tag.size() - 9) : "";
+    if (close == std::string::npos || number.empty() || number.size() > 2 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      problems.push_back("unsupported markup " + tag);
+    else if (ui::CardPictureEmoji(std::stoi(number)) == 0)
+      problems.push_back("no picture for " + tag + " (ui/card_pictures.h lists them)");
     if (close == std::string::npos) break;
     i = close;
   }
