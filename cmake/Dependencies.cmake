@@ -11,6 +11,12 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+# The tests talk HTTP to the reference server with cpp-httplib; only the tests need it.
+if(QUILLORA_BUILD_TESTS AND NOT HTTPLIB_FOUND)
+  message(FATAL_ERROR "cpp-httplib is needed to build the tests and was not found by pkg-config: "
+    "run scripts/setup (it installs libcpp-httplib-dev), or configure with "
+    "-DQUILLORA_BUILD_TESTS=OFF to build without the tests")
+endif()
 pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
 pkg_check_modules(GLESV2 IMPORTED_TARGET glesv2)
 
