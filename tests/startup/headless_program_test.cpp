@@ -38,10 +38,33 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Runs the program with `args`, its output into files of `scratch`; with `asNobody` (when this
+// The program and its assets copied below `folder` as an installed app lays them out
+// (bin/quillora and its assets folder beside it): a user who cannot enter the checkout, such
+// as a clone in a private temporary folder, can still run the copy. Returns the program.
+std::string InstalledCopy(const std::string& folder) {
+  const fs::path bin = fs::path(folder) / "bin", program = bin / "quillora";
+  fs::create_directories(bin);
+  std::error_code linked;
+  fs::create_hard_link(QUILLORA_APP_BINARY, program, linked);
+  if (linked) fs::copy_file(QUILLORA_APP_BINARY, program);
+  // The build's assets folder links to the sources and the assembled tree: copied, the links
+  // are followed.
+  const fs::path assets = (bin / QUILLORA_ASSETS_FROM_BIN).lexically_normal();
+  fs::create_directories(assets.parent_path());
+  fs::copy(QUILLORA_ASSETS_DIR, assets, fs::copy_options::recursive);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    fs::permissions(entry.path(),
+                    fs::perms::group_read | fs::perms::others_read |
+                        (entry.is_directory() ? fs::perms::group_exec | fs::perms::others_exec
+                                              : fs::perms::none),
+                    fs::perm_options::add);
+  return program.string();
+}
+
+// Runs `program` with `args`, its output into files of `scratch`; with `asNobody` (when this
 // process is root, which no file permission stops) as the unprivileged user.
 Outcome RunProgram(const std::vector<std::string>& args, const std::string& scratch,
-                   bool asNobody = false) {
+                   bool asNobody = false, const std::string& program = QUILLORA_APP_BINARY) {
   const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
   const pid_t child = fork();
   if (child == 0) {
@@ -59,10 +82,10 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& scra
       } else {
         ++env;
       }
-    std::vector<char*> argv{const_cast<char*>(QUILLORA_APP_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(QUILLORA_APP_BINARY, argv.data());
+    ::execv(program.c_str(), argv.data());
     _exit(126);
   }
   Outcome run;
@@ -272,9 +295,12 @@ TEST_P(HeadlessProgram, ExitCodesAndTheCauseOfEveryProblemOnStderr) {
   }
   std::vector<std::string> args;
   for (const auto& a : c.args) args.push_back(Filled(a, values));
-  const Outcome run = RunProgram(args, scratch, asNobody);
+  // The unprivileged user runs a copy in the scratch folder: the checkout may live where that
+  // user cannot go.
+  const std::string program = asNobody ? InstalledCopy(scratch + "/install") : QUILLORA_APP_BINARY;
+  const Outcome run = RunProgram(args, scratch, asNobody, program);
   if (asNobody && run.exitCode == 126) {
-    ADD_FAILURE() << "the unprivileged user cannot run " << QUILLORA_APP_BINARY;
+    ADD_FAILURE() << "the unprivileged user cannot run " << program;
   } else {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     const std::vector<std::string> lines = Lines(run.err);
