@@ -9,6 +9,7 @@
 #include "app/screen_state.h"
 #include "app/tour.h"
 #include "engine/screens/screen_manager.h"
+#include "platform/app_settings.h"
 #include "platform/context.h"
 #include "startup/app_start.h"
 
@@ -33,7 +34,7 @@ int RunWindowed(Context& context, const AppOptions& options) {
       if (!in) {
         std::fprintf(stderr, "quillora: cannot read the tour script %s\n",
                      options.tourScript.c_str());
-        return 1;
+        return kExitUsage;
       }
       std::stringstream text;
       text << in.rdbuf();
@@ -43,7 +44,7 @@ int RunWindowed(Context& context, const AppOptions& options) {
     steps = ParseTour(script, &error);
     if (!error.empty()) {
       std::fprintf(stderr, "quillora: tour script %s\n", error.c_str());
-      return 1;
+      return kExitUsage;
     }
   }
 

@@ -1,10 +1,13 @@
 #include "platform/app_settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -155,6 +158,83 @@ Setting Rate(std::string_view flag, std::string_view fileKey, double Settings::*
           }};
 }
 
+// An address the app fetches from: empty (the default) or a URL with one of `schemes`, so a
+// mistyped one stops the start at once instead of failing every request later.
+Setting Url(std::string_view flag, std::string_view fileKey, std::string Settings::*field,
+            std::vector<std::string> schemes, std::string_view help, std::string_view defaultText) {
+  return {flag,
+          fileKey,
+          "URL",
+          help,
+          defaultText,
+          FileKind::String,
+          false,
+          [field, schemes](Settings& s, std::string_view v) -> std::optional<std::string> {
+            for (const auto& scheme : schemes) {
+              const std::string prefix = scheme + "://";
+              if (v.empty() || (v.size() > prefix.size() &&
+                                text::EqualsIgnoringCase(v.substr(0, prefix.size()), prefix)))
+                return s.*field = std::string(v), std::nullopt;
+            }
+            std::string list;
+            for (size_t i = 0; i < schemes.size(); ++i)
+              list += (i == 0 ? "" : i + 1 == schemes.size() ? " or " : ", ") + schemes[i] + "://";
+            return "a URL starting with " + list;
+          },
+          [field](const Settings& s) { return s.*field; }};
+}
+
+// A file the program reads: empty (none) or one it can open now.
+Setting ReadableFile(std::string_view flag, std::string Settings::*field, std::string_view help,
+                     std::string_view defaultText) {
+  return {flag,
+          {},
+          "FILE",
+          help,
+          defaultText,
+          FileKind::String,
+          false,
+          [field](Settings& s, std::string_view v) -> std::optional<std::string> {
+            const std::string path(v);
+            std::error_code ec;
+            if (!v.empty() && std::filesystem::is_directory(path, ec))
+              return "a file that can be read (it is a folder)";
+            if (!v.empty()) {
+              std::FILE* file = std::fopen(path.c_str(), "rb");
+              if (!file)
+                return "a file that can be read (" + std::string(std::strerror(errno)) + ")";
+              std::fclose(file);
+            }
+            s.*field = path;
+            return std::nullopt;
+          },
+          [field](const Settings& s) { return s.*field; }};
+}
+
+// Pack numbers separated by commas ("50,61"); empty: none given.
+Setting PackList(std::string_view flag, std::string Settings::*field, std::string_view help,
+                 std::string_view defaultText) {
+  return {flag,
+          {},
+          "LIST",
+          help,
+          defaultText,
+          FileKind::String,
+          false,
+          [field](Settings& s, std::string_view v) -> std::optional<std::string> {
+            for (size_t start = 0; start <= v.size() && !v.empty();) {
+              const size_t comma = std::min(v.find(',', start), v.size());
+              int number = 0;
+              if (!ParseNumber(v.substr(start, comma - start), number) || number <= 0)
+                return "a list of pack numbers separated by commas, such as 50,61";
+              start = comma + 1;
+            }
+            s.*field = std::string(v);
+            return std::nullopt;
+          },
+          [field](const Settings& s) { return s.*field; }};
+}
+
 // The language names of the localisation table in the content folder, in table order; empty
 // when the table cannot be read (the start then reports the missing table itself).
 // The localisation table read only as far as its "languages" list: every start checks the
@@ -247,12 +327,13 @@ const std::vector<Setting>& SettingsTable() {
       Text("data-dir", "dataDir", "DIR", &Settings::dataDir,
            "folder for the app's own data (preferences, cached catalogue, analytics queue)",
            "$XDG_DATA_HOME/quillora or ~/.local/share/quillora"),
-      Text("content-root", "contentRoot", "URL", &Settings::contentRoot,
-           "content server root (http://, https:// or file://)", "file://<assets>/content-root"),
-      Text("icon-root", "iconRoot", "URL", &Settings::iconRoot, "pack icon host root",
-           "the content root"),
-      Text("analytics-collector", "analyticsCollector", "URL", &Settings::analyticsCollector,
-           "where analytics batches are posted", "none, kept in a local file"),
+      Url("content-root", "contentRoot", &Settings::contentRoot, {"http", "https", "file"},
+          "content server root (http://, https:// or file://)", "file://<assets>/content-root"),
+      Url("icon-root", "iconRoot", &Settings::iconRoot, {"http", "https", "file"},
+          "pack icon host root (http://, https:// or file://)", "the content root"),
+      Url("analytics-collector", "analyticsCollector", &Settings::analyticsCollector,
+          {"http", "https"}, "where analytics batches are posted (http:// or https://)",
+          "none, kept in a local file"),
       Choice("environment", "environment", "NAME", &Settings::environment,
              {"production", "staging"}, "remote configuration to use"),
       Language("language", "language", &Settings::language,
@@ -328,8 +409,8 @@ const std::vector<Setting>& SettingsTable() {
              "play sound effects (--no-sound: no audio device)"),
       Text("tour", "", "DIR", &Settings::tourDir, "run the scripted tour, its pictures into DIR",
            "no tour"),
-      Text("tour-script", "", "FILE", &Settings::tourScript, "the tour's steps from FILE",
-           "the built-in steps"),
+      ReadableFile("tour-script", &Settings::tourScript, "the tour's steps from FILE",
+                   "the built-in steps"),
       Switch("frame-report", "", &Settings::frameReport,
              "measure the busy scene's frame times, draw calls, first frame and memory"),
       Count("report-frames", "", "N", &Settings::reportFrames, 1,
@@ -353,8 +434,9 @@ const std::vector<Setting>& SettingsTable() {
          return "a whole number from 2 to 10";
        },
        [](const Settings& s) { return std::to_string(s.simulatePlayers); }},
-      Text("packs", "", "LIST", &Settings::simulatePacks,
-           "simulation: pack numbers to play, comma separated", "every free pack"),
+      PackList("packs", &Settings::simulatePacks,
+               "simulation: pack numbers of the catalogue to play, comma separated",
+               "every free pack"),
       Rate("skip-rate", "", &Settings::simulateSkipRate, "simulation: share of turns skipped"),
       Rate("like-rate", "", &Settings::simulateLikeRate, "simulation: share of cards liked"),
       Rate("dislike-rate", "", &Settings::simulateDislikeRate,
@@ -398,6 +480,17 @@ std::string Quoted(std::string_view text) {
       out += ch;
   }
   return out + "'";
+}
+
+// A value from a file as a message shows it: on one line, and cut short when it is long.
+std::string Shown(std::string_view text) {
+  size_t cut = std::min<size_t>(text.size(), 60);
+  // Cut between characters, never inside one.
+  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;
+  std::string quoted = Quoted(text.substr(0, cut));
+  quoted = quoted.substr(1, quoted.size() - 2);
+  return cut < text.size() ? quoted + "..." : quoted;
 }
 
 // Applies the environment variable of `row`, when set; the error names the variable.
@@ -552,8 +645,8 @@ std::string Wrapped(std::string_view text, size_t indent, size_t width) {
 }
 }  // namespace
 
-std::string AppSettings::ApplyJson(const std::string& json) {
-  if (!JsonNestingWithin(json)) return JsonTooDeepMessage();
+AppSettings::SettingsFileProblems AppSettings::ApplyJson(const std::string& json) {
+  if (!JsonNestingWithin(json)) return {JsonTooDeepMessage(), {}};
   Json doc;
   try {
     doc = Json::parse(json, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
@@ -569,31 +662,56 @@ std::string AppSettings::ApplyJson(const std::string& json) {
     const size_t line =
         1 + static_cast<size_t>(
                 std::count(json.begin(), json.begin() + static_cast<std::ptrdiff_t>(last), '\n'));
-    return "not valid JSON: line " + std::to_string(line) + ", column " +
-           std::to_string(last - lineStart + 1) + ": " + what;
+    return {"not valid JSON: line " + std::to_string(line) + ", column " +
+                std::to_string(last - lineStart + 1) + ": " + what,
+            {}};
   } catch (const Json::exception& e) {
-    return std::string("not valid JSON: ") + e.what();
+    return {std::string("not valid JSON: ") + e.what(), {}};
   }
-  if (!doc.is_object()) return "not a JSON object";
-  // All or nothing: a file with one mistyped value changes no setting.
-  Settings s = *this;
+  if (!doc.is_object()) return {"not a JSON object", {}};
+  // Key by key: a value of the wrong kind, or one its setting refuses, leaves that setting as it
+  // was; the file's other settings still apply.
+  SettingsFileProblems problems;
   for (const auto& row : SettingsTable()) {
     if (row.fileKey.empty()) continue;
     auto it = doc.find(std::string(row.fileKey));
     if (it == doc.end()) continue;
     if (row.fileKind == FileKind::UnsignedOrNull && it->is_null()) {
-      s.seed.reset();
+      seed.reset();
       continue;
     }
+    const std::string key = "\"" + std::string(row.fileKey) + "\"";
     auto text = FileValueText(*it, row.fileKind);
-    if (!text)
-      return "\"" + std::string(row.fileKey) + "\" must be " +
-             std::string(FileKindName(row.fileKind)) + ", not " + it->dump();
-    if (auto accepted = row.read(s, *text))
-      return "\"" + std::string(row.fileKey) + "\": " + *text + " is not " + *accepted;
+    if (!text) {
+      problems.keys.push_back(key + " must be " + std::string(FileKindName(row.fileKind)) +
+                              ", not " + Shown(it->dump()) + "; that key is left out");
+      continue;
+    }
+    Settings tried = *this;
+    if (auto accepted = row.read(tried, *text)) {
+      problems.keys.push_back(key + ": " + Shown(*text) + " is not " + *accepted +
+                              "; that key is left out");
+      continue;
+    }
+    *this = std::move(tried);
   }
-  *this = std::move(s);
-  return {};
+  std::vector<std::string> unknown;
+  for (const auto& [key, value] : doc.items()) {
+    const auto& table = SettingsTable();
+    if (std::none_of(table.begin(), table.end(), [&](const Setting& row) {
+          return !row.fileKey.empty() && row.fileKey == key;
+        }))
+      unknown.push_back("\"" + Shown(key) + "\"");
+  }
+  if (!unknown.empty()) {
+    std::string names, known;
+    for (const auto& name : unknown) names += (names.empty() ? "" : ", ") + name;
+    for (const auto& row : SettingsTable())
+      if (!row.fileKey.empty()) known += (known.empty() ? "" : ", ") + std::string(row.fileKey);
+    problems.keys.push_back(std::string(unknown.size() == 1 ? "unknown key " : "unknown keys ") +
+                            names + " left out (the keys it may hold: " + known + ")");
+  }
+  return problems;
 }
 
 AppSettings::CommandLine AppSettings::Parse(int argc, const char* const* argv) {
@@ -619,9 +737,12 @@ AppSettings::CommandLine AppSettings::Parse(int argc, const char* const* argv) {
 
   const std::string file = s.contentDir + "/settings.json";
   if (auto text = ReadFile(file)) {
-    if (auto error = s.ApplyJson(*text); !error.empty())
-      line.warnings.push_back("settings file " + file + " not used: " + error +
+    const SettingsFileProblems problems = s.ApplyJson(*text);
+    if (!problems.unusable.empty())
+      line.warnings.push_back("settings file " + file + " not used: " + problems.unusable +
                               "; using the built-in settings");
+    for (const auto& problem : problems.keys)
+      line.warnings.push_back("settings file " + file + ": " + problem);
   }
 
   const Setting* language = Find("language");
@@ -711,11 +832,15 @@ std::string AppSettings::HelpText() {
   text +=
       "\n"
       "Exit status:\n"
-      "  0  the start loaded a catalogue (live or from the cache), or --help/--version\n"
-      "  1  no catalogue could be had from the content server or the cache, or no assets\n"
-      "  2  a bad command line or environment variable\n"
+      "  0  the start loaded a catalogue (live or from the cache), the window was closed, the\n"
+      "     tour or the simulation ran to its end, or --help/--version\n"
+      "  1  no catalogue could be had from the content server or the cache, no assets were\n"
+      "     found, no window could be opened, or the tour wrote no picture\n"
+      "  2  a bad command line, environment variable or tour script, or a --packs number the\n"
+      "     catalogue does not have\n"
       "  3  --frames ran out before the start finished\n"
-      "  4  the content server requires a newer version of the app\n";
+      "  4  the content server requires a newer version of the app\n"
+      "  5  a simulated game did not reach its end\n";
   return text;
 }
 

@@ -100,10 +100,19 @@ struct AppSettings {
   static std::vector<std::string> WithLanguage(const std::vector<std::string>& args,
                                                std::string_view language);
 
-  // Applies a settings file's JSON object over these values; all or nothing. Returns an
-  // empty string on success, else the reason (the key and what it must be, or where the
-  // JSON is broken).
-  std::string ApplyJson(const std::string& json);
+  // What kept a settings file from applying whole.
+  struct SettingsFileProblems {
+    // Why nothing of the file applies (where the JSON is broken, not an object); empty: it
+    // applied key by key.
+    std::string unusable;
+    // One line per key left out (its value of the wrong kind or refused by its setting), and
+    // one naming the keys that are no setting.
+    std::vector<std::string> keys;
+    bool None() const { return unusable.empty() && keys.empty(); }
+  };
+  // Applies a settings file's JSON object over these values, key by key: a key whose value is
+  // of the wrong kind or refused is left out and the others apply.
+  SettingsFileProblems ApplyJson(const std::string& json);
 };
 
 struct AppSettings::CommandLine {
@@ -116,11 +125,15 @@ struct AppSettings::CommandLine {
   std::vector<std::string> warnings;
 };
 
-// Exit codes of the program (also in the README).
+// Exit codes of the program (also in --help and the README).
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitStartFailed = 1;   // no catalogue from the server or the cache
-inline constexpr int kExitUsage = 2;         // a bad command line or environment variable
+// No catalogue from the server or the cache, no assets, no window, a tour without pictures.
+inline constexpr int kExitStartFailed = 1;
+// A bad command line, environment variable or tour script, or a --packs number the catalogue
+// does not have.
+inline constexpr int kExitUsage = 2;
 inline constexpr int kExitOutOfFrames = 3;   // --frames ran out before the start finished
 inline constexpr int kExitForcedUpdate = 4;  // the content server requires a newer version
+inline constexpr int kExitGameStuck = 5;     // a simulated game did not reach its end
 
 }  // namespace quillora

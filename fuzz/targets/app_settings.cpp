@@ -40,10 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AppSettings settings;
   const std::string before = Describe(settings);
-  if (settings.ApplyJson(std::string(pieces[0])).empty())
+  const AppSettings::SettingsFileProblems problems = settings.ApplyJson(std::string(pieces[0]));
+  if (problems.unusable.empty())
     CheckUsable(settings);
   else
     FUZZ_CHECK(Describe(settings) == before, Describe(settings));
+  for (const auto& problem : problems.keys)
+    FUZZ_CHECK(problem.find('\n') == std::string::npos, problem);
 
   std::vector<std::string> args{"quillora"};
   for (size_t i = 1; i < pieces.size() && !pieces[i].empty(); ++i) args.emplace_back(pieces[i]);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -66,7 +67,9 @@ bool RunUntil(engine::Engine& engine, const std::function<bool()>& done, int lim
   return done();
 }
 
-bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::FILE* out) {
+// Loads the catalogue and the chosen packs; the exit code when that fails.
+std::optional<int> LoadContent(engine::Engine& engine, const SimulationOptions& options,
+                               std::FILE* out) {
   engine::StepOwner owner;
   bool finished = false;
   std::optional<Models::ServerResponse> catalogue;
@@ -79,7 +82,7 @@ bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::
       !catalogue) {
     std::fputs("quillora: No catalogue could be had from the content server or the cache.\n",
                stderr);
-    return false;
+    return kSimulationNoContent;
   }
   GameData::Levels() = std::move(catalogue->categories);
   GameData::BackupChallenges() = std::move(catalogue->top_challenges);
@@ -87,6 +90,22 @@ bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::
   if (numbers.empty())
     for (const auto& pack : GameData::Levels())
       if (pack.free) numbers.push_back(pack.main_category);
+  // A number asked for that the catalogue lacks is a mistake in the command: said and refused
+  // before any game, not played around.
+  std::string known;
+  for (const auto& pack : GameData::Levels())
+    known += (known.empty() ? "" : ", ") + std::to_string(pack.main_category);
+  for (int number : numbers) {
+    const auto& levels = GameData::Levels();
+    if (std::none_of(levels.begin(), levels.end(),
+                     [number](const auto& pack) { return pack.main_category == number; })) {
+      std::fprintf(stderr,
+                   "quillora: option '--packs': pack %d is not in the catalogue, whose packs "
+                   "are %s\n",
+                   number, known.c_str());
+      return kSimulationUnknownPack;
+    }
+  }
   std::vector<Models::Category> chosen;
   for (int number : numbers) {
     auto locate = [number]() -> Models::Category* {
@@ -94,10 +113,6 @@ bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::
         if (pack.main_category == number) return &pack;
       return nullptr;
     };
-    if (!locate()) {
-      std::fprintf(stderr, "quillora: Pack %d is not in the catalogue.\n", number);
-      continue;
-    }
     bool loaded = false;
     owner.Start([&, number, locate]() -> engine::Task {
       co_await LoadLevelData::LoadChallenges(number, locate);
@@ -109,10 +124,10 @@ bool LoadContent(engine::Engine& engine, const SimulationOptions& options, std::
   }
   if (chosen.empty()) {
     std::fputs("No pack to play.\n", out);
-    return false;
+    return kSimulationNoContent;
   }
   GameData::SelectedCategories() = std::move(chosen);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -143,7 +158,7 @@ int RunGameSimulation(Context& context, const SimulationOptions& options, std::F
   RemoteServicesManager::LoadRemoteConfigJsonInProject();
   WheelColorData::Init();
   Special::SetupAutoNameList();
-  if (!LoadContent(engine, options, out)) return kSimulationNoContent;
+  if (auto failed = LoadContent(engine, options, out)) return *failed;
 
   const int players = std::clamp(options.players, 2, 10);
   GameData::Players().clear();

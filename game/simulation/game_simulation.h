@@ -23,10 +23,11 @@ struct SimulationOptions {
   AutoplayOptions autoplay;
 };
 
-// Exit codes.
+// Exit codes, as the program's (platform/app_settings.h).
 inline constexpr int kSimulationDone = 0;
 inline constexpr int kSimulationNoContent = 1;
-inline constexpr int kSimulationStuck = 2;
+inline constexpr int kSimulationUnknownPack = 2;  // a pack number the catalogue does not have
+inline constexpr int kSimulationStuck = 5;
 
 // Runs the simulation on `context` (its engine and data folder) and prints to `out`.
 int RunGameSimulation(Context& context, const SimulationOptions& options, std::FILE* out);

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "tests/content_server/server_fixture.h"
@@ -67,6 +69,12 @@ TEST(ContentServerProgram, HelpPrintsUsageAndExitsZero) {
                            "--method-override-header", "--max-body", "--fault", "--quiet"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
+  // The README gives the exit status as the help does.
+  const size_t exits = usage.find("exit status:\n");
+  ASSERT_NE(exits, std::string::npos) << usage;
+  std::ifstream readme(std::string(QUILLORA_SOURCE_DIR) + "/README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  EXPECT_NE(text.find(usage.substr(exits)), std::string::npos) << usage.substr(exits);
 }
 
 TEST(ContentServerProgram, BadArgumentsExitTwoWithTheReason) {

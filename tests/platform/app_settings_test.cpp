@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/assets.h"
 #include "tests/support/test_context.h"
@@ -210,6 +211,46 @@ TEST(AppSettings, CommandLineTable) {
        "table: English, French, "},  // and the rest of the table's languages
       {{"--language", "french"}, -1, ""},
       {{"--language=FRENCH"}, -1, ""},
+      // Addresses: the schemes the app can fetch from, in any case; empty is the default.
+      {{"--content-root", "ftp://cdn.example/tree"},
+       2,
+       "quillora: option '--content-root': 'ftp://cdn.example/tree' is not a URL starting with "
+       "http://, https:// or file://\n"},
+      {{"--content-root", "127.0.0.1:8470"},
+       2,
+       "quillora: option '--content-root': '127.0.0.1:8470' is not a URL starting with "
+       "http://, https:// or file://\n"},
+      {{"--content-root", "http://"},
+       2,
+       "quillora: option '--content-root': 'http://' is not a URL starting with http://, "
+       "https:// or file://\n"},
+      {{"--content-root", "HTTPS://cdn.example"}, -1, ""},
+      {{"--content-root="}, -1, ""},
+      {{"--icon-root", "gopher://icons"},
+       2,
+       "quillora: option '--icon-root': 'gopher://icons' is not a URL starting with http://, "
+       "https:// or file://\n"},
+      {{"--analytics-collector", "file:///tmp/batches"},
+       2,
+       "quillora: option '--analytics-collector': 'file:///tmp/batches' is not a URL starting "
+       "with http:// or https://\n"},
+      // A tour script that cannot be read, and pack lists that are not lists of numbers.
+      {{"--tour-script", "/nonexistent/steps.txt"},
+       2,
+       "quillora: option '--tour-script': '/nonexistent/steps.txt' is not a file that can be "
+       "read (No such file or directory)\n"},
+      {{"--tour-script", "/"},
+       2,
+       "quillora: option '--tour-script': '/' is not a file that can be read (it is a folder)\n"},
+      {{"--packs", "50,61"}, -1, ""},
+      {{"--packs", "50,classic"},
+       2,
+       "quillora: option '--packs': '50,classic' is not a list of pack numbers separated by "
+       "commas, such as 50,61\n"},
+      {{"--packs=50,"},
+       2,
+       "quillora: option '--packs': '50,' is not a list of pack numbers separated by commas, "
+       "such as 50,61\n"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -298,6 +339,12 @@ TEST(AppSettings, BadEnvironmentVariablesStopTheStartNamingTheVariable) {
   EXPECT_EQ(a.err,
             "quillora: environment variable QUILLORA_FRAMES: 'lots' is not a whole number from 0 "
             "to 2147483647\n");
+  {
+    ScopedEnv root{{"QUILLORA_FRAMES", "5"}, {"QUILLORA_CONTENT_ROOT", "smb://share/tree"}};
+    EXPECT_EQ(Answer({}).err,
+              "quillora: environment variable QUILLORA_CONTENT_ROOT: 'smb://share/tree' is not a "
+              "URL starting with http://, https:// or file://\n");
+  }
   EXPECT_EQ(Answer({"--help"}).exitCode, 0);
 }
 
@@ -315,6 +362,14 @@ TEST(AppSettings, HelpListsEveryFlagWithItsVariableAndDefault) {
     end = help.find('\n', start);
     EXPECT_LE(end - start, 100u) << help.substr(start, end - start);
   }
+  // Every exit status the program uses is in the help, and the README holds the help as it is.
+  for (int code :
+       {kExitOk, kExitStartFailed, kExitUsage, kExitOutOfFrames, kExitForcedUpdate, kExitGameStuck})
+    EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
+  std::ifstream readme(std::string(QUILLORA_SOURCE_DIR) + "/README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  EXPECT_NE(text.find("```\n" + help + "```\n"), std::string::npos)
+      << "the README's copy of --help differs from it";
 }
 
 TEST(AppSettings, ABrokenSettingsFileIsAWarningThatNamesTheFileAndTheFault) {
@@ -330,33 +385,86 @@ TEST(AppSettings, ABrokenSettingsFileIsAWarningThatNamesTheFileAndTheFault) {
   EXPECT_FALSE(ParseArgs({}).settings.seed.has_value());
 }
 
-TEST(AppSettings, ASettingsObjectWithOneBadValueChangesNothing) {
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A settings file applies key by key: a key of the wrong kind or with a refused value is left
+// out, with one line naming it, and the file's other keys still apply; keys that are no setting
+// are named together in one line. Only a file that is no JSON object applies nothing.
+TEST(AppSettings, ASettingsFileLeavesOutOnlyItsBadKeys) {
   AppSettings s;
-  ASSERT_EQ(s.ApplyJson(R"({"language": "French", "seed": 5, "buildNumber": 7})"), "");
+  ASSERT_TRUE(s.ApplyJson(R"({"language": "French", "seed": 5, "buildNumber": 7})").None());
   EXPECT_EQ(s.language, "French");
   EXPECT_EQ(s.seed, 5u);
   EXPECT_EQ(s.buildNumber, 7);
+  const std::string kept = "; that key is left out";
   const struct {
     const char* json;
-    const char* reason;
+    std::string problem;  // the one line about the file
   } bad[] = {
-      {"[1]", "not a JSON object"},
-      {R"({"language": 3, "storePage": "x"})", "\"language\" must be a string, not 3"},
+      {R"({"language": 3, "storePage": "x"})", "\"language\" must be a string, not 3" + kept},
       {R"({"storePage": "x", "seed": "5"})",
-       "\"seed\" must be a whole number of 0 or more, or null, not \"5\""},
+       "\"seed\" must be a whole number of 0 or more, or null, not \"5\"" + kept},
       {R"({"storePage": "x", "environment": "test"})",
-       "\"environment\": test is not one of: production, staging"},
+       "\"environment\": test is not one of: production, staging" + kept},
       {R"({"storePage": "x", "buildNumber": 4294967396})",
-       "\"buildNumber\": 4294967396 is not a whole number from 0 to 2147483647"},
+       "\"buildNumber\": 4294967396 is not a whole number from 0 to 2147483647" + kept},
       {R"({"storePage": "x", "headlessFrames": -4294967296})",
-       "\"headlessFrames\": -4294967296 is not a whole number from 0 to 2147483647"},
+       "\"headlessFrames\": -4294967296 is not a whole number from 0 to 2147483647" + kept},
+      {R"({"storePage": "x", "contentRoot": "ftp://cdn/tree"})",
+       "\"contentRoot\": ftp://cdn/tree is not a URL starting with http://, https:// or file://" +
+           kept},
+      // A long value is cut in the message, between characters: "x" and 29 of the 50 "é".
+      {R"({"storePage": "x", "environment": "xéééééééééééééééééééééééééééééééééééééééééééééééééé"})",
+       "\"environment\": x" + Repeated("é", 29) + "... is not one of: production, staging" + kept},
   };
-  for (const auto& c : bad) EXPECT_EQ(s.ApplyJson(c.json), c.reason) << c.json;
-  EXPECT_EQ(s.ApplyJson("{").rfind("not valid JSON: line 1, column 2", 0), 0u);
-  EXPECT_EQ(s.storePage, "");
-  EXPECT_EQ(s.language, "French");
-  ASSERT_EQ(s.ApplyJson(R"({"seed": null})"), "");
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.json);
+    AppSettings file;
+    const auto problems = file.ApplyJson(c.json);
+    EXPECT_EQ(problems.unusable, "");
+    ASSERT_EQ(problems.keys.size(), 1u);
+    EXPECT_EQ(problems.keys[0], c.problem);
+    EXPECT_EQ(file.storePage, "x") << "the file's good key applies";
+  }
+  // Keys that are no setting: one line names them all and the keys a file may hold.
+  AppSettings typo;
+  const auto unknown = typo.ApplyJson(R"({"storepage": "x", "colour": 1, "language": "Greek"})");
+  ASSERT_EQ(unknown.keys.size(), 1u);
+  EXPECT_EQ(unknown.keys[0].rfind("unknown keys \"colour\", \"storepage\" left out (the keys it "
+                                  "may hold: dataDir, contentRoot, ",
+                                  0),
+            0u)
+      << unknown.keys[0];
+  EXPECT_EQ(typo.language, "Greek");
+  // What is not a JSON object applies nothing.
+  AppSettings whole;
+  EXPECT_EQ(whole.ApplyJson("[1]").unusable, "not a JSON object");
+  EXPECT_EQ(whole.ApplyJson("{").unusable.rfind("not valid JSON: line 1, column 2", 0), 0u);
+  ASSERT_TRUE(s.ApplyJson(R"({"seed": null})").None());
   EXPECT_FALSE(s.seed.has_value());
+}
+
+// Through the start: each problem is a warning naming the file, and the start goes on.
+TEST(AppSettings, ASettingsFileWithABadKeyWarnsOnceAndTheRestApplies) {
+  TempFolder content;
+  std::ofstream(content.Path() + "/settings.json")
+      << R"({"seed": "four", "storePage": "https://s.example/", "sed": 1})";
+  ScopedEnv env{{"QUILLORA_CONTENT_DIR", content.Path().c_str()}};
+  const auto line = ParseArgs({});
+  EXPECT_EQ(line.action, AppSettings::CommandLine::Action::Run);
+  EXPECT_EQ(line.settings.storePage, "https://s.example/");
+  ASSERT_EQ(line.warnings.size(), 2u);
+  const std::string file = "settings file " + content.Path() + "/settings.json: ";
+  EXPECT_EQ(line.warnings[0],
+            file +
+                "\"seed\" must be a whole number of 0 or more, or null, not \"four\"; that key "
+                "is left out");
+  EXPECT_EQ(line.warnings[1].rfind(file + "unknown key \"sed\" left out (", 0), 0u)
+      << line.warnings[1];
 }
 
 TEST(AppSettings, TheShippedSettingsFileReads) {
@@ -366,7 +474,7 @@ TEST(AppSettings, TheShippedSettingsFileReads) {
   ASSERT_TRUE(in) << "data/settings.json is missing";
   std::string text(std::istreambuf_iterator<char>(in), {});
   AppSettings defaults;
-  ASSERT_EQ(defaults.ApplyJson(text), "");
+  ASSERT_TRUE(defaults.ApplyJson(text).None());
   EXPECT_EQ(defaults.storePage.rfind("https://", 0), 0u);
   EXPECT_EQ(defaults.supportPage.rfind("https://", 0), 0u);
   EXPECT_EQ(defaults.environment, "production");

@@ -210,6 +210,13 @@ const ProgramCase kCases[] = {
      {"quillora: This version is too old: the update is required (version 0.5, the content "
       "server asks for 1.0 or newer)."},
      ""},
+    {"UnknownPack",
+     "a pack number the catalogue does not have stops the simulation as a bad argument",
+     Before::Nothing,
+     {"--simulate", "1", "--packs", "50,999", "--data-dir", "{data}"},
+     2,
+     {"quillora: option '--packs': pack 999 is not in the catalogue, whose packs are 50, "},
+     ""},
     {"EchoLog",
      "the debug log only with --echo-log",
      Before::Nothing,

@@ -67,6 +67,12 @@ fault RULE: PATTERN=ACTION[,ACTION...]
   drop          close the connection without a reply
   count:N       only the next N matching requests
   example: --fault 'v2/categories/*=status:503' --fault 'config/*=delay:3000,count:1'
+
+exit status:
+  0  stopped by SIGINT or SIGTERM, or --help/--version
+  1  the server could not start: no content folder at the root, a database that cannot be
+     opened, or an address that is taken
+  2  a bad command line
 )";
 }
 
