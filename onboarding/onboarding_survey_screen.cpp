@@ -148,9 +148,11 @@ void OnboardingSurveyScreen::ApplySegment() {
 
 bool OnboardingSurveyScreen::IsGroupEnabled(const OnboardingSurveyGroup* group) const {
   if (!group) return false;
+  // Only the branches inside the page decide; whether the page itself is on show does not (it
+  // is still hidden while Show() readies it on the way back).
   for (const engine::Node* node = &group->GetNode(); node; node = node->Parent()) {
-    if (!node->ActiveSelf()) return false;
     if (node == &GetNode()) return true;
+    if (!node->ActiveSelf()) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "analytics/ua_manager.h"
 #include "engine/engine.h"
 #include "engine/scene/button.h"
+#include "engine/scene/opacity_group.h"
 #include "onboarding/onboarding_layout.h"
 #include "onboarding/onboarding_manager.h"
 #include "onboarding/onboarding_progress_bar.h"
@@ -102,9 +103,16 @@ TEST_F(OnboardingTest, FriendsWalkForwardAndBackWithTheirStepEventsAndAnswers) {
              "Onboarding/Open/Question", "OnboardingSurvey/2", "OnboardingSurvey/2", "OnlyBoys/Tap",
              "Onboarding/End/Question", "Onboarding/Open/Player", "Player/OpenOnboard"}));
 
-  // Back twice: the segment page comes in from the left and takes a new pick.
+  // Back twice: the segment page comes in from the left and takes a new pick. On the way the
+  // survey shows its answers, and Continue takes them as they are.
+  Run(1);  // the survey page has slid away and is hidden
   manager.Back();
   Run(0.6);
+  EXPECT_TRUE(survey->IsComplete());
+  engine::Node* next = holder->Find("Continue");
+  EXPECT_TRUE(next->GetComponent<engine::Button>()->IsPressable())
+      << "the answers are there but Continue waits for a new tap";
+  EXPECT_FLOAT_EQ(next->GetComponent<engine::OpacityGroup>()->alpha, 1.0f) << "drawn greyed";
   manager.Back();
   Run(0.6);
   EXPECT_EQ(manager.CurrentIndex(), 0);
