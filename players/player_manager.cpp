@@ -51,17 +51,20 @@ void PlayerManager::ReleaseKeyboard() {
   _list->ReleaseKeyboard();
 }
 
-void PlayerManager::ClickPlay() {
+bool PlayerManager::MayLeaveFor(std::string_view next) {
+  if (next != "Level" || !_list) return true;
   GameData::Players() = _list->GetPlayerList();
-  if (GameData::Players().size() < static_cast<size_t>(PlayerUI::kMinPlayers)) {
-    _list->TryAddPlayer();
-    return;
-  }
+  if (GameData::Players().size() >= static_cast<size_t>(PlayerUI::kMinPlayers)) return true;
+  _list->TryAddPlayer();
+  return false;
+}
+
+void PlayerManager::ClickPlay() {
+  if (!engine::ScreenManager::Current().LoadScreen("Level")) return;
   UAManager::SendCustomEvent(
       "Player",
       {{"actionName", "Play"}, {"PlayerCount", static_cast<int32_t>(GameData::Players().size())}});
   UAManager::SendCustomEvent("Player", {{"actionName", "End"}});
-  engine::ScreenManager::Current().LoadScreen("Level");
 }
 
 void PlayerManager::ClickSettings() {

@@ -1,6 +1,7 @@
 #pragma once
-// PlayerManager: the "Player" screen. It hosts the player list (PlayerUI), opens "Level" once
-// two players or more are entered, and opens the settings panel.
+// PlayerManager: the "Player" screen. It hosts the player list (PlayerUI), lets the group on to
+// "Level" (by Play or by the settings panel) only once two players or more are entered, and
+// opens the settings panel.
 
 #include "engine/screens/screen.h"
 #include "models/enums.h"
@@ -13,6 +14,8 @@ class PlayerManager : public engine::Screen {
  public:
   PlayerManager();
   void Open() override;
+  // The packs need the minimum of players: with fewer, a new entry opens and the screen stays.
+  bool MayLeaveFor(std::string_view next) override;
 
   void ClickAdd();
   void ClickPlay();

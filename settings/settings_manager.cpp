@@ -211,7 +211,9 @@ void SettingsManager::PlayerList() {
 
 void SettingsManager::BackToLevel() {
   if (_sceneName == "Game") GameData::QuestionDone() = 0;
-  engine::ScreenManager::Current().LoadScreen("Level");
+  // The screen below may hold the group back (the players screen wants two players first);
+  // the panel then makes way for what it asks.
+  if (!engine::ScreenManager::Current().LoadScreen("Level")) Close();
 }
 
 void SettingsManager::Custom() {

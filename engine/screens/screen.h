@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/node.h"
@@ -29,6 +30,9 @@ class Screen : public StepOwner {
 
   // Runs once, right after the screen became the current one.
   virtual void Open() {}
+  // Asked before every way out of the screen to `next` (its own buttons, a panel's): false
+  // keeps the screen, which then shows the players what it still needs.
+  virtual bool MayLeaveFor(std::string_view /*next*/) { return true; }
 
   // Clones `templ` as a new top-most overlay and returns it.
   Node& AddOverlay(const Node& templ);

@@ -46,6 +46,11 @@ bool ScreenManager::LoadScreen(std::string_view name) {
     _context.Logger().Write("Screen not found: " + std::string(name));
     return false;
   }
+  if (_current && !_current->MayLeaveFor(name)) {
+    _context.Logger().Write("Screen " + _current->Name() + " is not ready for " +
+                            std::string(name));
+    return false;
+  }
   bool scheduled = !_pending.empty();
   _pending = std::string(name);
   if (!scheduled) _engine.AtEndOfFrame([this] { ApplyPendingLoad(); });

@@ -46,7 +46,8 @@ class ScreenManager {
 
   // Asks for `name` to replace the current screen at the end of this frame (the last request
   // of a frame wins). The old screen's steps, tweens and nodes go first, then the new screen
-  // is made and opened. An unknown name logs one line, changes nothing and returns false.
+  // is made and opened. An unknown name, or a current screen that is not ready to be left for
+  // it (Screen::MayLeaveFor), logs one line, changes nothing and returns false.
   bool LoadScreen(std::string_view name);
   // The requested screen, while the switch is pending.
   const std::string& PendingScreen() const { return _pending; }

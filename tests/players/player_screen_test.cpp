@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/scene/button.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/screens/screen_manager.h"
 #include "models/json_record.h"
@@ -19,6 +20,7 @@
 #include "players/player_item.h"
 #include "players/player_manager.h"
 #include "players/player_ui.h"
+#include "settings/settings_layout.h"
 #include "storage/game_data.h"
 #include "storage/player_service.h"
 #include "storage/roster_storage.h"
@@ -28,6 +30,7 @@
 namespace quillora::testing {
 namespace {
 
+using engine::Node;
 using Names = std::vector<std::string>;
 
 // The roster as the preference store holds it now.
@@ -176,6 +179,48 @@ TEST_F(PlayerScreenTest, RowsAreLaidOutNewestFirstAndPlayNeedsTwoPlayers) {
   engine::Current().RunFrames(1);
   EXPECT_EQ(engine::ScreenManager::Current().ActiveScreenName(), "Level");
 }
+
+// Both ways from the players to the packs hold one player back: Play, and "Packs" in the
+// settings panel opened over the screen.
+struct WayToThePacks {
+  const char* name;
+  void (*take)(PlayerManager&);
+};
+
+class PlayerScreenWayTest : public PlayerScreenTest,
+                            public ::testing::WithParamInterface<WayToThePacks> {};
+
+TEST_P(PlayerScreenWayTest, TheWayToThePacksNeedsTwoPlayers) {
+  auto& screens = engine::ScreenManager::Current();
+  screens.RegisterOverlay(kSettingsOverlayName, BuildSettingsPanel);
+  Enter("Anna");
+  GetParam().take(*screen());
+  engine::Current().RunFrames(2);
+  EXPECT_EQ(screens.ActiveScreenName(), "Player");
+  EXPECT_EQ(screens.FindOverlay(kSettingsOverlayName), nullptr)
+      << "the panel makes way for the new entry";
+  ASSERT_NE(list()->ActiveRow(), nullptr) << "one player: a new entry opens";
+  Enter("Bob");
+  GetParam().take(*screen());
+  engine::Current().RunFrames(2);
+  EXPECT_EQ(screens.ActiveScreenName(), "Level");
+  EXPECT_EQ(GameData::Players().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PlayerScreenWayTest,
+    ::testing::Values(WayToThePacks{"Play", [](PlayerManager& s) { s.ClickPlay(); }},
+                      WayToThePacks{"SettingsPacks",
+                                    [](PlayerManager& s) {
+                                      s.ClickSettings();
+                                      engine::Current().RunFrames(1);
+                                      Node* button = engine::ScreenManager::Current()
+                                                         .FindOverlay(kSettingsOverlayName)
+                                                         ->Find("LevelButton");
+                                      ASSERT_TRUE(button->ActiveInHierarchy());
+                                      button->GetComponent<engine::Button>()->Click();
+                                    }}),
+    [](const ::testing::TestParamInfo<WayToThePacks>& way) { return std::string(way.param.name); });
 
 TEST_F(PlayerScreenTest, TheStoredRosterIsShownAgainLastPlayerOnTop) {
   Enter("Anna");

@@ -18,6 +18,7 @@
 #include "startup/loading_manager.h"
 #include "startup/screen_registry.h"
 #include "storage/game_data.h"
+#include "storage/player_service.h"
 #include "tests/content/content_fixture.h"
 
 namespace quillora::testing {
@@ -156,6 +157,8 @@ TEST_F(LoaderTest, AnIconArrivingAfterThePackScreenCopiedThePacksReachesItsTile)
   // Icons come late: the server holds them back until the pack screen is built.
   ASSERT_TRUE(Server().AddFault("PartyGame/KavorloCircle/*=delay:600000"));
   ReturningGroup();
+  // Two players, so the players screen lets the group on to the packs.
+  PlayerService::SavePlayers({Models::Player("Anna"), Models::Player("Ben")});
   StartApp(ctx());
   ASSERT_TRUE(RunUntil([&] { return Active() == "Player"; }));
   screens().LoadScreen("Level");
