@@ -27,6 +27,16 @@ target_compile_definitions(quillora_build_paths INTERFACE
   QUILLORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   QUILLORA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/data")
 
+# What only the desktop has: the HTTP client's libcurl transfers (the web edition's fetch
+# transfers are in platform/web/), the SQLite stores and the local analytics file (the web
+# edition keeps preferences, queued analytics and files in the page's storage, platform/web/).
+set(QUILLORA_DESKTOP_ONLY_SOURCES
+  ${CMAKE_SOURCE_DIR}/platform/http/curl_library.cpp
+  ${CMAKE_SOURCE_DIR}/platform/http/curl_transfers.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sqlite_preference_store.cpp
+  ${CMAKE_SOURCE_DIR}/platform/sqlite_analytics_queue.cpp
+  ${CMAKE_SOURCE_DIR}/platform/local_analytics_transport.cpp)
+
 # quillora_library(<name> DIRS <folder>... LINKS <target>...)
 # Builds a static library from every .cpp below the given folders (new files are picked up on
 # the next build). A folder with no sources yet still yields a valid (empty) library.
@@ -37,6 +47,13 @@ function(quillora_library name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  # A folder named web/ holds code of the web edition only; the web edition leaves out what
+  # only the desktop has (QUILLORA_DESKTOP_ONLY_SOURCES).
+  if(EMSCRIPTEN)
+    list(REMOVE_ITEM sources ${QUILLORA_DESKTOP_ONLY_SOURCES})
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web/[^/]*$")
+  endif()
   if(NOT sources)
     set(stub ${CMAKE_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${stub} "// no sources yet\n")

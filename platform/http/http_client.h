@@ -1,6 +1,7 @@
 #pragma once
-// The app's HTTP client: libcurl's multi interface, driven by Poll() from the frame loop's input
-// phase, so no worker threads are involved and no frame waits for the network.
+// The app's HTTP client: libcurl's multi interface on the desktop, the browser's fetch in the
+// web edition, driven by Poll() from the frame loop's input phase, so no worker threads are
+// involved and no frame waits for the network. Both transports keep every promise below.
 //
 // Send() returns at once; the completion runs inside a later Poll() with the HttpResult. Every
 // request completes exactly once: with its reply, with a network error, or with
@@ -10,7 +11,9 @@
 // unreadable file is a network error with no status, as an unreachable host is. TLS peer and
 // host verification stay on; only HTTP and HTTPS are spoken, redirects included. Redirects are
 // followed for GET only. Each request is sent at most once: when a kept-alive connection turns
-// out closed, the request fails as a network error instead of going out again.
+// out closed, the request fails as a network error instead of going out again. In the web
+// edition the browser has the last word on TLS, on redirects of a POST, PUT or DELETE (a network
+// error there) and on sending again; platform/web/fetch_transfers.cpp says how.
 
 #include <cstdint>
 #include <functional>
@@ -53,7 +56,6 @@ class HttpClient {
   double TimeoutScale() const { return _timeoutScale; }
 
  private:
-  struct Transfer;
   struct Finished {
     Completion onDone;
     HttpResult result;
@@ -63,16 +65,29 @@ class HttpClient {
     HttpRequest request;
     Completion onDone;
   };
+  // The transfers over the network, by the build's transport: libcurl's multi interface on the
+  // desktop (platform/http/curl_transfers.cpp), the browser's fetch in the web edition
+  // (platform/web/fetch_transfers.cpp). Each defines the class and the four members below.
+  class Network;
+  struct NetworkDeleter {
+    void operator()(Network* network) const;
+  };
 
-  std::unique_ptr<Transfer> MakeTransfer(RequestId id, HttpRequest request, std::string* error);
+  // Starts a transfer; false, with the reason in `error`, when it cannot be started.
+  bool StartTransfer(RequestId id, HttpRequest request, Completion& onDone, std::string* error);
+  // Stops a transfer in flight, its completion queued with "Request aborted"; false when the
+  // request is not one in flight.
+  bool StopTransfer(RequestId id);
+  // Moves the transfers on and adds the finished ones to `done`.
   void CollectTransfers(std::vector<Finished>& done);
+  size_t TransfersInFlight() const;
+
   void Deliver(std::vector<Finished>& done);
 
   double _timeoutScale;
   Log* _log;
-  void* _multi = nullptr;  // CURLM*, kept out of this header
+  std::unique_ptr<Network, NetworkDeleter> _network;  // made by the first transfer
   RequestId _nextId = 1;
-  std::unordered_map<RequestId, std::unique_ptr<Transfer>> _transfers;
   std::vector<FileJob> _files;
   std::vector<Finished> _ready;  // completions decided outside Poll (aborts, refusals)
 };
