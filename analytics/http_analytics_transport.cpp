@@ -1,8 +1,8 @@
 #include "analytics/http_analytics_transport.h"
 
 #include "net/http_host.h"
+#include "platform/analytics_queue.h"
 #include "platform/context.h"
-#include "platform/sqlite_analytics_queue.h"
 
 namespace quillora {
 
@@ -46,9 +46,8 @@ std::unique_ptr<AnalyticsService> MakeAppAnalyticsService(Context& context) {
   const std::string& collector = context.Settings().analyticsCollector;
   if (collector.empty()) return MakeDefaultAnalyticsService(context);
   FileSystem& files = context.Files();
-  return std::make_unique<SqliteAnalyticsQueue>(
-      files.DataFolder() + "/" + SqliteAnalyticsQueue::kFileName,
-      std::make_unique<HttpAnalyticsTransport>(collector), &context.Logger());
+  return MakeDurableAnalyticsQueue(
+      files.DataFolder(), std::make_unique<HttpAnalyticsTransport>(collector), &context.Logger());
 }
 
 }  // namespace quillora

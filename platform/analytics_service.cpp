@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "platform/analytics_queue.h"
 #include "platform/context.h"
 #include "platform/local_analytics_transport.h"
-#include "platform/sqlite_analytics_queue.h"
 
 namespace quillora {
 
@@ -69,14 +69,19 @@ std::string UtcTimestamp() {
 std::unique_ptr<AnalyticsService> MakeDefaultAnalyticsService(Context& context) {
   FileSystem& files = context.Files();
   std::unique_ptr<AnalyticsTransport> transport;
-  if (!context.Settings().analyticsCollector.empty())
-    context.Logger().Write("Analytics collector " + context.Settings().analyticsCollector +
-                           " has no transport in this build; delivering to the local file");
+#ifdef __EMSCRIPTEN__
+  // A page has no file anyone could read delivered events from: without a collector they wait
+  // in the queue (which drops the oldest past its limit).
+  const char* instead = "; events wait in the queue";
+#else
+  const char* instead = "; delivering to the local file";
   transport = std::make_unique<LocalAnalyticsTransport>(
       files, files.DataFolder() + "/" + LocalAnalyticsTransport::kFileName, &context.Logger());
-  return std::make_unique<SqliteAnalyticsQueue>(
-      files.DataFolder() + "/" + SqliteAnalyticsQueue::kFileName, std::move(transport),
-      &context.Logger());
+#endif
+  if (!context.Settings().analyticsCollector.empty())
+    context.Logger().Write("Analytics collector " + context.Settings().analyticsCollector +
+                           " has no transport in this build" + instead);
+  return MakeDurableAnalyticsQueue(files.DataFolder(), std::move(transport), &context.Logger());
 }
 
 }  // namespace quillora

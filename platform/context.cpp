@@ -8,8 +8,13 @@
 #include <utility>
 
 #include "platform/assets.h"
-#include "platform/sqlite_preference_store.h"
 #include "platform/text/percent_encoding.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_preference_store.h"
+#include "platform/web/page.h"
+#else
+#include "platform/sqlite_preference_store.h"
+#endif
 
 namespace quillora {
 namespace {
@@ -41,7 +46,13 @@ AppSettings Completed(AppSettings settings) {
   if (settings.dataDir.empty()) settings.dataDir = DefaultDataDir();
   std::error_code ec;
   const auto tree = std::filesystem::weakly_canonical(settings.assetsDir + "/content-root", ec);
-  const std::string treeUrl = FileUrl(ec ? settings.assetsDir + "/content-root" : tree.string());
+  std::string treeUrl = FileUrl(ec ? settings.assetsDir + "/content-root" : tree.string());
+#ifdef __EMSCRIPTEN__
+  // The page's host serves the content tree beside the page itself; the module's files hold
+  // only the first screens' assets.
+  if (std::string served = web::PageUrl("content-root"); !served.empty())
+    treeUrl = std::move(served);
+#endif
   if (settings.contentRoot.empty()) settings.contentRoot = treeUrl;
   if (settings.iconRoot.empty()) settings.iconRoot = settings.contentRoot;
   return settings;
@@ -57,6 +68,18 @@ FileSystem OpenDataFolder(const std::string& folder, Log& log) {
   return files;
 }
 
+// The preference store this build ships with: the SQLite file in the data folder, or in the
+// web edition the page's storage.
+std::unique_ptr<PreferenceStore> DefaultPrefs(const FileSystem& files, Log& log) {
+#ifdef __EMSCRIPTEN__
+  (void)files;
+  return std::make_unique<BrowserPreferenceStore>(&log);
+#else
+  return std::make_unique<SqlitePreferenceStore>(
+      files.DataFolder() + "/" + SqlitePreferenceStore::kFileName, &log);
+#endif
+}
+
 // Echo is set before any service is made, so what they log while starting reaches stderr too.
 Log MakeLog(bool echo) {
   Log log;
@@ -70,11 +93,7 @@ Context::Context(Parts parts)
       _log(MakeLog(_settings.echoLog)),
       _random(_settings.seed ? *_settings.seed : Random::SeedFromOs()),
       _files(OpenDataFolder(_settings.dataDir, _log)),
-      _localization(*(
-          _prefs = parts.prefs
-                       ? std::move(parts.prefs)
-                       : std::make_unique<SqlitePreferenceStore>(
-                             _files.DataFolder() + "/" + SqlitePreferenceStore::kFileName, &_log))),
+      _localization(*(_prefs = parts.prefs ? std::move(parts.prefs) : DefaultPrefs(_files, _log))),
       _resources(_settings.contentDir),
       _device(parts.device ? std::move(parts.device)
                            : std::make_unique<DesktopDevice>(_log, _settings.appVersion)) {

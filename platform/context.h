@@ -27,7 +27,8 @@ class Context {
   // What a context is made of; anything left empty gets its standard implementation.
   struct Parts {
     AppSettings settings;
-    std::unique_ptr<PreferenceStore> prefs;  // default: SQLite file in the data folder
+    // default: the SQLite file in the data folder (the page's storage in the web edition)
+    std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<DeviceServices> device;  // default: DesktopDevice
   };
 

@@ -11,6 +11,9 @@
 #include <fstream>
 
 #include "platform/read_stream.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_files.h"
+#endif
 
 namespace quillora {
 namespace fs = std::filesystem;
@@ -20,6 +23,9 @@ FileSystem::FileSystem(std::string dataFolder) : _dataFolder(std::move(dataFolde
   std::error_code ec;
   fs::create_directories(_dataFolder, ec);
   if (ec) _folderError = ec.message();
+#ifdef __EMSCRIPTEN__
+  web::RestoreDataFolder(_dataFolder);
+#endif
 }
 
 namespace {
@@ -113,6 +119,17 @@ bool FileSystem::WriteAtomic(const std::string& path, const void* data, size_t s
   bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) ok = false, error = errno;
+#ifdef __EMSCRIPTEN__
+  // The page's storage takes the bytes once the file could be written, and before it replaces
+  // the old one: a write it refuses changes nothing, in this run or at the next start.
+  std::string why;
+  if (ok && !web::KeepFile(_dataFolder, path,
+                           std::string_view(static_cast<const char*>(data), size), &why)) {
+    ::unlink(temp.c_str());
+    _lastError = "cannot write " + path + ": " + why;
+    return false;
+  }
+#endif
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
   if (!ok) {
     ::unlink(temp.c_str());
@@ -129,6 +146,13 @@ bool FileSystem::Exists(const std::string& path) const {
 }
 
 bool FileSystem::Delete(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  std::string why;
+  if (!web::ForgetFile(_dataFolder, path, &why)) {
+    _lastError = "cannot delete " + path + ": " + why;
+    return false;
+  }
+#endif
   std::error_code ec;
   return fs::remove(path, ec);
 }

@@ -4,6 +4,8 @@
 // temporary file beside the target, are flushed to disk, and the temporary file is renamed over
 // the target, so a crash leaves either the old file or the new one, never a torn one. A
 // temporary file that a crash left behind goes with the next write of the same file.
+// In the web edition the data folder's files are also kept in the page's storage, written
+// before each write returns (platform/web/browser_files.h), so the same promise holds there.
 
 #include <cstdint>
 #include <optional>

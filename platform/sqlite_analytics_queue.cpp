@@ -2,32 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <deque>
 #include <filesystem>
 #include <utility>
 
 #include "platform/log.h"
 
 namespace quillora {
-namespace analytics_queue {
-
-class Store {
- public:
-  virtual ~Store() = default;
-  // Adds one row and returns its sequence number; nullopt (with `error`) when it was not kept.
-  virtual std::optional<int64_t> Insert(const std::string& id, const std::string& name,
-                                        const std::string& payload, std::string& error) = 0;
-  // Rows numbered up to `maxSequence`, oldest first, at most `limit`.
-  virtual std::vector<QueuedEvent> Select(int64_t maxSequence, int limit) const = 0;
-  // Removes the rows numbered `first` to `last`; how many went, or nullopt (with `error`).
-  virtual std::optional<int64_t> Remove(int64_t first, int64_t last, std::string& error) = 0;
-  // Removes the `count` oldest rows; how many went, or nullopt.
-  virtual std::optional<int64_t> DropOldest(int64_t count) = 0;
-  // Number of rows and the highest sequence number.
-  virtual std::pair<int64_t, int64_t> CountAndMax() const = 0;
-};
-
-}  // namespace analytics_queue
 
 namespace {
 using analytics_queue::Store;
@@ -194,51 +174,9 @@ class SqliteStore final : public Store {
   std::unique_ptr<Statement> _insert, _select, _remove, _count, _dropOldest;
 };
 
-// The rows of a run whose file could not be opened: delivered like the file's, lost at exit.
-class MemoryStore final : public Store {
- public:
-  std::optional<int64_t> Insert(const std::string& id, const std::string&,
-                                const std::string& payload, std::string&) override {
-    _rows.push_back({_next, id, payload});
-    return _next++;
-  }
-
-  std::vector<QueuedEvent> Select(int64_t maxSequence, int limit) const override {
-    std::vector<QueuedEvent> out;
-    for (const auto& row : _rows) {
-      if (row.sequence > maxSequence || static_cast<int>(out.size()) >= limit) break;
-      out.push_back(row);
-    }
-    return out;
-  }
-
-  std::optional<int64_t> Remove(int64_t first, int64_t last, std::string&) override {
-    return static_cast<int64_t>(std::erase_if(_rows, [&](const QueuedEvent& row) {
-      return row.sequence >= first && row.sequence <= last;
-    }));
-  }
-
-  std::optional<int64_t> DropOldest(int64_t count) override {
-    const int64_t dropped = std::min(count, static_cast<int64_t>(_rows.size()));
-    _rows.erase(_rows.begin(), _rows.begin() + dropped);
-    return dropped;
-  }
-
-  std::pair<int64_t, int64_t> CountAndMax() const override {
-    return {static_cast<int64_t>(_rows.size()), _rows.empty() ? 0 : _rows.back().sequence};
-  }
-
- private:
-  std::deque<QueuedEvent> _rows;
-  int64_t _next = 1;
-};
-
-}  // namespace
-
-SqliteAnalyticsQueue::SqliteAnalyticsQueue(const std::string& path,
-                                           std::unique_ptr<AnalyticsTransport> transport, Log* log,
-                                           int64_t maxEvents, int busyTimeoutMs)
-    : _transport(std::move(transport)), _log(log), _maxEvents(maxEvents < 1 ? 1 : maxEvents) {
+// Opens the queue file; a file that is not a database is moved aside and a new one made, and a
+// file that cannot be opened at all leaves this run with the memory store.
+analytics_queue::OpenedStore OpenQueueFile(const std::string& path, int busyTimeoutMs, Log* log) {
   auto file = std::make_unique<SqliteStore>();
   std::string error;
   SqliteStore::Opened opened = file->Open(path, busyTimeoutMs, error);
@@ -249,114 +187,30 @@ SqliteAnalyticsQueue::SqliteAnalyticsQueue(const std::string& path,
     std::filesystem::rename(path, aside, ec);
     std::filesystem::remove(path + "-wal", ec);
     std::filesystem::remove(path + "-shm", ec);
-    if (_log) _log->Write("Analytics queue could not be opened; moved aside to " + aside);
+    if (log) log->Write("Analytics queue could not be opened; moved aside to " + aside);
     opened = file->Open(path, busyTimeoutMs, error);
   }
-  if (opened == SqliteStore::Opened::Yes) {
-    _store = std::move(file);
-    _durable = true;
-  } else {
-    // Another instance holding the file, a read-only folder: the file and its events stay as
-    // they are for the next start, and this run still counts.
-    _store = std::make_unique<MemoryStore>();
-    if (_log)
-      _log->Write("Analytics queue " + path + " unavailable (" + error +
-                  "); events are kept in memory for this run");
-  }
-  _count = _store->CountAndMax().first;
+  if (opened == SqliteStore::Opened::Yes) return {std::move(file), true};
+  // Another instance holding the file, a read-only folder: the file and its events stay as
+  // they are for the next start, and this run still counts.
+  if (log)
+    log->Write("Analytics queue " + path + " unavailable (" + error +
+               "); events are kept in memory for this run");
+  return {analytics_queue::MakeMemoryStore(), false};
 }
 
-SqliteAnalyticsQueue::~SqliteAnalyticsQueue() = default;
+}  // namespace
 
-std::optional<RecordedEvent> SqliteAnalyticsQueue::RecordEvent(const AnalyticsEvent& event) {
-  const std::string id = NewEventId();
-  std::string error;
-  const std::optional<int64_t> sequence =
-      _store->Insert(id, event.name, EventJson(id, UtcTimestamp(), event), error);
-  if (!sequence) {
-    if (_log) _log->Write("Analytics event not queued: " + error);
-    return std::nullopt;
-  }
-  if (++_count > _maxEvents) DropOldest();
-  return RecordedEvent{*sequence, id};
-}
+SqliteAnalyticsQueue::SqliteAnalyticsQueue(const std::string& path,
+                                           std::unique_ptr<AnalyticsTransport> transport, Log* log,
+                                           int64_t maxEvents, int busyTimeoutMs)
+    : AnalyticsQueue(OpenQueueFile(path, busyTimeoutMs, log), std::move(transport), log,
+                     maxEvents) {}
 
-void SqliteAnalyticsQueue::DropOldest() {
-  const int64_t excess = _count - _maxEvents;
-  if (const std::optional<int64_t> dropped = _store->DropOldest(excess)) {
-    _count -= *dropped;
-    if (_log)
-      _log->Write("Analytics queue full: dropped " + std::to_string(excess) + " oldest events");
-  }
-}
-
-int64_t SqliteAnalyticsQueue::PendingCount() const {
-  return _count;
-}
-
-std::vector<QueuedEvent> SqliteAnalyticsQueue::Peek(int limit) const {
-  return _store->Select(INT64_MAX, limit);
-}
-
-void SqliteAnalyticsQueue::Flush(std::function<void(bool delivered)> done) {
-  _waiting.push_back(std::move(done));
-  if (_delivering) {
-    _again = true;
-    return;
-  }
-  StartRound();
-}
-
-void SqliteAnalyticsQueue::StartRound() {
-  _delivering = true;
-  _again = false;
-  _roundWaiters = std::move(_waiting);
-  _waiting.clear();
-  // A round delivers what was recorded before it started; later events wait for the next one.
-  _roundLimit = _store->CountAndMax().second;
-  DeliverNext();
-}
-
-void SqliteAnalyticsQueue::DeliverNext() {
-  std::vector<QueuedEvent> batch = _store->Select(_roundLimit, kBatchSize);
-  if (batch.empty() || !_transport) {
-    FinishRound(batch.empty());
-    return;
-  }
-  const int64_t first = batch.front().sequence, last = batch.back().sequence;
-  std::weak_ptr<int> alive = _alive;
-  _transport->Deliver(std::move(batch), [this, alive, first, last](bool delivered) {
-    if (alive.expired()) return;
-    OnDelivered(first, last, delivered);
-  });
-}
-
-void SqliteAnalyticsQueue::OnDelivered(int64_t first, int64_t last, bool delivered) {
-  if (!delivered) {
-    FinishRound(false);
-    return;
-  }
-  std::string error;
-  const std::optional<int64_t> removed = _store->Remove(first, last, error);
-  if (!removed) {
-    // The receiver holds the batch; it stays queued and is recognised by id when sent again.
-    if (_log) _log->Write("Delivered analytics events not removed: " + error);
-    FinishRound(false);
-    return;
-  }
-  _count -= *removed;
-  DeliverNext();
-}
-
-void SqliteAnalyticsQueue::FinishRound(bool delivered) {
-  auto finished = std::move(_roundWaiters);
-  _roundWaiters.clear();
-  _delivering = false;
-  // Counted again: another instance of the app on the same file adds and delivers rows too.
-  _count = _store->CountAndMax().first;
-  if (_again) StartRound();
-  for (auto& done : finished)
-    if (done) done(delivered);
+std::unique_ptr<AnalyticsQueue> MakeDurableAnalyticsQueue(
+    const std::string& dataFolder, std::unique_ptr<AnalyticsTransport> transport, Log* log) {
+  return std::make_unique<SqliteAnalyticsQueue>(dataFolder + "/" + SqliteAnalyticsQueue::kFileName,
+                                                std::move(transport), log);
 }
 
 }  // namespace quillora
