@@ -27,26 +27,22 @@ BottomBanner::BottomBanner(engine::Node& node, double destroyAfter, double leave
                            std::function<bool()> isFullScreen, engine::Node* moving)
     : _destroyAfter(destroyAfter),
       _node(node.Ref()),
-      _moving(moving ? moving : &node),
+      _moving(moving ? moving->Ref() : node.Ref()),
       _leaveSeconds(leaveSeconds),
       _isFullScreen(std::move(isFullScreen)) {
   _maxTime = Now() + _destroyAfter;
-  _imgWheel = node.Find("Wheel");
-  _tmpWheel = node.Find("WheelText");
+  if (engine::Node* wheel = node.Find("Wheel")) _imgWheel = wheel->Ref();
+  if (engine::Node* text = node.Find("WheelText")) _tmpWheel = text->Ref();
   OnClick(node, "Close", [this] { Close(); });
   if (engine::Node* close = node.Find("Close")) engine::BackAction::Press(node, *close);
   // Slides up from below the screen.
   const glm::vec2 rest = node.AnchoredPosition();
   node.SetAnchoredPosition({rest.x, -kLeaveDepth});
   nt::MoveAnchored(node, rest, 0.45).SetEase(engine::Ease::OutBack, 1.2f);
-  _steps.EveryFrame([this] { EveryFrame(); });
+  EveryFrame([this] { Tick(); });
 }
 
-BottomBanner::~BottomBanner() {
-  if (engine::Node* node = _node.Get()) node->Destroy();
-}
-
-void BottomBanner::EveryFrame() {
+void BottomBanner::Tick() {
   if (kill || !_node) return;
   if (_isFullScreen && _isFullScreen()) {
     Leave();
@@ -66,11 +62,12 @@ void BottomBanner::Leave() {
   if (kill) return;
   kill = true;
   engine::Node* node = _node.Get();
-  if (!node) return;
-  _steps.StopUpdates();
+  engine::Node* moving = _moving.Get();
+  if (!node || !moving) return;
+  StopUpdates();
   engine::Current().Tweens().Kill(node);
-  const float depth = _moving == node ? -kLeaveDepth : -(kLeaveDepth + node->Size().y * 2);
-  nt::MoveAnchored(*_moving, {_moving == node ? 0.f : _moving->AnchoredPosition().x, depth},
+  const float depth = moving == node ? -kLeaveDepth : -(kLeaveDepth + node->Size().y * 2);
+  nt::MoveAnchored(*moving, {moving == node ? 0.f : moving->AnchoredPosition().x, depth},
                    _leaveSeconds)
       .SetEase(engine::Ease::InBack)
       .OnComplete([node] { node->Destroy(); });

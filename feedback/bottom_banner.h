@@ -7,22 +7,20 @@
 // Children a banner template carries: "Wheel" (a radially filled image), "WheelText" (the
 // countdown), "Close" (a button); the tip banner also "Panel" (what slides away), "First" and
 // "More" (the short and the long text), "SeeMore", "Like" and "Dislike" (buttons).
+//
+// A banner is a behaviour on its node: its countdown stops and it is freed with the node.
 
 #include <functional>
 
+#include "engine/scene/behaviour.h"
 #include "engine/scene/node.h"
-#include "engine/tasks/step_owner.h"
 
 namespace quillora {
 
-class BottomBanner {
+class BottomBanner : public engine::Behaviour {
  public:
   // Where a leaving banner goes: 400 units below the bottom edge.
   static constexpr float kLeaveDepth = 400;
-
-  virtual ~BottomBanner();
-  BottomBanner(const BottomBanner&) = delete;
-  BottomBanner& operator=(const BottomBanner&) = delete;
 
   void Close() { Leave(); }
   bool Gone() const { return !_node; }
@@ -31,7 +29,7 @@ class BottomBanner {
   engine::Node* GetNode() const { return _node.Get(); }
 
  protected:
-  // `moving` is what slides away (the banner itself when null).
+  // `moving` is what slides away (the banner itself when null). The banner is added to `node`.
   BottomBanner(engine::Node& node, double destroyAfter, double leaveSeconds,
                std::function<bool()> isFullScreen, engine::Node* moving);
   void Leave();
@@ -41,15 +39,14 @@ class BottomBanner {
   bool kill = false;
 
  private:
-  void EveryFrame();
+  void Tick();
 
   engine::NodeRef _node;
-  engine::Node* _moving;
+  engine::NodeRef _moving;
   double _leaveSeconds;
   std::function<bool()> _isFullScreen;
-  engine::Node* _imgWheel = nullptr;
-  engine::Node* _tmpWheel = nullptr;
-  engine::StepOwner _steps;
+  engine::NodeRef _imgWheel;
+  engine::NodeRef _tmpWheel;
 };
 
 // Thanks the players for a rating.

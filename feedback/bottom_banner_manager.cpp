@@ -63,30 +63,31 @@ engine::Task BottomBannerManager::Show(Kind kind) {
   Prune();
   const engine::Node* templ =
       kind == Kind::Tip ? tipTemplate : (kind == Kind::Like ? likeTemplate : dislikeTemplate);
-  if (!templ || !parent) co_return;
-  engine::Node& node = engine::Instantiate(*templ, *parent);
+  engine::Node* where = parent.Get();
+  if (!templ || !where) co_return;
+  engine::Node& node = engine::Instantiate(*templ, *where);
   node.SetActive(true);
-  std::unique_ptr<BottomBanner> banner;
   if (kind == Kind::Tip)
-    banner = std::make_unique<BottomBannerLikeTip>(node, isFullScreen);
+    node.AddComponent<BottomBannerLikeTip>(node, isFullScreen);
   else
-    banner = std::make_unique<BottomBannerLikeEvent>(node, isFullScreen);
+    node.AddComponent<BottomBannerLikeEvent>(node, isFullScreen);
   const engine::NodeRef alive = node.Ref();
-  _banners.push_back(std::move(banner));
+  _banners.push_back(alive);
   while (alive) co_await engine::WaitMilliseconds(kPollMilliseconds);
   Prune();
 }
 
 void BottomBannerManager::Prune() {
   _banners.erase(std::remove_if(_banners.begin(), _banners.end(),
-                                [](const auto& banner) { return banner->Gone(); }),
+                                [](const engine::NodeRef& banner) { return !banner; }),
                  _banners.end());
 }
 
 std::vector<BottomBanner*> BottomBannerManager::Banners() const {
   std::vector<BottomBanner*> list;
-  for (const auto& banner : _banners)
-    if (!banner->Gone()) list.push_back(banner.get());
+  for (const auto& ref : _banners)
+    if (engine::Node* node = ref.Get())
+      if (auto* banner = node->GetComponent<BottomBanner>()) list.push_back(banner);
   return list;
 }
 

@@ -32,7 +32,7 @@ class BottomBannerManager {
   const engine::Node* tipTemplate = nullptr;
   const engine::Node* likeTemplate = nullptr;
   const engine::Node* dislikeTemplate = nullptr;
-  engine::Node* parent = nullptr;
+  engine::NodeRef parent;
   // Whether the card is in its full-screen view (banners then leave at once).
   std::function<bool()> isFullScreen;
 
@@ -57,7 +57,8 @@ class BottomBannerManager {
   int _countLike = 0;
   int _countDislike = 0;
   int _countChallengeNoLikeDislike = 0;
-  std::vector<std::unique_ptr<BottomBanner>> _banners;
+  // The banners' nodes; each banner is the behaviour on its node and goes with it.
+  std::vector<engine::NodeRef> _banners;
 };
 
 }  // namespace quillora

@@ -8,16 +8,11 @@
 namespace quillora {
 namespace nt = engine::node_tweens;
 
-engine::Node* BottomBannerTriviaManager::Panel() const {
-  return _panel.Get();
-}
-
 void BottomBannerTriviaManager::Start() {
-  if (panelT) _panel = panelT->Ref();
   if (ShowAnswerObj) ShowAnswerObj->SetActive(true);
   if (answerCG) answerCG->SetGroupOpacity(0);
-  _wobble.StopSteps();
-  _wobble.Start([this]() -> engine::Task {
+  StopSteps();
+  engine::Behaviour::Start([this]() -> engine::Task {
     co_await engine::WaitRealtime(1);
     Punch();
     co_await engine::WaitRealtime(0.7);
@@ -29,9 +24,9 @@ void BottomBannerTriviaManager::Start() {
 }
 
 void BottomBannerTriviaManager::Punch() {
-  engine::Node* panel = Panel();
+  engine::Node* panel = panelT.Get();
   if (!panel) {
-    _wobble.StopSteps();
+    StopSteps();
     return;
   }
   nt::PunchRotation(*panel, {0, 0, 5}, 0.7, 10, 1).SetEase(engine::Ease::InSine);
@@ -56,9 +51,8 @@ void BottomBannerTriviaManager::ClickHideAnswer() {
 }
 
 void BottomBannerTriviaManager::AnimateTriviaBanner(int loops, double delay) {
-  if (panelT && !_panel) _panel = panelT->Ref();
   StopBannerAnimation();
-  _wobble.Start([this, loops, delay]() -> engine::Task {
+  engine::Behaviour::Start([this, loops, delay]() -> engine::Task {
     for (int i = 0; i < loops; ++i) {
       co_await engine::Wait(delay);
       Punch();
@@ -67,8 +61,8 @@ void BottomBannerTriviaManager::AnimateTriviaBanner(int loops, double delay) {
 }
 
 void BottomBannerTriviaManager::StopBannerAnimation() {
-  _wobble.StopSteps();
-  engine::Node* panel = Panel();
+  StopSteps();
+  engine::Node* panel = panelT.Get();
   if (!panel) return;
   engine::Current().Tweens().Kill(panel);
   panel->SetLocalEulerAngles({0, 0, 2.5f});

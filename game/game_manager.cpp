@@ -83,10 +83,17 @@ GameManager* GameManager::Instance() {
   return g_instance;
 }
 
+GameResult* GameManager::Card() const {
+  Node* root = _card.Get();
+  return root ? root->GetComponent<GameResult>() : nullptr;
+}
+
 void GameManager::OnDestroy() {
   if (_destroyed) return;
   _destroyed = true;
   _steps.StopSteps();
+  // The card goes first, while the screen parts it uses are still there.
+  if (Node* card = _card.Get()) card->Destroy();
   if (!Context::HasCurrent()) return;  // the whole context is going
   Logger().Write("On Destroy");
   if (Context::Current().HasState<engine::Engine>()) engine::Current().Tweens().KillAll();
@@ -307,9 +314,10 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   host.orientation = _parts.orientation;
   host.poses = l.cardPoses;
   host.fullScreenLayer = l.fullScreen;
-  _card.reset();
-  _card = std::make_unique<GameResult>(*l.cardTemplate, *l.cards, std::move(host));
-  _card->ShowResult(currentCategory, currentChallenge, currentPlayer);
+  if (Node* previous = _card.Get()) previous->Destroy();
+  GameResult& card = GameResult::Create(*l.cardTemplate, *l.cards, std::move(host));
+  _card = card.GetNode().Ref();
+  card.ShowResult(currentCategory, currentChallenge, currentPlayer);
   Logger().Write(fmt::format("Show result 2 : {0}, type : {1}", currentChallenge.id,
                              currentChallenge.type_id));
   UAManager::SendCustomEvent(

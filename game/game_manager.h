@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/node.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
 #include "game/challenge_selector.h"
@@ -88,7 +89,8 @@ class GameManager {
   void OnDestroy();
 
   bool IsGroupTurn() const;
-  GameResult* Card() const { return _card.get(); }
+  // The card of this turn while it is shown (null once it has gone).
+  GameResult* Card() const;
   // The game-over panel shown, if any.
   class GameOver* ClassicGameOver() const {
     return _gameOver.get();
@@ -113,7 +115,8 @@ class GameManager {
   void SendWheel(const char* action);
 
   Parts _parts;
-  std::unique_ptr<GameResult> _card;
+  // The card's root; the card is the behaviour on it and goes with it.
+  engine::NodeRef _card;
   std::unique_ptr<class GameOver> _gameOver;
   std::unique_ptr<GameOverManager> _gameOverList;
   int _lastSips = 0;

@@ -91,21 +91,22 @@ void GameOver::Show(std::vector<Models::Result> results) {
   Node* low = node->Find("LowCount");
   Node* rowTemplate = node->Find("Row");
   const bool shortList = results.size() < 5;
-  _container = shortList ? low : content;
+  Node* container = shortList ? low : content;
   if (scroll) scroll->SetActive(!shortList);
   if (low) low->SetActive(shortList);
-  if (!_container || !rowTemplate) return;
+  if (!container || !rowTemplate) return;
+  _container = container->Ref();
   const std::string group = GameData::AllPlayerText();
   int order = 0;
   for (const auto& r : results) {
     if (r.name == group) continue;
-    Node& row = AddSlot(*rowTemplate, *_container, order);
+    Node& row = AddSlot(*rowTemplate, *container, order);
     for (const char* part : {"Name", "Name_Show", "Name_Show_shadow"})
       layout::SetText(row, part, r.name);
     FillRow(row, r, order, "Amount", "Strike");
     if (Node* name = row.Find("Name"))
       name->SetLocalEulerAngles({0, 0, order % 2 == 0 ? -2.f : 2.f});
-    _rows.push_back(&row);
+    _rows.push_back(row.Ref());
     ++order;
   }
   if (!shortList && content) {
@@ -120,6 +121,13 @@ void GameOver::Show(std::vector<Models::Result> results) {
     }
   }
   if (content) content->SetAnchoredPosition({0, 0});
+}
+
+std::vector<Node*> GameOver::Rows() const {
+  std::vector<Node*> rows;
+  for (const auto& ref : _rows)
+    if (Node* row = ref.Get()) rows.push_back(row);
+  return rows;
 }
 
 void GameOver::Close() {

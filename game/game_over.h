@@ -31,15 +31,15 @@ class GameOver {
   void Close();
   void Continue();
 
-  engine::Node* Container() const { return _container; }
-  // The rows added, in display order.
-  const std::vector<engine::Node*>& Rows() const { return _rows; }
+  engine::Node* Container() const { return _container.Get(); }
+  // The rows added, in display order (while the panel is shown).
+  std::vector<engine::Node*> Rows() const;
   bool Scrolls() const { return _scrolls; }
 
  private:
   engine::NodeRef _node;
-  engine::Node* _container = nullptr;
-  std::vector<engine::Node*> _rows;
+  engine::NodeRef _container;
+  std::vector<engine::NodeRef> _rows;
   bool _scrolls = false;
 };
 

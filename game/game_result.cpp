@@ -50,28 +50,41 @@ const std::string kFullScreenMarkupOpen = "<line-height=50%>\n</line-height>\n<f
 const char* kFullScreenMarkupClose = "</size></color></font>";
 }  // namespace
 
-GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
-    : _host(std::move(host)) {
-  g_instance = this;
+GameResult& GameResult::Create(const Node& cardTemplate, Node& parent, CardHost host) {
   Node& root = engine::Instantiate(cardTemplate, parent);
   root.SetActive(true);
+  return root.AddComponent<GameResult>(root, std::move(host));
+}
+
+GameResult::GameResult(Node& root, CardHost host) : _host(std::move(host)) {
+  g_instance = this;
   _root = root.Ref();
-  _panel = root.Find("Panel");
+  if (Node* panel = root.Find("Panel")) _panel = panel->Ref();
   // The card and its Done button shrink together where the screen is too low (turned wide).
   if (Node* fit = root.Find("CardFit")) fit->AddComponent<ui::FitInParent>(kCardMargin);
-  _timer = std::make_unique<Timer>(*root.Find("Timer"));
+  Node& timerNode = *root.Find("Timer");
+  _timer = timerNode.Ref();
+  timerNode.AddComponent<Timer>(timerNode);
   Node& full = *root.Find("FullScreen");
   if (_host.fullScreenLayer) full.SetParent(*_host.fullScreenLayer);
   _fullScreen = std::make_unique<FullScreenResult>(full);
   _poses = _host.poses;
-  _trivia.panelT = root.Find("PanelT");
-  _trivia.answerCG = root.Find("Answer");
-  _trivia.answerTmp = root.Find("AnswerText");
-  _trivia.ShowAnswerObj = root.Find("ShowAnswer");
-  _trivia.timerShownNotStarted = [this] { return _timer->TimerIsActive() && !_timer->isStarted; };
-  _trivia.startTimer = [this] { _timer->Click(); };
-  layout::OnClick(root, "ShowAnswer", [this] { _trivia.ClickShowAnswer(); });
-  layout::OnClick(root, "HideAnswer", [this] { _trivia.ClickHideAnswer(); });
+  Node& triviaNode = *root.Find("TriviaBanner");
+  _trivia = triviaNode.Ref();
+  auto& trivia = triviaNode.AddComponent<BottomBannerTriviaManager>();
+  for (auto [ref, name] :
+       {std::pair{&trivia.panelT, "PanelT"}, std::pair{&trivia.answerCG, "Answer"},
+        std::pair{&trivia.answerTmp, "AnswerText"}, std::pair{&trivia.ShowAnswerObj, "ShowAnswer"}})
+    if (Node* node = triviaNode.Find(name)) *ref = node->Ref();
+  trivia.timerShownNotStarted = [this] {
+    Timer* timer = TimerPart();
+    return timer && timer->TimerIsActive() && !timer->isStarted;
+  };
+  trivia.startTimer = [this] {
+    if (Timer* timer = TimerPart()) timer->Click();
+  };
+  layout::OnClick(root, "ShowAnswer", [&trivia] { trivia.ClickShowAnswer(); });
+  layout::OnClick(root, "HideAnswer", [&trivia] { trivia.ClickHideAnswer(); });
   layout::OnClick(root, "Done", [this] { Done(); });
   layout::OnClick(root, "LikeButton", [this] { Like(true); });
   layout::OnClick(root, "DislikeButton", [this] { Like(false); });
@@ -79,19 +92,31 @@ GameResult::GameResult(const Node& cardTemplate, Node& parent, CardHost host)
   layout::OnClick(full, "Exit", [this] { OnClickExitFullScreen(); });
   full.AddComponent<engine::BackAction>([this] { OnClickExitFullScreen(); });
   for (const char* hidden : {"Done", "BannerBottom", "TriviaBanner", "Like", "FullScreenButton"})
-    if (Node* node = Find(hidden)) node->SetActive(false);
+    if (Node* node = root.Find(hidden)) node->SetActive(false);
   if (_host.enableFullScreen && _host.orientation)
     _orientationListener = _host.orientation->Subscribe(
         [this](DeviceOrientation o) { OnScreenOrientationChanged(o); });
 }
 
 GameResult::~GameResult() {
-  _steps.StopSteps();
+  Release();
+}
+
+void GameResult::OnNodeDestroyed() {
+  engine::Behaviour::OnNodeDestroyed();
+  Release();
+}
+
+void GameResult::Release() {
   if (_orientationListener && _host.orientation)
-    _host.orientation->Unsubscribe(_orientationListener);
-  if (Node* root = _root.Get()) root->Destroy();
-  if (Node* full = _fullScreen->GetNode()) full->Destroy();
+    _host.orientation->Unsubscribe(std::exchange(_orientationListener, 0));
+  if (Node* full = _fullScreen ? _fullScreen->GetNode() : nullptr) full->Destroy();
   if (g_instance == this) g_instance = nullptr;
+}
+
+Timer* GameResult::TimerPart() const {
+  Node* node = _timer.Get();
+  return node ? node->GetComponent<Timer>() : nullptr;
 }
 
 GameResult* GameResult::Instance() {
@@ -161,10 +186,11 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   }
   Node* noCard = Find("TextNoCard");
   Node* withCard = Find("TextWithCard");
-  _tmpChallenge = hasLastSentence ? withCard : noCard;
+  Node* label = hasLastSentence ? withCard : noCard;
+  _tmpChallenge = label ? label->Ref() : engine::NodeRef();
   if (noCard) noCard->SetActive(!hasLastSentence);
   if (withCard) withCard->SetActive(hasLastSentence);
-  if (_tmpChallenge) layout::SetText(*_tmpChallenge, {}, shown);
+  if (label) layout::SetText(*label, {}, shown);
   layout::SetText(*root, "LastSentence", last);
 
   std::string full = shown;
@@ -176,9 +202,9 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   parts.trivia = trivia;
   parts.timer = challenge.timer > 0;
   _poses = ArrangeCard(*root, parts, _host.poses);
-  _steps.Start(AnimatePanel(hasLastSentence, last));
+  Start(AnimatePanel(hasLastSentence, last));
 
-  if (_tmpChallenge) _tmpChallenge->SetGroupOpacity(0);
+  if (label) label->SetGroupOpacity(0);
   const CardPoses& p = _poses;
   if (Node* name = Find("PlayerName")) {
     name->SetAnchoredPosition(p.playerNameStart.position);
@@ -188,16 +214,15 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
     area->SetAnchoredPosition(p.challengeStart.position);
     area->SetLocalScale(p.challengeStart.scale);
   }
-  if (_panel) _panel->SetAnchoredPosition(p.panelStart);
+  if (Node* panel = _panel.Get()) panel->SetAnchoredPosition(p.panelStart);
 }
 
 engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSentenceText) {
   const CardPoses p = _poses;
   co_await engine::WaitMilliseconds(600);
-  if (!_root || !_panel) co_return;
-  nt::MoveAnchored(*_panel, p.panelEnd, 0.4).SetEase(engine::Ease::OutBack);
+  if (Node* panel = _panel.Get())
+    nt::MoveAnchored(*panel, p.panelEnd, 0.4).SetEase(engine::Ease::OutBack);
   co_await engine::WaitMilliseconds(400);
-  if (!_root) co_return;
   if (Node* name = Find("PlayerName")) {
     nt::MoveAnchored(*name, p.playerNameEnd.position, 0.25).SetEase(engine::Ease::Linear);
     nt::Scale(*name, p.playerNameEnd.scale, 0.25).SetEase(engine::Ease::OutBack);
@@ -207,9 +232,8 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
     nt::MoveAnchored(*area, target.position, 0.5).SetEase(engine::Ease::Linear).SetDelay(0.125);
     nt::Scale(*area, target.scale, 0.5).SetEase(engine::Ease::OutBack).SetDelay(0.125);
   }
-  if (_tmpChallenge) nt::FadeFromTo(*_tmpChallenge, 0, 1, 0.5).SetDelay(0.125);
+  if (Node* label = _tmpChallenge.Get()) nt::FadeFromTo(*label, 0, 1, 0.5).SetDelay(0.125);
   co_await engine::WaitMilliseconds(750);
-  if (!_root) co_return;
 
   Node* done = Find("Done");
   if (_challenge.timer <= 0) {
@@ -217,15 +241,16 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
     if (done) done->SetActive(true);
   } else {
     SendCard("TimerGameOpen");
-    _timer->TimerSetup(_category, _challenge, [this](bool) {
-      if (Node* d = Find("Done")) d->SetActive(true);
-    });
+    if (Timer* timer = TimerPart())
+      timer->TimerSetup(_category, _challenge, [this](bool) {
+        if (Node* d = Find("Done")) d->SetActive(true);
+      });
   }
   const bool trivia = _challenge.type_id == Models::Challenge::kTriviaType;
   if (trivia) {
     if (Node* banner = Find("TriviaBanner")) banner->SetActive(hasLastSentence);
-    _trivia.SetupAnswerText(lastSentenceText);
-    if (hasLastSentence) _trivia.Start();
+    Trivia().SetupAnswerText(lastSentenceText);
+    if (hasLastSentence) Trivia().Start();
   } else if (Node* banner = Find("BannerBottom")) {
     banner->SetActive(hasLastSentence);
   }
@@ -243,22 +268,21 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
 void GameResult::Done() {
   if (_over) return;
   _over = true;
+  // The players are done with this card: its countdown has nothing more to say.
+  if (Timer* timer = TimerPart()) timer->Halt();
   if (Node* full = Find("FullScreenButton"))
     if (auto* button = full->GetComponent<engine::Button>()) button->interactable = false;
-  _steps.Start(DoneStep());
+  Start(DoneStep());
 }
 
 engine::Task GameResult::DoneStep() {
   if (_host.banners) co_await _host.banners->NewTurnEvent();
-  if (!_root) co_return;
   if (_host.gameDone) _host.gameDone();
-  if (!_root || !_panel) co_return;
   Node* root = _root.Get();
-  nt::Scale(*_panel, 0.0f, 0.6).OnComplete([this, root] {
-    _trivia.StopBannerAnimation();
-    root->Destroy();
-    if (Node* full = _fullScreen->GetNode()) full->Destroy();
-  });
+  Node* panel = _panel.Get();
+  if (!root || !panel) co_return;
+  Trivia().StopBannerAnimation();
+  nt::Scale(*panel, 0.0f, 0.6).OnComplete([root] { root->Destroy(); });
 }
 
 void GameResult::Like(bool like) {
@@ -270,9 +294,12 @@ void GameResult::Like(bool like) {
       if (Node* node = Find(name)) node->SetActive(false);
   };
   card.stillShown = [this] { return Shown(); };
-  card.timerActive = [this] { return _timer->TimerIsActive(); };
+  card.timerActive = [this] {
+    Timer* timer = TimerPart();
+    return timer && timer->TimerIsActive();
+  };
   card.complete = [this] { Done(); };
-  _steps.Start(RateCard(std::move(card), like, _host.banners));
+  Start(RateCard(std::move(card), like, _host.banners));
 }
 
 void GameResult::OnScreenOrientationChanged(DeviceOrientation orientation) {

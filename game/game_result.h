@@ -5,13 +5,17 @@
 // the like and dislike buttons; the full-screen landscape view. Done hands the turn back to
 // the game flow once the bottom banners have had their say. GameResult::Instance() is the card
 // created last.
+//
+// The card and its parts (the countdown, the trivia banner) are behaviours on the card's nodes:
+// when the card's root is destroyed, its steps, its countdown and its wobble stop in that same
+// frame and nothing of it runs again; the component itself is freed with its node.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/scene/behaviour.h"
 #include "engine/scene/node.h"
-#include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
 #include "feedback/bottom_banner_trivia_manager.h"
 #include "game/full_screen_result.h"
@@ -36,14 +40,16 @@ struct CardHost {
   engine::Node* fullScreenLayer = nullptr;
 };
 
-class GameResult {
+class GameResult final : public engine::Behaviour {
  public:
-  // The card is built from its template under `parent`.
-  GameResult(const engine::Node& cardTemplate, engine::Node& parent, CardHost host);
-  ~GameResult();
-  GameResult(const GameResult&) = delete;
-  GameResult& operator=(const GameResult&) = delete;
+  // Builds a card from its template under `parent`; the card is the behaviour on its root.
+  static GameResult& Create(const engine::Node& cardTemplate, engine::Node& parent, CardHost host);
+  // Use Create: `root` is the card's fresh copy of the template.
+  GameResult(engine::Node& root, CardHost host);
+  ~GameResult() override;
   static GameResult* Instance();
+  // The card's root is destroyed: its steps stop, its full-screen view goes with it.
+  void OnNodeDestroyed() override;
 
   void ShowResult(const Models::Category* category, const Models::Challenge& challenge,
                   const std::string& p1);
@@ -61,8 +67,11 @@ class GameResult {
   bool Shown() const { return bool(_root); }
   bool DoneShown() const;
   engine::Node* Root() const { return _root.Get(); }
-  Timer& GetTimer() { return *_timer; }
-  BottomBannerTriviaManager& Trivia() { return _trivia; }
+  // The card's parts; only while the card is shown.
+  Timer& GetTimer() { return *_timer.Get()->GetComponent<Timer>(); }
+  BottomBannerTriviaManager& Trivia() {
+    return *_trivia.Get()->GetComponent<BottomBannerTriviaManager>();
+  }
   FullScreenResult& FullScreen() { return *_fullScreen; }
   const Models::Challenge& GetChallenge() const { return _challenge; }
 
@@ -78,25 +87,27 @@ class GameResult {
   engine::Task AnimatePanel(bool hasLastSentence, std::string lastSentenceText);
   engine::Task DoneStep();
   engine::Node* Find(std::string_view name) const;
+  Timer* TimerPart() const;
+  // Lets go of what lies outside the card (the full-screen view, the orientation watcher).
+  void Release();
   void SendCard(const char* action, bool withFullScreen = false);
 
   CardHost _host;
   // This card's places for its body (the layout arranges each card for what it shows).
   CardPoses _poses;
   engine::NodeRef _root;
-  engine::Node* _panel = nullptr;
-  engine::Node* _tmpChallenge = nullptr;
+  engine::NodeRef _panel;
+  engine::NodeRef _tmpChallenge;
   const Models::Category* _category = nullptr;
   Models::Challenge _challenge;
   bool _over = false;
   bool _isFullScreen = false;
   DeviceOrientation _lastOrientation = DeviceOrientation::LandscapeLeft;
   int _orientationListener = 0;
-  std::unique_ptr<Timer> _timer;
+  // The nodes carrying the Timer and the trivia banner.
+  engine::NodeRef _timer;
+  engine::NodeRef _trivia;
   std::unique_ptr<FullScreenResult> _fullScreen;
-  BottomBannerTriviaManager _trivia;
-  // Last, so its steps end before anything they use.
-  engine::StepOwner _steps;
 };
 
 }  // namespace quillora

@@ -22,7 +22,7 @@ GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
   // hidden, and the back key waits with it.
   engine::BackAction::Press(Root(), *_layout.backButton);
 
-  _banners.parent = _layout.banners;
+  _banners.parent = _layout.banners->Ref();
   _banners.tipTemplate = _layout.tipBannerTemplate;
   _banners.likeTemplate = _layout.likeBannerTemplate;
   _banners.dislikeTemplate = _layout.dislikeBannerTemplate;
@@ -32,7 +32,7 @@ GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
   };
 
   _endings.effects = GameEndingEffects();
-  _endings.parent = _layout.effects;
+  _endings.parent = _layout.effects->Ref();
 
   engine::Node& speed = *_layout.speedButton;
   _speed.fastForwardText = speed.Find("Text");

@@ -38,13 +38,14 @@ int Timer::VibrationFor(int shown) {
 Timer::Timer(engine::Node& node)
     : sprPlay(ui::icons::kPlay), sprPause(ui::icons::kPause), _node(node.Ref()) {
   g_instance = this;
-  _number = node.Find("Number");
-  if (engine::Node* play = node.Find("PlayPause")) _icon = play->Find("Icon");
+  if (engine::Node* number = node.Find("Number")) _number = number->Ref();
+  if (engine::Node* play = node.Find("PlayPause"))
+    if (engine::Node* icon = play->Find("Icon")) _icon = icon->Ref();
   layout::OnClick(node, "PlayPause", [this] { Click(); });
   layout::OnClick(node, "Skip", [this] { Skip(); });
   layout::OnClick(node, "Restart", [this] { Reload(); });
   node.SetActive(false);
-  _steps.EveryFrame([this] { EveryFrame(); });
+  EveryFrame([this] { Tick(); });
 }
 
 Timer::~Timer() {
@@ -69,6 +70,7 @@ void Timer::TimerSetup(const Models::Category* category, const Models::Challenge
 }
 
 void Timer::Click() {
+  if (_halted) return;
   HadBeenStart = true;
   if (!isStarted) {
     isRunning = true;
@@ -91,7 +93,7 @@ void Timer::Click() {
   }
 }
 
-void Timer::EveryFrame() {
+void Timer::Tick() {
   if (!isRunning || !isStarted) return;
   const double r = fEnd - Now();
   if (r > 0) {
@@ -110,9 +112,9 @@ void Timer::ShowNumber(int v) {
   _shown = text;
   if (auto* label = _number ? _number->GetComponent<engine::Text>() : nullptr) label->SetText(text);
   if (v <= 5 && isStarted) {
-    if (_number) {
-      engine::Current().Tweens().Kill(_number);
-      engine::node_tweens::ScaleFromTo(*_number, glm::vec3(0.2f), glm::vec3(1), 0.45)
+    if (engine::Node* number = _number.Get()) {
+      engine::Current().Tweens().Kill(number);
+      engine::node_tweens::ScaleFromTo(*number, glm::vec3(0.2f), glm::vec3(1), 0.45)
           .SetEase(engine::Ease::OutBounce);
     }
     Sound::Play(SoundEffect::TimerTick);
@@ -121,6 +123,7 @@ void Timer::ShowNumber(int v) {
 }
 
 void Timer::Skip() {
+  if (_halted) return;
   isRunning = false;
   isStarted = false;
   if (auto action = std::exchange(_action, {})) action(true);
@@ -129,11 +132,19 @@ void Timer::Skip() {
 }
 
 void Timer::Reload() {
+  if (_halted) return;
   isRunning = false;
   isStarted = false;
   ShowNumber(iTime);
   SetPicture(sprPlay);
   Send("TimerGameRestart");
+}
+
+void Timer::Halt() {
+  _halted = true;
+  isRunning = false;
+  _action = {};
+  StopUpdates();
 }
 
 bool Timer::TimerIsActive() const {

@@ -26,13 +26,14 @@ void WheelEndingManager::Play() {
 
 engine::Task WheelEndingManager::ShowAnimation() {
   DestroyCurrentEffect();
-  if (effectTransforms.empty() || !parent) co_return;
+  engine::Node* where = parent.Get();
+  if (effectTransforms.empty() || !where) co_return;
   if (index >= static_cast<int>(effectTransforms.size())) {
     index = 0;
     Reshuffle(effectTransforms);
   }
   const EndingEffect& effect = effects[effectTransforms[static_cast<size_t>(index)]];
-  engine::Node& node = effect.create(*parent);
+  engine::Node& node = effect.create(*where);
   currentEffect = node.Ref();
   _played.push_back(effect.name);
   ++index;

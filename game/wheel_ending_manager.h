@@ -18,7 +18,7 @@ class WheelEndingManager {
   static constexpr double kEffectSeconds = 2.0;
 
   std::vector<EndingEffect> effects;
-  engine::Node* parent = nullptr;
+  engine::NodeRef parent;
 
   // The game screen opened: the working list in layout order, shuffled 1 s later.
   void Open();

@@ -11,8 +11,8 @@
 namespace quillora {
 
 void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel) {
-  _layer = &layer;
-  _world = &world;
+  _layer = layer.Ref();
+  _world = world.Ref();
   _wheel = wheel.Ref();
   // Headless (the desktop stand-in device: no window draws the world) the names need no
   // placing; tests and simulations skip the per-frame work.
@@ -21,7 +21,8 @@ void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::No
 }
 
 void WheelLabelView::Follow(const std::vector<engine::Node*>& slices) {
-  if (!_layer) return;
+  engine::Node* layer = _layer.Get();
+  if (!layer) return;
   for (auto& p : _pairs)
     if (engine::Node* shown = p.shown.Get()) shown->Destroy();
   _pairs.clear();
@@ -29,7 +30,7 @@ void WheelLabelView::Follow(const std::vector<engine::Node*>& slices) {
     engine::Node* canvas = slice->Find("Canvas");
     engine::Node* text = canvas ? canvas->Find("Text") : nullptr;
     if (!text || !text->GetComponent<engine::Text>()) continue;
-    engine::Node& shown = _layer->AddUiChild("Label");
+    engine::Node& shown = layer->AddUiChild("Label");
     shown.SetSize({kLabelWidth, kLabelHeight});
     shown.AddComponent<engine::Text>(*text->GetComponent<engine::Text>());
     _pairs.push_back({slice->Ref(), canvas->Ref(), text->Ref(), shown.Ref()});
@@ -38,11 +39,13 @@ void WheelLabelView::Follow(const std::vector<engine::Node*>& slices) {
 }
 
 void WheelLabelView::Update() {
-  if (!_layer || !_world) return;
-  engine::Camera* camera = engine::FindCamera(*_world);
+  engine::Node* layer = _layer.Get();
+  engine::Node* world = _world.Get();
+  if (!layer || !world) return;
+  engine::Camera* camera = engine::FindCamera(*world);
   engine::Node* wheel = _wheel.Get();
   const bool visible = camera && wheel && wheel->ActiveInHierarchy();
-  const glm::vec2 canvasSize = _layer->Size();
+  const glm::vec2 canvasSize = layer->Size();
   const float aspect = canvasSize.y > 0 ? canvasSize.x / canvasSize.y : 0.5625f;
   const float halfWidth = kLabelWidth * kLabelScale / 2;
   for (auto& p : _pairs) {

@@ -23,8 +23,8 @@ class WheelLabelView {
   struct Pair {
     engine::NodeRef slice, canvas, text, shown;
   };
-  engine::Node* _layer = nullptr;
-  engine::Node* _world = nullptr;
+  engine::NodeRef _layer;
+  engine::NodeRef _world;
   engine::NodeRef _wheel;
   std::vector<Pair> _pairs;
   engine::StepOwner _steps;

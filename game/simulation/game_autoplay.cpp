@@ -33,17 +33,15 @@ void GameAutoplay::Step(GameScreen& screen) {
   if (!card || !card->Shown() || card->Over()) return;
   engine::Node* root = card->Root();
   // Rate once the rating buttons are up.
-  if (_decidedCard != card) {
+  if (_decidedCard != root->Id()) {
     engine::Node* like = root->Find("LikeButton");
     if (like && like->ActiveInHierarchy()) {
-      _decidedCard = card;
+      _decidedCard = root->Id();
       const double roll = _rng.RangeDouble(0, 1);
       if (roll < _options.likeRate) {
         if (Press(like)) ++_ratings;
-        _ratedCard = card;
       } else if (roll < _options.likeRate + _options.dislikeRate) {
         if (Press(root->Find("DislikeButton"))) ++_ratings;
-        _ratedCard = card;
       }
     }
   }

@@ -33,8 +33,8 @@ class GameAutoplay {
  private:
   AutoplayOptions _options;
   Random _rng;
-  const void* _ratedCard = nullptr;
-  const void* _decidedCard = nullptr;
+  // The card last decided on, by its node's id (a new card may take the old one's address).
+  uint64_t _decidedCard = 0;
   int _spins = 0, _skips = 0, _ratings = 0;
 };
 

@@ -17,8 +17,12 @@ class CardTest : public GameScreenTest {
     OpenGame();
   }
   void TearDown() override {
-    card.reset();  // before the screen it subscribed to
+    Drop();  // before the screen it subscribed to
     GameScreenTest::TearDown();
+  }
+  void Drop() {
+    if (engine::Node* root = cardRoot.Get()) root->Destroy();
+    card = nullptr;
   }
   // A card on the open game screen, not through a turn.
   GameResult& Show(Models::Challenge challenge) {
@@ -28,8 +32,9 @@ class CardTest : public GameScreenTest {
     host.orientation = &Screen()->Orientation();
     host.enableFullScreen = fullScreen;
     host.poses = Screen()->Layout().cardPoses;
-    card = std::make_unique<GameResult>(*Screen()->Layout().cardTemplate, *Screen()->Layout().cards,
-                                        host);
+    Drop();
+    card = &GameResult::Create(*Screen()->Layout().cardTemplate, *Screen()->Layout().cards, host);
+    cardRoot = card->GetNode().Ref();
     card->ShowResult(&GameData::SelectedCategories().front(), challenge, "Anna");
     RunFor(1.8);  // the card has settled
     return *card;
@@ -49,7 +54,8 @@ class CardTest : public GameScreenTest {
     ASSERT_NE(node, nullptr) << name;
     ASSERT_TRUE(node->GetComponent<engine::Button>()->Click()) << name;
   }
-  std::unique_ptr<GameResult> card;
+  GameResult* card = nullptr;
+  engine::NodeRef cardRoot;
   int gameDone = 0;
   bool fullScreen = false;
 };
@@ -139,7 +145,7 @@ TEST_F(CardTest, DonePressedTwiceCompletesTheCardOnce) {
   c.Done();
   RunFor(2);
   EXPECT_EQ(gameDone, 1);
-  EXPECT_FALSE(c.Shown()) << "the card shrinks away";
+  EXPECT_FALSE(cardRoot) << "the card shrinks away";
 }
 
 TEST_F(CardTest, VoteNumbersFollowTheRatio) {
