@@ -175,6 +175,7 @@ void GameManager::PrepareNext() {
   if (currentCategory && _parts.selector)
     if (auto drawn = _parts.selector->NextChallenge(*currentCategory, group))
       currentChallenge = std::move(*drawn);
+  _turnDrawn = true;
   _steps.Start(SetCategoryColor(currentCategory));
   SendWheel("Open");
   GameScreenLayout& l = *_parts.layout;
@@ -232,6 +233,7 @@ void GameManager::Spin() {
   ShowHideWheelSkip(false);
   ShowHideFastForward(false);
   spinAvailable = false;
+  _turnDrawn = false;
   if (Node* spin = l.spinButton)
     nt::Scale(*spin, 0.0f, 0.4).SetEase(engine::Ease::InBounce).OnComplete([spin] {
       spin->SetActive(false);
@@ -250,6 +252,11 @@ void GameManager::Spin() {
 }
 
 void GameManager::SkipWheelSpinning() {
+  if (!_turnDrawn) {
+    Logger().Write("Skip wheel spinning: no turn drawn yet");
+    return;
+  }
+  _turnDrawn = false;
   Logger().Write("Skip wheel spinning, show result");
   GameScreenLayout& l = *_parts.layout;
   ShowHideWheelSkip(false);

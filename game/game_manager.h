@@ -119,6 +119,9 @@ class GameManager {
   engine::NodeRef _card;
   std::unique_ptr<class GameOver> _gameOver;
   std::unique_ptr<GameOverManager> _gameOverList;
+  // A turn's player and challenge are drawn and neither spun nor skipped yet: what a skip
+  // acts on (the skip button shows while the wheel's intro still runs, before the first draw).
+  bool _turnDrawn = false;
   int _lastSips = 0;
   bool _lastSkipped = false;
   bool _destroyed = false;

@@ -125,6 +125,33 @@ TEST_F(GameTurnTest, SkipShowsTheCardAQuarterSecondLaterWithoutNameOrEffect) {
   EXPECT_TRUE(log().Has("Skip wheel spinning, show result"));
 }
 
+// The skip button shows while the wheel's intro still runs; a skip then has no turn to skip:
+// no card (a skip shows its card 0.25 s later), no events. The first drawn turn skips.
+TEST_F(GameTurnTest, SkipBeforeTheFirstTurnIsDrawnDoesNothing) {
+  for (double at : {0.0, 1.1, 1.45}) {
+    SCOPED_TRACE(::testing::Message() << "skip " << at << " s after the screen opened");
+    OpenGame();
+    Game().GameplaySettings.SkipWheelEnable = true;
+    Game().ShowHideWheelSkip(true);
+    _analytics->events.clear();
+    RunFor(at);
+    Press(Screen()->Layout().skipButton);
+    RunFor(0.4);
+    ASSERT_FALSE(Screen()->Layout().spinButton->ActiveSelf()) << "the intro still runs";
+    EXPECT_EQ(Game().Card(), nullptr);
+    const auto events = Events();
+    EXPECT_EQ(std::find(events.begin(), events.end(), "Wheel/Skip"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "Challenge/Open"), events.end());
+
+    ASSERT_TRUE(UntilSpinReady());
+    ASSERT_TRUE(Screen()->Layout().skipButton->ActiveSelf()) << "the skip button stays";
+    Press(Screen()->Layout().skipButton);
+    ASSERT_TRUE(RunUntil([&] { return Game().Card() != nullptr; }, 1));
+    EXPECT_NE(Game().Card()->GetChallenge().id, 0) << "the drawn challenge";
+    EXPECT_EQ(Game().Card()->GetChallenge().id, Game().currentChallenge.id);
+  }
+}
+
 TEST_F(GameTurnTest, DoubleSpeedTurnsInOneAndAHalfSeconds) {
   OpenGame();
   Game().GameplaySettings.FastForwardEnable = true;

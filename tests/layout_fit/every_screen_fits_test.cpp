@@ -138,7 +138,12 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
       if (!c.challenge) continue;
       const std::string where =
           "Card with the " + std::string(c.name) + " (" + std::to_string(c.challenge->id) + ")";
-      RunUntil([&] { return game.spinAvailable && !game.Card(); }, 30);
+      // The turn is drawn (its spin button shows): a skip acts on it.
+      RunUntil(
+          [&] {
+            return game.spinAvailable && !game.Card() && screen->Layout().spinButton->ActiveSelf();
+          },
+          30);
       game.currentChallenge = *c.challenge;
       game.currentChallenge.timer = 60;
       game.SkipWheelSpinning();
