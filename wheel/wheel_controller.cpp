@@ -254,7 +254,11 @@ void WheelController::AfterSpin() {
 void WheelController::AnimateActivePiece(Node& piece) {
   Logger().Write("Piece active " + piece.Name());
   if (auto* renderer = piece.GetComponent<engine::MeshRenderer>())
-    if (auto* material = renderer->GetMaterial()) material->occlusionStrength = 0;
+    if (renderer->GetMaterial()) {
+      _activeMaterial = renderer->MaterialRef();
+      _activeOcclusion = _activeMaterial->occlusionStrength;
+      _activeMaterial->occlusionStrength = 0;
+    }
   _activeSavedPosition = piece.WorldPosition();
   _activeSavedRotation = piece.WorldRotation();
   Node* p = &piece;
@@ -330,28 +334,34 @@ size_t WheelController::ParticleCount() const {
 
 void WheelController::WheelMoveOut() {
   auto& o = objects;
-  if (Node* piece = _activePiece.Get()) {
-    Tweens().Kill(piece);
-    nt::MoveWorld(*piece, _activeSavedPosition, 0.35);
-    nt::WorldRotate(*piece, _activeSavedRotation, 0.35);
-    if (Node* outline = Outline(*piece)) outline->SetActive(false);
-    _activePiece = {};
-  }
+  PutActivePieceBack(0.35);
   Tweens().Kill(o.wheel);
   nt::MoveLocalAxis(*o.wheel, 0, InParent({-42, 0, 0}).x, 0.6).SetEase(Ease::InBack).SetDelay(0.35);
   nt::Turn(*o.wheelPieces, {0, 0, 1}, -45, 0.5).SetEase(Ease::InBack).SetDelay(0.35);
 }
 
+void WheelController::PutActivePieceBack(double duration) {
+  // The material keeps its lighter shading only for the close-up.
+  if (auto material = std::exchange(_activeMaterial, nullptr))
+    material->occlusionStrength = _activeOcclusion;
+  Node* piece = _activePiece.Get();
+  _activePiece = {};
+  if (!piece) return;
+  Tweens().Kill(piece);
+  if (duration > 0) {
+    nt::MoveWorld(*piece, _activeSavedPosition, duration);
+    nt::WorldRotate(*piece, _activeSavedRotation, duration);
+  } else {
+    piece->SetWorldPosition(_activeSavedPosition);
+    piece->SetWorldRotation(_activeSavedRotation);
+  }
+  if (Node* outline = Outline(*piece)) outline->SetActive(false);
+}
+
 void WheelController::ResetWheelElements(double duration) {
   auto& o = objects;
   if (!o.wheel || !o.wheelPieces) return;
-  if (Node* piece = _activePiece.Get()) {
-    Tweens().Kill(piece);
-    piece->SetWorldPosition(_activeSavedPosition);
-    piece->SetWorldRotation(_activeSavedRotation);
-    if (Node* outline = Outline(*piece)) outline->SetActive(false);
-    _activePiece = {};
-  }
+  PutActivePieceBack(0);
   if (_pin) Tweens().Kill(_pin);
   Tweens().Kill(o.wheelPieces);
   o.wheelPieces->SetLocalRotation(glm::quat(1, 0, 0, 0));

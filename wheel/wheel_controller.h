@@ -104,6 +104,8 @@ class WheelController {
   void OnPieceEnteredPin();
   void SetPinWatching(bool on);
   glm::vec3 InParent(glm::vec3 world) const;
+  // Ends the close-up: the highlighted slice goes back to its place (over `duration` seconds,
+  // at once for 0) with its outline hidden and its shading as it was.
   void PutActivePieceBack(double duration);
   static engine::Node* Outline(engine::Node& piece);
 
@@ -118,6 +120,9 @@ class WheelController {
   engine::NodeRef _activePiece;
   glm::vec3 _activeSavedPosition{0};
   glm::quat _activeSavedRotation{1, 0, 0, 0};
+  // The highlighted slice's material and the occlusion strength it had before its close-up.
+  std::shared_ptr<engine::Material> _activeMaterial;
+  float _activeOcclusion = 1;
   engine::Sequence _intro;
   SpinRecord _lastSpin;
   std::vector<engine::NodeRef> _particles;

@@ -298,6 +298,44 @@ TEST_F(WheelTest, CloseUpHighlightsTheSliceAndThrowsConfetti) {
   EXPECT_FALSE(piece->Find("Outline")->ActiveSelf());
 }
 
+// The chosen slice is lit (occlusion 0) only for its close-up: however the close-up ends, every
+// slice is shaded as it was before the spin, turn after turn.
+TEST_F(WheelTest, CloseUpShadingEndsWithTheCloseUp) {
+  Build(4);
+  auto occlusions = [&] {
+    std::vector<float> list;
+    for (engine::Node* slice : builder.transforms)
+      list.push_back(slice->GetComponent<engine::MeshRenderer>()->GetMaterial()->occlusionStrength);
+    return list;
+  };
+  const std::vector<float> before = occlusions();
+  struct Row {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Row rows[] = {
+      {"moved out, then reset",
+       [&] {
+         controller.WheelMoveOut();
+         engine::Current().RunFor(1);
+         controller.ResetWheelElements(0.3);
+       }},
+      {"reset at once", [&] { controller.ResetWheelElements(0); }},
+  };
+  for (const Row& row : rows)
+    for (const char* name : {"B", "*"}) {
+      SCOPED_TRACE(std::string(row.name) + ", spun onto " + name);
+      Spin(name, GameClock::kHeadlessStep, true);
+      engine::Node* piece = controller.ActivePiece();
+      ASSERT_NE(piece, nullptr);
+      EXPECT_EQ(piece->GetComponent<engine::MeshRenderer>()->GetMaterial()->occlusionStrength, 0)
+          << "lit for its close-up";
+      row.end();
+      engine::Current().RunFor(0.5);
+      EXPECT_EQ(occlusions(), before);
+    }
+}
+
 TEST_F(WheelTest, SpeedButtonSwitchesOnlyWhileTheSpinIsAvailable) {
   bool available = false;
   speed.spinAvailable = [&] { return available; };
