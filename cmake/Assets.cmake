@@ -1,17 +1,22 @@
-# The assets folder of the build, laid out as an installed one (<prefix>/share/quillora), so
-# every program of the build finds it next to itself, as the installed app does:
-#   build/<preset>/share/quillora/data          -> the source data/ folder (a link)
-#   build/<preset>/share/quillora/content-root  -> the assembled content tree (a link)
-#   build/<preset>/share/quillora/fonts/        the fonts, copied (below)
-# platform/assets.h finds the folder at run time from the executable's folder through
-# QUILLORA_ASSETS_FROM_BIN, the path from the installed bin folder to the installed assets.
+# The assets folder of the build, laid out as an installed one (<prefix>/share/games/quillora),
+# so every program of the build finds it next to itself, as the installed app does:
+#   build/<preset>/share/games/quillora/data          -> the source data/ folder (a link)
+#   build/<preset>/share/games/quillora/content-root  -> the assembled content tree (a link)
+#   build/<preset>/share/games/quillora/fonts/        the fonts, copied (below)
+# The static data of a game goes below share/games, never share/quillora: installed with
+# --prefix ~/.local, that folder would be the app's own data folder
+# ($XDG_DATA_HOME/quillora, ~/.local/share/quillora), and the player's files would mix with the
+# installed ones. platform/assets.h finds the folder at run time from the executable's folder
+# through QUILLORA_ASSETS_FROM_BIN, the path from the installed bin folder to the installed
+# assets, and QUILLORA_ASSETS_IN_PREFIX, the assets' path below a prefix.
 include(GNUInstallDirs)
 
-set(QUILLORA_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/quillora)
+set(QUILLORA_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/games/quillora)
 file(RELATIVE_PATH QUILLORA_ASSETS_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR}
   /prefix/${QUILLORA_ASSETS_INSTALL_DIR})
 target_compile_definitions(quillora_options INTERFACE
-  QUILLORA_ASSETS_FROM_BIN="${QUILLORA_ASSETS_FROM_BIN}")
+  QUILLORA_ASSETS_FROM_BIN="${QUILLORA_ASSETS_FROM_BIN}"
+  QUILLORA_ASSETS_IN_PREFIX="${QUILLORA_ASSETS_INSTALL_DIR}")
 
 set(QUILLORA_ASSETS_DIR ${CMAKE_BINARY_DIR}/${QUILLORA_ASSETS_INSTALL_DIR})
 set(QUILLORA_FONT_SOURCE_DIR /usr/share/fonts/truetype/noto CACHE PATH

@@ -1,6 +1,8 @@
 # `cmake --install build/<preset> --prefix <prefix>` puts the app and the content server in
-# <prefix>/bin and the assets in <prefix>/share/quillora (data/, content-root/, fonts/), where
-# the app finds them from its own folder: the installed app runs from any working folder.
+# <prefix>/bin and the assets in <prefix>/share/games/quillora (data/, content-root/, fonts/),
+# where the app finds them from its own folder: the installed app runs from any working folder.
+# The desktop's menus find it through <prefix>/share/applications/quillora.desktop and its icon
+# in <prefix>/share/icons/hicolor/scalable/apps/quillora.svg.
 install(TARGETS quillora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET quillora-content-server)
   install(TARGETS quillora-content-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -11,3 +13,16 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${QUILLORA_ASSETS_INSTAL
 install(DIRECTORY ${QUILLORA_CONTENT_ROOT_DIR}/
   DESTINATION ${QUILLORA_ASSETS_INSTALL_DIR}/content-root)
 install(DIRECTORY ${QUILLORA_ASSETS_DIR}/fonts/ DESTINATION ${QUILLORA_ASSETS_INSTALL_DIR}/fonts)
+
+# The menu entry starts the installed program by its full path: <prefix>/bin need not be on
+# the PATH of the desktop session. The prefix is the one given to `cmake --install`, known only
+# when installing.
+install(FILES ${CMAKE_SOURCE_DIR}/app/desktop/quillora.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(CODE "
+  set(QUILLORA_DESKTOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillora\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/app/desktop/quillora.desktop.in\"
+    \"${CMAKE_BINARY_DIR}/desktop/quillora.desktop\" @ONLY)
+  file(INSTALL \"${CMAKE_BINARY_DIR}/desktop/quillora.desktop\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+")

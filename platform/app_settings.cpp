@@ -320,7 +320,7 @@ const std::vector<Setting>& SettingsTable() {
   static const std::vector<Setting> table = {
       Text("assets-dir", "", "DIR", &Settings::assetsDir,
            "folder of the installed assets (data/, content-root/, fonts/)",
-           "<executable>/../share/quillora"),
+           "<executable>/../share/games/quillora"),
       Text("content-dir", "", "DIR", &Settings::contentDir,
            "folder of the shipped data: localisation table, resources, settings.json",
            "<assets>/data"),

@@ -7,7 +7,10 @@
 #include "platform/context.h"
 
 #ifndef QUILLORA_ASSETS_FROM_BIN
-#define QUILLORA_ASSETS_FROM_BIN "../share/quillora"
+#define QUILLORA_ASSETS_FROM_BIN "../share/games/quillora"
+#endif
+#ifndef QUILLORA_ASSETS_IN_PREFIX
+#define QUILLORA_ASSETS_IN_PREFIX "share/games/quillora"
 #endif
 
 namespace quillora {
@@ -36,9 +39,10 @@ std::string AssetsRootFrom(std::string_view executableFolder) {
   const fs::path installed = (folder / QUILLORA_ASSETS_FROM_BIN).lexically_normal();
   if (fs::is_directory(installed, ec)) return installed.string();
   // A program of the build tree sits at any depth below build/<preset>/ (the pictures tools
-  // live in build/<preset>/tools/<tool>/): the nearest share/quillora above it is its own.
+  // live in build/<preset>/tools/<tool>/): the nearest share/games/quillora above it is its
+  // own.
   for (fs::path up = folder; !up.empty(); up = up.parent_path()) {
-    const fs::path candidate = up / "share" / "quillora";
+    const fs::path candidate = up / QUILLORA_ASSETS_IN_PREFIX;
     if (fs::is_directory(candidate / "fonts", ec)) return candidate.string();
     if (up == up.parent_path()) break;
   }

@@ -110,21 +110,22 @@ TEST(AppSettings, TheFoldersThatLocateTheSettingsFileComeFromTheEnvironmentAndFl
 }
 
 TEST(AppSettings, AProgramDeepInTheBuildTreeFindsTheBuildsAssets) {
-  // build/<preset>/app/quillora finds ../share/quillora; a tool in build/<preset>/tools/<tool>/
-  // must find the same folder, or every text it draws comes out without its fonts.
+  // build/<preset>/app/quillora finds ../share/games/quillora; a tool in
+  // build/<preset>/tools/<tool>/ must find the same folder, or every text it draws comes out
+  // without its fonts.
   TempFolder tree;
   const std::filesystem::path root(tree.Path());
-  std::filesystem::create_directories(root / "share/quillora/fonts");
+  std::filesystem::create_directories(root / "share/games/quillora/fonts");
   std::filesystem::create_directories(root / "tools/game-pictures");
   std::filesystem::create_directories(root / "app");
-  const std::string assets = (root / "share/quillora").string();
+  const std::string assets = (root / "share/games/quillora").string();
   EXPECT_EQ(AssetsRootFrom((root / "app").string()), assets);
   EXPECT_EQ(AssetsRootFrom((root / "tools/game-pictures").string()), assets);
   // Nothing anywhere: the installed layout's folder, so the start can name what is missing.
   TempFolder bare;
   const std::string none = AssetsRootFrom(bare.Path() + "/bin");
   EXPECT_FALSE(std::filesystem::exists(none));
-  EXPECT_NE(none.find("share/quillora"), std::string::npos);
+  EXPECT_NE(none.find("share/games/quillora"), std::string::npos);
 }
 
 TEST(AppSettings, FlagForms) {
@@ -355,7 +356,7 @@ TEST(AppSettings, HelpListsEveryFlagWithItsVariableAndDefault) {
         "QUILLORA_HEADLESS, default: off\n", "--environment=NAME",
         "QUILLORA_ENVIRONMENT, default: production\n", "--timeout-scale=X",
         "QUILLORA_TIMEOUT_SCALE, default: 1\n", "--assets-dir=DIR",
-        "QUILLORA_ASSETS_DIR, default: <executable>/../share/quillora\n", "--language=NAME",
+        "QUILLORA_ASSETS_DIR, default: <executable>/../share/games/quillora\n", "--language=NAME",
         "QUILLORA_LANGUAGE, default: English\n", "-h, --help", "--version", "Exit status:"})
     EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
   for (size_t start = 0, end; start < help.size(); start = end + 1) {
