@@ -273,6 +273,13 @@ void PlayerUI::CommitRow(PlayerItem& row, const std::string& text) {
     return;
   }
   row.btnEdit->GetNode().SetActive(true);
+  // A name typed over a proposed nickname (or a nickname renamed) is the group's own: the
+  // player no longer holds the nickname, which the pool may propose again.
+  const auto typedOver = [&row, &t] {
+    if (t == row.nameBeforeEdit) return;
+    row.GetPlayer()->isRandomName = false;
+    row.GetPlayer()->nameKey.reset();
+  };
   if (row.isEditing) {
     row.isEditing = false;
     const bool taken =
@@ -282,10 +289,12 @@ void PlayerUI::CommitRow(PlayerItem& row, const std::string& text) {
       return;
     }
     SendPlayerEvent("EditPlayer");
+    typedOver();
     row.ShowName(t, true);
     SaveList();
     return;
   }
+  typedOver();
   t = PlayerService::GetUniqueName(t);
   SendPlayerEvent("AddPlayer");
   row.ShowName(t, true);

@@ -251,6 +251,43 @@ TEST_F(PlayerScreenTest, AutomaticNamesAreProposedAndCommittedAsTyped) {
   EXPECT_EQ(StoredNames(), (Names{proposed}));
 }
 
+// A proposed nickname stays one only as long as nobody types over it: a name typed over it,
+// at once or by a later rename, is stored as a typed name and gives its nickname back.
+TEST_F(PlayerScreenTest, ANameTypedOverAProposedNicknameIsATypedName) {
+  Restart();
+  OpenPlayerScreen({{"PlayerScreen", "AutoName"}});
+  ASSERT_NE(list()->ActiveRow(), nullptr);
+  const std::string proposed = list()->ActiveRow()->GetPlayer()->name;
+  TypeAndCommit(*list()->ActiveRow()->tmpInputField, "Zoe");
+  engine::Current().RunFrames(2);
+  // The next proposal, accepted as it is, then renamed.
+  screen()->ClickAdd();
+  engine::Current().RunFrames(2);
+  ASSERT_NE(list()->ActiveRow(), nullptr);
+  PlayerItem& second = *list()->ActiveRow();
+  const std::string secondProposed = second.GetPlayer()->name;
+  second.tmpInputField->EndEdit();
+  engine::Current().RunFrames(2);
+  ASSERT_TRUE(PlayerService::LoadPlayerList()[1].isRandomName);
+  second.ClickEdit();
+  TypeAndCommit(*second.tmpInputField, "Yann");
+  engine::Current().RunFrames(2);
+
+  const std::vector<Models::Player> stored = PlayerService::LoadPlayerList();
+  ASSERT_EQ(stored.size(), 2u);
+  for (const Models::Player& p : stored) {
+    SCOPED_TRACE(p.name);
+    EXPECT_FALSE(p.isRandomName);
+    EXPECT_FALSE(p.nameKey.has_value());
+  }
+  EXPECT_EQ(stored[0].name, "Zoe") << "over " << proposed;
+  EXPECT_EQ(stored[1].name, "Yann") << "over " << secondProposed;
+  // The stored text keeps its form: every key there, null for a name without a nickname.
+  const auto json = nlohmann::json::parse(ctx().Prefs().GetString(GameData::kPlayerListKey));
+  EXPECT_EQ(json[0],
+            (nlohmann::json{{"name", "Zoe"}, {"isRandomName", false}, {"nameKey", nullptr}}));
+}
+
 TEST_F(PlayerScreenTest, TheListMakesRoomForTheOnScreenKeyboardAndGivesItBack) {
   auto* scroll = list()->Views().playerScrollRect->GetComponent<engine::ScrollView>();
   ASSERT_NE(scroll, nullptr);
