@@ -1,6 +1,6 @@
 #pragma once
-// One roster entry. `nameKey` is absent (written as null) for a player who never had a
-// nickname from the pool.
+// One roster entry. `nameKey` is absent (written as null) for a player whose name is typed
+// (never a nickname from the pool, or typed over one).
 
 #include <optional>
 #include <string>
