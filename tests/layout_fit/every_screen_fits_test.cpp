@@ -103,6 +103,12 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
   // longest of all, the longest that keeps a last sentence for its banner, and the longest
   // trivia question with an answer. Every label fits (checked as everywhere), and the card's
   // parts neither overlap each other nor leave the card; the full-screen view fits too.
+  // Four players with long names and the first pack.
+  static void SetGroup() {
+    GameData::Players() = {Models::Player("Alexandra"), Models::Player("Bartholomew"),
+                           Models::Player("Chloé"), Models::Player("Dmitri")};
+    GameData::SelectedCategories() = {GameData::Levels().front()};
+  }
   void CheckLongestCards() {
     std::vector<Models::Challenge> shipped = ShippedChallenges();
     ASSERT_FALSE(shipped.empty()) << "no challenges shipped in " << GetParam();
@@ -129,6 +135,8 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
          }),
          true},
     };
+    // The screens visited before may have changed the group (the players screen keeps its own).
+    SetGroup();
     screens().LoadScreen(GameScreen::kName);
     eng().RunFrames(1);
     auto* screen = dynamic_cast<GameScreen*>(screens().CurrentScreen());
@@ -265,9 +273,7 @@ TEST_P(EveryScreenFits, InItsLanguage) {
   RunUntilScreenIsNot("Loader", 1200);
   ASSERT_NE(screens().ActiveScreenName(), "Loader") << "the startup did not finish";
   ASSERT_FALSE(GameData::Levels().empty());
-  GameData::Players() = {Models::Player("Alexandra"), Models::Player("Bartholomew"),
-                         Models::Player("Chloé"), Models::Player("Dmitri")};
-  GameData::SelectedCategories() = {GameData::Levels().front()};
+  SetGroup();
 
   for (const std::string& name : screens().ScreenNames()) {
     if (name == "Loader") continue;
