@@ -70,7 +70,6 @@ AnalyticsQueue::AnalyticsQueue(analytics_queue::OpenedStore store,
 
 AnalyticsQueue::~AnalyticsQueue() = default;
 
-
 std::optional<RecordedEvent> AnalyticsQueue::RecordEvent(const AnalyticsEvent& event) {
   const std::string id = NewEventId();
   std::string error;

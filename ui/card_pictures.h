@@ -14,9 +14,9 @@ struct CardPicture {
 };
 
 inline constexpr CardPicture kCardPictures[] = {
-    {0, "glass", 0x1F942},   {1, "dice", 0x1F3B2},          {2, "question mark", 0x2753},
-    {3, "heart", 0x2764},    {4, "star", 0x2B50},           {5, "music note", 0x1F3B5},
-    {6, "flame", 0x1F525},   {7, "crown", 0x1F451},         {8, "party popper", 0x1F389},
+    {0, "glass", 0x1F942},      {1, "dice", 0x1F3B2},  {2, "question mark", 0x2753},
+    {3, "heart", 0x2764},       {4, "star", 0x2B50},   {5, "music note", 0x1F3B5},
+    {6, "flame", 0x1F525},      {7, "crown", 0x1F451}, {8, "party popper", 0x1F389},
     {9, "microphone", 0x1F3A4},
 };
 

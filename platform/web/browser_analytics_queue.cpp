@@ -83,8 +83,9 @@ class BrowserStore final : public analytics_queue::Store {
 analytics_queue::OpenedStore OpenBrowserStore(Log* log) {
   if (web::StorageAvailable()) return {std::make_unique<BrowserStore>(), true};
   if (log)
-    log->Write("Analytics queue: the browser gives this page no storage; events are kept in "
-               "memory for this run");
+    log->Write(
+        "Analytics queue: the browser gives this page no storage; events are kept in "
+        "memory for this run");
   return {analytics_queue::MakeMemoryStore(), false};
 }
 

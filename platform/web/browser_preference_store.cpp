@@ -41,7 +41,8 @@ BrowserPreferenceStore::BrowserPreferenceStore(Log* log) : _log(log) {
     switch ((*entry)[0]) {
       case 'i': {
         const long value = std::strtol(begin, &end, 10);
-        if (end != begin && *end == '\0' && errno == 0) _values.SetInt(key, static_cast<int>(value));
+        if (end != begin && *end == '\0' && errno == 0)
+          _values.SetInt(key, static_cast<int>(value));
         break;
       }
       case 'f': {

@@ -12,9 +12,9 @@ namespace {
 EM_JS(int, quillora_storage_open, (), {
   var s = globalThis.quilloraStorage;
   if (!s) s = globalThis.quilloraStorage = {};
-  if (s.acknowledged === undefined) s.acknowledged = 0;
-  if (s.lastKey === undefined) s.lastKey = "";
-  if (s.area === undefined) {
+  if (s.acknowledged == = undefined) s.acknowledged = 0;
+  if (s.lastKey == = undefined) s.lastKey = "";
+  if (s.area == = undefined) {
     var area = null;
     try {
       area = globalThis.localStorage || null;
@@ -27,42 +27,42 @@ EM_JS(int, quillora_storage_open, (), {
     }
     s.area = area;
   }
-  if (!s.flush)
-    s.flush = function() {
-      return {acknowledged: s.acknowledged, waiting: 0};
+  if (!s.flush) s.flush = function() {
+      return {acknowledged : s.acknowledged, waiting : 0};
     };
   return s.area ? 1 : 0;
 });
 
 // Writes (or, with a null value, removes) one key. 1: held by the browser; 0: refused, with the
 // reason kept for quillora_storage_error.
-EM_JS(int, quillora_storage_change, (const char* key, int keyLength, const char* value,
-                                     int valueLength, int remove), {
-  var s = globalThis.quilloraStorage;
-  function text(p, n) {
-    var out = "";
-    for (var i = 0; i < n; i += 8192)
-      out += String.fromCharCode.apply(null, HEAPU8.subarray(p + i, p + Math.min(n, i + 8192)));
-    return out;
-  }
-  var k = text(key, keyLength);
-  try {
-    if (!s.area) throw new Error("the page has no storage");
-    if (remove)
-      s.area.removeItem(k);
-    else
-      s.area.setItem(k, text(value, valueLength));
-  } catch (e) {
-    s.lastError = (e && e.name === "QuotaExceededError")
-                      ? "the browser's storage for this page is full"
-                      : String((e && e.message) || e);
-    return 0;
-  }
-  s.acknowledged++;
-  s.lastKey = k;
-  if (s.verbose) console.log("store: acknowledged " + s.acknowledged + " " + k);
-  return 1;
-});
+EM_JS(int, quillora_storage_change,
+      (const char* key, int keyLength, const char* value, int valueLength, int remove), {
+        var s = globalThis.quilloraStorage;
+        function text(p, n) {
+          var out = "";
+          for (var i = 0; i < n; i += 8192)
+            out +=
+                String.fromCharCode.apply(null, HEAPU8.subarray(p + i, p + Math.min(n, i + 8192)));
+          return out;
+        }
+        var k = text(key, keyLength);
+        try {
+          if (!s.area) throw new Error("the page has no storage");
+          if (remove)
+            s.area.removeItem(k);
+          else
+            s.area.setItem(k, text(value, valueLength));
+        } catch (e) {
+          s.lastError = (e&& e.name == = "QuotaExceededError")
+                            ? "the browser's storage for this page is full"
+                            : String((e && e.message) || e);
+          return 0;
+        }
+        s.acknowledged++;
+        s.lastKey = k;
+        if (s.verbose) console.log("store: acknowledged " + s.acknowledged + " " + k);
+        return 1;
+      });
 
 // Keeps texts for the copy calls below: the value of one key, or the keys with a prefix.
 // Returns how many were kept, -1 for a missing key.
@@ -76,20 +76,19 @@ EM_JS(int, quillora_storage_fetch, (const char* key, int keyLength, int listKeys
   if (!s.area) return listKeys ? 0 : -1;
   if (!listKeys) {
     var value = s.area.getItem(k);
-    if (value === null) return -1;
+    if (value == = null) return -1;
     Module.quilloraKept.push(value);
     return 1;
   }
   for (var j = 0; j < s.area.length; j++) {
     var name = s.area.key(j);
-    if (name !== null && name.startsWith(k)) Module.quilloraKept.push(name);
+    if (name != = null && name.startsWith(k)) Module.quilloraKept.push(name);
   }
   return Module.quilloraKept.length;
 });
 
-EM_JS(int, quillora_storage_kept_length, (int index), {
-  return Module.quilloraKept[index].length;
-});
+EM_JS(int, quillora_storage_kept_length, (int index),
+      { return Module.quilloraKept[index].length; });
 
 EM_JS(void, quillora_storage_kept_copy, (int index, char* out), {
   var t = Module.quilloraKept[index];
@@ -101,13 +100,11 @@ EM_JS(int, quillora_storage_error_length, (), {
   return lengthBytesUTF8(e);
 });
 
-EM_JS(void, quillora_storage_error_copy, (char* out, int size), {
-  stringToUTF8(globalThis.quilloraStorage.lastError || "", out, size);
-});
+EM_JS(void, quillora_storage_error_copy, (char* out, int size),
+      { stringToUTF8(globalThis.quilloraStorage.lastError || "", out, size); });
 
-EM_JS(double, quillora_storage_acknowledged, (), {
-  return globalThis.quilloraStorage.acknowledged;
-});
+EM_JS(double, quillora_storage_acknowledged, (),
+      { return globalThis.quilloraStorage.acknowledged; });
 
 bool Open() {
   static const bool available = quillora_storage_open() != 0;

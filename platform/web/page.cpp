@@ -9,7 +9,7 @@ EM_JS(int, quillora_page_url_length, (const char* relative), {
   Module.quilloraPageUrl = "";
   try {
     var here = globalThis.location && globalThis.location.href;
-    if (here && /^https?:/.test(here)) {
+    if (here && / ^https ?: /.test(here)) {
       var base = (globalThis.document && globalThis.document.baseURI) || here;
       Module.quilloraPageUrl = new URL(UTF8ToString(relative), base).href;
     }
@@ -19,9 +19,8 @@ EM_JS(int, quillora_page_url_length, (const char* relative), {
   return lengthBytesUTF8(Module.quilloraPageUrl);
 });
 
-EM_JS(void, quillora_page_url_copy, (char* out, int size), {
-  stringToUTF8(Module.quilloraPageUrl, out, size);
-});
+EM_JS(void, quillora_page_url_copy, (char* out, int size),
+      { stringToUTF8(Module.quilloraPageUrl, out, size); });
 
 }  // namespace
 

@@ -134,8 +134,9 @@ json Http(const std::string& op, const json& in) {
       (*results)[*shared].push_back(std::move(r));
     });
     *shared = id;
-    return {{"id", id}, {"timeoutMs", client.EffectiveTimeoutMs(HttpRequest{
-                                          .timeoutSeconds = in.value("timeout", 0.0)})}};
+    return {{"id", id},
+            {"timeoutMs",
+             client.EffectiveTimeoutMs(HttpRequest{.timeoutSeconds = in.value("timeout", 0.0)})}};
   }
   if (op == "http.abort") return {{"ok", client.Abort(in.at("id").get<HttpClient::RequestId>())}};
   if (op == "http.poll") {
