@@ -9,12 +9,14 @@ namespace {
 // the conversions between wasm memory and text are made in each call, since they read this
 // module's own memory.
 
+// The bodies of EM_JS are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, quillora_storage_open, (), {
   var s = globalThis.quilloraStorage;
   if (!s) s = globalThis.quilloraStorage = {};
-  if (s.acknowledged == = undefined) s.acknowledged = 0;
-  if (s.lastKey == = undefined) s.lastKey = "";
-  if (s.area == = undefined) {
+  if (s.acknowledged === undefined) s.acknowledged = 0;
+  if (s.lastKey === undefined) s.lastKey = "";
+  if (s.area === undefined) {
     var area = null;
     try {
       area = globalThis.localStorage || null;
@@ -34,7 +36,7 @@ EM_JS(int, quillora_storage_open, (), {
 });
 
 // Writes (or, with a null value, removes) one key. 1: held by the browser; 0: refused, with the
-// reason kept for quillora_storage_error.
+// reason kept for quillora_storage_error_copy.
 EM_JS(int, quillora_storage_change,
       (const char* key, int keyLength, const char* value, int valueLength, int remove), {
         var s = globalThis.quilloraStorage;
@@ -53,7 +55,7 @@ EM_JS(int, quillora_storage_change,
           else
             s.area.setItem(k, text(value, valueLength));
         } catch (e) {
-          s.lastError = (e&& e.name == = "QuotaExceededError")
+          s.lastError = (e && e.name === "QuotaExceededError")
                             ? "the browser's storage for this page is full"
                             : String((e && e.message) || e);
           return 0;
@@ -76,13 +78,13 @@ EM_JS(int, quillora_storage_fetch, (const char* key, int keyLength, int listKeys
   if (!s.area) return listKeys ? 0 : -1;
   if (!listKeys) {
     var value = s.area.getItem(k);
-    if (value == = null) return -1;
+    if (value === null) return -1;
     Module.quilloraKept.push(value);
     return 1;
   }
   for (var j = 0; j < s.area.length; j++) {
     var name = s.area.key(j);
-    if (name != = null && name.startsWith(k)) Module.quilloraKept.push(name);
+    if (name !== null && name.startsWith(k)) Module.quilloraKept.push(name);
   }
   return Module.quilloraKept.length;
 });
@@ -95,16 +97,15 @@ EM_JS(void, quillora_storage_kept_copy, (int index, char* out), {
   for (var i = 0; i < t.length; i++) HEAPU8[out + i] = t.charCodeAt(i) & 255;
 });
 
-EM_JS(int, quillora_storage_error_length, (), {
-  var e = globalThis.quilloraStorage.lastError || "";
-  return lengthBytesUTF8(e);
-});
+EM_JS(int, quillora_storage_error_length, (),
+      { return lengthBytesUTF8(globalThis.quilloraStorage.lastError || ""); });
 
 EM_JS(void, quillora_storage_error_copy, (char* out, int size),
       { stringToUTF8(globalThis.quilloraStorage.lastError || "", out, size); });
 
 EM_JS(double, quillora_storage_acknowledged, (),
       { return globalThis.quilloraStorage.acknowledged; });
+// clang-format on
 
 bool Open() {
   static const bool available = quillora_storage_open() != 0;

@@ -23,12 +23,14 @@
 namespace quillora {
 namespace {
 
+// The bodies of EM_JS are JavaScript, which the C++ formatter would break.
+// clang-format off
 // Each client has a table of its own on the JavaScript side, so request ids of two clients
 // never meet.
 EM_JS(int, quillora_fetch_open, (), {
-  var f = Module.quilloraFetch || (Module.quilloraFetch = {clients : {}, next : 1});
+  var f = Module.quilloraFetch || (Module.quilloraFetch = {clients: {}, next: 1});
   var handle = f.next++;
-  f.clients[handle] = {transfers : new Map(), finished : []};
+  f.clients[handle] = {transfers: new Map(), finished: []};
   return handle;
 });
 
@@ -44,117 +46,88 @@ EM_JS(void, quillora_fetch_close, (int handle), {
 
 // Starts one transfer. `head` holds the method, the URL and then one "name\nvalue\n" pair a
 // header; `timeoutMs` 0 sets no limit, `maxBody` 0 takes any size.
-EM_JS(void, quillora_fetch_start,
-      (int handle, double id, const char* head, const uint8_t* body, int bodyLength, int hasBody,
-       double timeoutMs, double maxBody, int follow),
-      {
-        var client = Module.quilloraFetch.clients[handle];
-        var lines = UTF8ToString(head).split("\n");
-        var method = lines[0];
-        var url = lines[1];
-        var headers = [];
-        for (var i = 2; i + 1 < lines.length; i += 2) headers.push([ lines[i], lines[i + 1] ]);
-        var t = {
-          controller : new AbortController(),
-          status : -1,
-          statusText : "",
-          headers : "",
-          chunks : [],
-          size : 0,
-          error : "",
-          tooLarge : false,
-          timedOut : false,
-          timer : 0
-        };
-        client.transfers.set(id, t);
-        function current() {
-          return client.transfers.get(id) == = t;
-        }
-        function finish(error) {
-          if (!current() || t.finished) return;
-          t.finished = true;
-          if (t.timer) clearTimeout(t.timer);
-          if (error) t.error = error;
-          client.finished.push(id);
-        }
-        function failure(e) {
-          if (t.timedOut) return "Operation timed out after " + timeoutMs + " milliseconds";
-          if (t.tooLarge) return "The reply is larger than " + maxBody + " bytes";
-          var why = (e && e.message) || String(e);
-          if (e && e.cause && e.cause.message) why += " (" + e.cause.message + ")";
-          return "Could not complete the request to " + url + ": " + why;
-        }
-        if (timeoutMs > 0)
-          t.timer = setTimeout(
-              function() {
-                t.timedOut = true;
-                t.controller.abort();
-              },
-              timeoutMs);
-        var init = {
-          method : method,
-          headers : headers,
-          signal : t.controller.signal,
-          redirect : follow ? "follow" : "manual"
-        };
-        if (hasBody) init.body = HEAPU8.slice(body, body + bodyLength);
-        var reply;
-        try {
-          reply = fetch(url, init);
-        } catch (e) {
-          finish(failure(e));
-          return;
-        }
-        reply
-            .then(function(response) {
-              if (!current()) return;
-              if (response.type == = "opaqueredirect") {
-                finish("The server answered the " + method +
-                       " with a redirect, which is not followed");
-                return;
-              }
-              t.status = response.status;
-              t.statusText = response.statusText || "";
-              var named = [];
-              response.headers.forEach(function(value, name) { named.push(name + "\n" + value); });
-              t.headers = named.join("\n");
-              var declared = Number(response.headers.get("content-length"));
-              if (maxBody > 0 && declared > maxBody) {
-                t.tooLarge = true;
-                t.controller.abort();
-                finish(failure(null));
-                return;
-              }
-              if (!response.body) {
-                return response.arrayBuffer().then(function(buffer) {
-                  t.chunks.push(new Uint8Array(buffer));
-                  t.size = buffer.byteLength;
-                  finish("");
-                });
-              }
-              var reader = response.body.getReader();
-              function pump() {
-                return reader.read().then(function(part) {
-                  if (!current()) return;
-                  if (part.done) {
-                    finish("");
-                    return;
-                  }
-                  if (maxBody > 0 && t.size + part.value.length > maxBody) {
-                    t.tooLarge = true;
-                    t.controller.abort();
-                    finish(failure(null));
-                    return;
-                  }
-                  t.chunks.push(part.value);
-                  t.size += part.value.length;
-                  return pump();
-                });
-              }
-              return pump();
-            })
-            .catch(function(e) { finish(failure(e)); });
+EM_JS(void, quillora_fetch_start, (int handle, double id, const char* head, const uint8_t* body,
+                                   int bodyLength, int hasBody, double timeoutMs, double maxBody,
+                                   int follow), {
+  var client = Module.quilloraFetch.clients[handle];
+  var lines = UTF8ToString(head).split("\n");
+  var method = lines[0];
+  var url = lines[1];
+  var headers = [];
+  for (var i = 2; i + 1 < lines.length; i += 2) headers.push([lines[i], lines[i + 1]]);
+  var t = {controller: new AbortController(), status: -1, statusText: "", headers: "", chunks: [],
+           size: 0, error: "", tooLarge: false, timedOut: false, timer: 0, finished: false};
+  client.transfers.set(id, t);
+  function current() { return client.transfers.get(id) === t; }
+  function finish(error) {
+    if (!current() || t.finished) return;
+    t.finished = true;
+    if (t.timer) clearTimeout(t.timer);
+    if (error) t.error = error;
+    client.finished.push(id);
+  }
+  function failure(e) {
+    if (t.timedOut) return "Operation timed out after " + timeoutMs + " milliseconds";
+    if (t.tooLarge) return "The reply is larger than " + maxBody + " bytes";
+    var why = (e && e.message) || String(e);
+    if (e && e.cause && e.cause.message) why += " (" + e.cause.message + ")";
+    return "Could not complete the request to " + url + ": " + why;
+  }
+  if (timeoutMs > 0)
+    t.timer = setTimeout(function() {
+      t.timedOut = true;
+      t.controller.abort();
+    }, timeoutMs);
+  var init = {method: method, headers: headers, signal: t.controller.signal,
+              redirect: follow ? "follow" : "manual"};
+  if (hasBody) init.body = HEAPU8.slice(body, body + bodyLength);
+  var reply;
+  try {
+    reply = fetch(url, init);
+  } catch (e) {
+    finish(failure(e));
+    return;
+  }
+  function tooLarge() {
+    t.tooLarge = true;
+    t.controller.abort();
+    finish(failure(null));
+  }
+  reply.then(function(response) {
+    if (!current()) return;
+    if (response.type === "opaqueredirect") {
+      finish("The server answered the " + method + " with a redirect, which is not followed");
+      return;
+    }
+    t.status = response.status;
+    t.statusText = response.statusText || "";
+    var named = [];
+    response.headers.forEach(function(value, name) { named.push(name + "\n" + value); });
+    t.headers = named.join("\n");
+    var declared = Number(response.headers.get("content-length"));
+    if (maxBody > 0 && declared > maxBody) return tooLarge();
+    if (!response.body) {
+      return response.arrayBuffer().then(function(buffer) {
+        if (maxBody > 0 && buffer.byteLength > maxBody) return tooLarge();
+        t.chunks.push(new Uint8Array(buffer));
+        t.size = buffer.byteLength;
+        finish("");
       });
+    }
+    var reader = response.body.getReader();
+    function pump() {
+      return reader.read().then(function(part) {
+        if (!current()) return;
+        if (part.done) return finish("");
+        if (maxBody > 0 && t.size + part.value.length > maxBody) return tooLarge();
+        t.chunks.push(part.value);
+        t.size += part.value.length;
+        return pump();
+      });
+    }
+    return pump();
+  }).catch(function(e) { finish(failure(e)); });
+});
 
 // The id of a finished transfer not yet taken, or 0.
 EM_JS(double, quillora_fetch_next_finished, (int handle), {
@@ -162,20 +135,19 @@ EM_JS(double, quillora_fetch_next_finished, (int handle), {
   return client.finished.length ? client.finished.shift() : 0;
 });
 
-// 0: status, 1: body size, 2: body too large, 3: length of the text `which` - 3 (4: status
-// text, 5: headers, 6: error) in UTF-8.
+// 0: status, 1: body size, 2: body too large; 4, 5, 6: the length in UTF-8 of the status
+// text, the headers or the error.
 EM_JS(double, quillora_fetch_number, (int handle, double id, int which), {
   var t = Module.quilloraFetch.clients[handle].transfers.get(id);
-  if (which == = 0) return t.status;
-  if (which == = 1) return t.size;
-  if (which == = 2) return t.tooLarge ? 1 : 0;
-  var text = which == = 4 ? t.statusText : which == = 5 ? t.headers : t.error;
-  return lengthBytesUTF8(text);
+  if (which === 0) return t.status;
+  if (which === 1) return t.size;
+  if (which === 2) return t.tooLarge ? 1 : 0;
+  return lengthBytesUTF8(which === 4 ? t.statusText : which === 5 ? t.headers : t.error);
 });
 
 EM_JS(void, quillora_fetch_text, (int handle, double id, int which, char* out, int size), {
   var t = Module.quilloraFetch.clients[handle].transfers.get(id);
-  stringToUTF8(which == = 4 ? t.statusText : which == = 5 ? t.headers : t.error, out, size);
+  stringToUTF8(which === 4 ? t.statusText : which === 5 ? t.headers : t.error, out, size);
 });
 
 // Copies the body into `out` and forgets the transfer.
@@ -199,6 +171,7 @@ EM_JS(void, quillora_fetch_abort, (int handle, double id), {
   if (t.timer) clearTimeout(t.timer);
   t.controller.abort();
 });
+// clang-format on
 
 enum Field { kStatus = 0, kBodySize = 1, kTooLarge = 2, kStatusText = 4, kHeaders = 5, kError = 6 };
 

@@ -5,11 +5,13 @@
 namespace quillora::web {
 namespace {
 
+// The bodies of EM_JS are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, quillora_page_url_length, (const char* relative), {
   Module.quilloraPageUrl = "";
   try {
     var here = globalThis.location && globalThis.location.href;
-    if (here && / ^https ?: /.test(here)) {
+    if (here && /^https?:/.test(here)) {
       var base = (globalThis.document && globalThis.document.baseURI) || here;
       Module.quilloraPageUrl = new URL(UTF8ToString(relative), base).href;
     }
@@ -21,6 +23,7 @@ EM_JS(int, quillora_page_url_length, (const char* relative), {
 
 EM_JS(void, quillora_page_url_copy, (char* out, int size),
       { stringToUTF8(Module.quilloraPageUrl, out, size); });
+// clang-format on
 
 }  // namespace
 
