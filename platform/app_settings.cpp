@@ -696,7 +696,9 @@ AppSettings::SettingsFileProblems AppSettings::ApplyJson(const std::string& json
     *this = std::move(tried);
   }
   std::vector<std::string> unknown;
-  for (const auto& [key, value] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    // A name of its own: clang 14 (the web edition's) takes no structured binding in a lambda.
+    const std::string& key = item.key();
     const auto& table = SettingsTable();
     if (std::none_of(table.begin(), table.end(), [&](const Setting& row) {
           return !row.fileKey.empty() && row.fileKey == key;
