@@ -13,7 +13,7 @@ set(content_tools_dir ${CMAKE_SOURCE_DIR}/tools/content-tools)
 
 add_library(quillora_content_rules STATIC
   ${content_tools_dir}/card_text_rules.cpp ${content_tools_dir}/content_assembler.cpp
-  ${content_tools_dir}/icon_painter.cpp)
+  ${content_tools_dir}/icon_painter.cpp ${content_tools_dir}/pack_places.cpp)
 target_link_libraries(quillora_content_rules PUBLIC quillora_options nlohmann_json::nlohmann_json)
 
 add_executable(quillora-content-assemble ${content_tools_dir}/assemble_main.cpp)
@@ -26,7 +26,9 @@ file(GLOB_RECURSE content_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/catalogue.json
   ${CMAKE_SOURCE_DIR}/data/packs/*.json
   ${CMAKE_SOURCE_DIR}/data/icons/*.png
-  ${CMAKE_SOURCE_DIR}/data/config/*.json)
+  ${CMAKE_SOURCE_DIR}/data/config/*.json
+  ${CMAKE_SOURCE_DIR}/data/resources/RemoteConfig.json
+  ${CMAKE_SOURCE_DIR}/data/resources/WheelColorData.json)
 set(content_stamp ${CMAKE_BINARY_DIR}/content-root.stamp)
 set(content_commands
   COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data

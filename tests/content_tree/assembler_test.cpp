@@ -92,6 +92,31 @@ class AssemblerFixture : public ::testing::Test {
     Write(Src() / "icons" / "eight.png", "png");
     Write(Src() / "config" / "production.json", "{}");
     Write(Src() / "config" / "staging.json", R"({"Soft": true})");
+    // The packs' places in the built-in configuration: wheel colours and one combo each.
+    Write(Src() / "resources" / "RemoteConfig.json",
+          Json{{"WheelColorSetting", Wheels({7, 8})}, {"PersonalizePackOrder", Combos({7, 8})}}
+              .dump());
+    Write(Src() / "resources" / "WheelColorData.json",
+          Json{{"LocalWheelColors", Wheels({7, 8})}, {"BackupJSONFile", Wheels({7, 8}).dump()}}
+              .dump());
+  }
+
+  // Wheel colour entries for the packs `numbers`.
+  static Json Wheels(const std::vector<int>& numbers) {
+    Json list = Json::array();
+    for (int number : numbers) list.push_back({{"main_category", number}, {"color1", "112233"}});
+    return list;
+  }
+  // Two combos that list the packs `numbers` in that order.
+  static Json Combos(const std::vector<int>& numbers) {
+    Json combos = Json::array();
+    for (int id : {1, 2}) {
+      Json list = Json::array();
+      for (size_t i = 0; i < numbers.size(); ++i)
+        list.push_back({{"PackMainId", numbers[i]}, {"Order", static_cast<int>(i) + 1}});
+      combos.push_back({{"ComboId", id}, {"SurveyChoice", id}, {"PackList", list}});
+    }
+    return combos;
   }
 
   fs::path Src() const { return fs::path(_folder.Path()) / "content"; }
@@ -151,15 +176,23 @@ TEST_F(AssemblerFixture, ServesCompleteRecordsAtTheRequestedPaths) {
   EXPECT_FALSE(fs::exists(Out() / "v2/challenges/kv/en/99")) << "stale files must go";
 }
 
-TEST_F(AssemblerFixture, PackWithoutFrenchIsLeftOutOfTheFrenchCatalogue) {
+// Every catalogue lists the same packs; a pack served by number only (as the soft pack is) may
+// be written in some languages, and is served in those.
+TEST_F(AssemblerFixture, APackServedByNumberOnlyIsServedInTheLanguagesItIsWrittenIn) {
   for (Json& card : eight["challenges"]) card["text"].erase("fr");
   eight["name"].erase("fr");
   eight["description"].erase("fr");
+  eight["catalogue"] = false;
+  Write(Src() / "resources" / "RemoteConfig.json",
+        Json{{"WheelColorSetting", Wheels({7, 8})}, {"PersonalizePackOrder", Combos({7})}}.dump());
   std::string error;
   ASSERT_EQ(Assemble(&error), 0) << error;
-  const Json french = Served("v2/categories/kv/French/16/ios/42");
-  ASSERT_EQ(french["categories"].size(), 1u);
-  EXPECT_EQ(french["categories"][0]["main_category"], 7);
+  for (const char* language : {"English", "French"}) {
+    const Json catalogue = Served(std::string("v2/categories/kv/") + language + "/16/ios/42");
+    ASSERT_EQ(catalogue["categories"].size(), 1u) << language;
+    EXPECT_EQ(catalogue["categories"][0]["main_category"], 7) << language;
+  }
+  EXPECT_EQ(Served("v2/challenges/kv/en/8")["challenges"].size(), 60u);
   EXPECT_FALSE(fs::exists(Out() / "v2/challenges/kv/fr/8"));
 }
 
@@ -299,6 +332,45 @@ TEST_F(AssemblerFixture, RefusesEachPlantedFaultNamingTheCard) {
          Write(src / "packs" / "nine.json", "{\"id\": 1,");
        },
        {"packs/nine.json: is not JSON"}},
+      {"catalogue pack without French",
+       [](Json&, Json&, Json& e, const fs::path&) {
+         for (Json& card : e["challenges"]) card["text"].erase("fr");
+         e["name"].erase("fr");
+         e["description"].erase("fr");
+       },
+       {"packs/eight.json, pack 8 \"eight\": not written in French (\"fr\"): a pack of the "
+        "catalogue has its name, its description and every card in every language"}},
+      {"wheel colours without a pack",
+       [](Json&, Json&, Json&, const fs::path& src) {
+         Write(src / "resources" / "WheelColorData.json",
+               Json{{"LocalWheelColors", Wheels({7})}, {"BackupJSONFile", Wheels({8, 7})}}.dump());
+       },
+       {"resources/WheelColorData.json: \"LocalWheelColors\" has no entry for pack 8 \"eight\"; "
+        "every pack has one wheel colour entry in each colour list"}},
+      {"wheel colours of a pack twice and of one that is gone",
+       [](Json&, Json&, Json&, const fs::path& src) {
+         Write(src / "config" / "production.json",
+               Json{{"WheelColorSetting", Wheels({7, 8, 8, 9})}}.dump());
+       },
+       {"config/production.json: \"WheelColorSetting\" has 2 entries for pack 8; one each",
+        "config/production.json: \"WheelColorSetting\" has an entry for pack 9, which no pack "
+        "file has"}},
+      {"combos without a pack",
+       [](Json&, Json&, Json&, const fs::path& src) {
+         Write(src / "resources" / "RemoteConfig.json",
+               Json{{"PersonalizePackOrder", Combos({8})}}.dump());
+       },
+       {"resources/RemoteConfig.json: \"PersonalizePackOrder\" combos 1 and 2 do not list pack 7 "
+        "\"seven\"; every combo lists every catalogue pack"}},
+      {"combos that differ between the configurations",
+       [](Json&, Json&, Json&, const fs::path& src) {
+         Write(src / "config" / "production.json",
+               Json{{"PersonalizePackOrder", Combos({7, 8})}}.dump());
+         Write(src / "config" / "staging.json",
+               Json{{"PersonalizePackOrder", Combos({8, 7})}}.dump());
+       },
+       {"config/staging.json: \"PersonalizePackOrder\" differs from config/production.json's; the "
+        "built-in copy and both environments carry the same combos"}},
       {"configuration not an object",
        [](Json&, Json&, Json&, const fs::path& src) {
          Write(src / "config" / "production.json", "[]");

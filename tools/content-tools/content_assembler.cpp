@@ -13,6 +13,7 @@
 
 #include "tools/content-tools/card_text_rules.h"
 #include "tools/content-tools/icon_painter.h"
+#include "tools/content-tools/pack_places.h"
 
 namespace quillora::contenttools {
 namespace fs = std::filesystem;
@@ -56,6 +57,7 @@ class Checker {
   void Fault(const std::string& where, const std::string& message) {
     _faults.push_back(where + ": " + message);
   }
+  void Fault(const std::string& line) { _faults.push_back(line); }
   std::vector<std::string> Take() { return std::move(_faults); }
   bool Any() const { return !_faults.empty(); }
 
@@ -361,6 +363,20 @@ void CheckPackFields(const Pack& pack, const std::vector<Language>& languages,
                                   " is not six hexadecimal digits such as \"5C8D28\"");
   }
   if (!pack.listed) return;
+  // The catalogue of every content language lists the same packs: a pack is written in all of
+  // them or stays out of the catalogue ("catalogue": false, served by number only).
+  std::vector<std::string> unwritten;
+  for (const Language& language : languages)
+    if (!pack.served.count(language.code))
+      unwritten.push_back(language.name + " (\"" + language.code + "\")");
+  if (!unwritten.empty()) {
+    std::string list;
+    for (size_t i = 0; i < unwritten.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == unwritten.size() ? " and " : ", ") + unwritten[i];
+    check.Fault(pack.where, "not written in " + list +
+                                ": a pack of the catalogue has its name, its description and "
+                                "every card in every language of catalogue.json");
+  }
   for (const char* key : {"id", "order"})
     if (!p.value(key, Json()).is_number_integer())
       check.Fault(pack.where, std::string("needs a whole-number \"") + key + "\"");
@@ -536,12 +552,15 @@ AssembleResult Assemble(const AssembleOptions& options) {
   std::vector<Card> allCards;
   std::vector<Pack> packs = ReadPacks(src / "packs", languages, allCards, check);
   const std::string firstCode = languages.empty() ? std::string() : languages[0].code;
+  std::vector<PackPlace> places;
   for (const Pack& pack : packs) {
     CheckPackFields(pack, languages, src / "icons", check);
     PackSummary summary = Summarise(pack, firstCode);
     if (pack.listed || pack.soft) CheckPackMinimums(summary, pack.where, check);
+    places.push_back({pack.mainCategory, summary.name, pack.listed});
     result.packs.push_back(std::move(summary));
   }
+  for (const std::string& fault : PackPlaceFaults(src, places)) check.Fault(fault);
 
   // The backup cards: drawn when a pack has nothing to give, in soft mode too.
   std::map<std::string, Json> backup;
