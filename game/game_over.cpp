@@ -44,9 +44,10 @@ Node& AddSlot(const Node& rowTemplate, Node& container, int order) {
   return row;
 }
 
-void FillRow(Node& row, const Models::Result& r, int order, const char* amount, const char* word) {
-  layout::SetText(row, "Badge", std::to_string(order + 1));
-  ColourRankBadge(row, order);
+// Fills a row for line `r` at `place` (1 for the most sips; level totals share a place).
+void FillRow(Node& row, const Models::Result& r, int place, const char* amount, const char* word) {
+  layout::SetText(row, "Badge", std::to_string(place));
+  ColourRankBadge(row, place - 1);
   layout::SetText(row, amount, std::to_string(r.strike));
   layout::SetText(row, word, GameOverRanking::StrikeWord(r.strike));
 }
@@ -66,6 +67,19 @@ void Bind(Node& node, std::function<void()> close, std::function<void()> next) {
 void GameOverRanking::Rank(std::vector<Models::Result>& results) {
   std::stable_sort(results.begin(), results.end(),
                    [](const auto& a, const auto& b) { return a.strike > b.strike; });
+}
+
+std::vector<int> GameOverRanking::Places(const std::vector<Models::Result>& results) {
+  const std::string group = GameData::AllPlayerText();
+  std::vector<int> places(results.size(), 0);
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (results[i].name == group) continue;
+    int ahead = 0;
+    for (const auto& other : results)
+      if (other.name != group && other.strike > results[i].strike) ++ahead;
+    places[i] = ahead + 1;
+  }
+  return places;
 }
 
 std::string GameOverRanking::StrikeWord(int strike) {
@@ -97,13 +111,15 @@ void GameOver::Show(std::vector<Models::Result> results) {
   if (!container || !rowTemplate) return;
   _container = container->Ref();
   const std::string group = GameData::AllPlayerText();
+  const std::vector<int> places = GameOverRanking::Places(results);
   int order = 0;
-  for (const auto& r : results) {
+  for (size_t i = 0; i < results.size(); ++i) {
+    const Models::Result& r = results[i];
     if (r.name == group) continue;
     Node& row = AddSlot(*rowTemplate, *container, order);
     for (const char* part : {"Name", "Name_Show", "Name_Show_shadow"})
       layout::SetText(row, part, r.name);
-    FillRow(row, r, order, "Amount", "Strike");
+    FillRow(row, r, places[i], "Amount", "Strike");
     if (Node* name = row.Find("Name"))
       name->SetLocalEulerAngles({0, 0, order % 2 == 0 ? -2.f : 2.f});
     _rows.push_back(row.Ref());
@@ -111,13 +127,10 @@ void GameOver::Show(std::vector<Models::Result> results) {
   }
   if (!shortList && content) {
     content->SetHeight(std::max(820.0f, order * kGameOverRowHeight));
+    // The list opens at its top, on the winner; the players scroll down to the others.
     if (auto* view = scroll->GetComponent<engine::ScrollView>()) {
       view->Refresh();
       view->SetVerticalPosition(1);
-    }
-    if (results.size() > 4) {
-      _scrolls = true;
-      nt::ScrollVertical(*scroll, 0, 0.8).SetDelay(0.3);
     }
   }
   if (content) content->SetAnchoredPosition({0, 0});
@@ -139,12 +152,12 @@ void GameOver::Continue() {
 
 // --- list ----------------------------------------------------------------------------------
 
-void GameOverPlayerEntry::Setup(const Models::Result& r, int order) {
+void GameOverPlayerEntry::Setup(const Models::Result& r, int order, int place) {
   _result = r;
   Node* node = _node.Get();
   if (!node) return;
   layout::SetText(*node, "Name", r.name);
-  FillRow(*node, r, order, "Point", "PointStr");
+  FillRow(*node, r, place, "Point", "PointStr");
   // The entry's own offset within its slot.
   Node* inner = node;
   const float slot = inner->AnchoredPosition().y;
@@ -177,12 +190,14 @@ engine::Task GameOverManager::InitList() {
   if (!content || !entryTemplate) co_return;
   _entries.clear();
   const std::string group = GameData::AllPlayerText();
+  const std::vector<int> places = GameOverRanking::Places(_results);
   int order = 0;
-  for (const auto& r : _results) {
+  for (size_t i = 0; i < _results.size(); ++i) {
+    const Models::Result& r = _results[i];
     if (r.name == group) continue;
     Node& slot = AddSlot(*entryTemplate, *content, order);
     auto entry = std::make_unique<GameOverPlayerEntry>(slot);
-    entry->Setup(r, order);
+    entry->Setup(r, order, places[i]);
     _entries.push_back(std::move(entry));
     ++order;
   }

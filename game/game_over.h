@@ -2,7 +2,8 @@
 // The game-over panels: the players ranked by the sips they were given, most first; the group
 // line never shows. GameOver is the classic panel (rows, a scroll for longer lists);
 // GameOverManager the animated list whose GameOverPlayerEntry rows slide in one after the
-// other. Both lead to a new game with the same players ("Level") or to the player screen.
+// other. Both open on the winner, level totals share a place (1, 1, 3), and both lead to a new
+// game with the same players ("Level") or to the player screen.
 
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ namespace quillora {
 namespace GameOverRanking {
 // Sorts by strike, largest first (lines with equal totals keep no fixed order).
 void Rank(std::vector<Models::Result>& results);
+// The place of each line of `results` (1, 1, 3 where the first two are level): one more than
+// the shown lines with a larger total; the group's line takes no place (0).
+std::vector<int> Places(const std::vector<Models::Result>& results);
 // "GameOver/Strike" worded for `strike` sips.
 std::string StrikeWord(int strike);
 }  // namespace GameOverRanking
@@ -34,19 +38,18 @@ class GameOver {
   engine::Node* Container() const { return _container.Get(); }
   // The rows added, in display order (while the panel is shown).
   std::vector<engine::Node*> Rows() const;
-  bool Scrolls() const { return _scrolls; }
 
  private:
   engine::NodeRef _node;
   engine::NodeRef _container;
   std::vector<engine::NodeRef> _rows;
-  bool _scrolls = false;
 };
 
 class GameOverPlayerEntry {
  public:
   explicit GameOverPlayerEntry(engine::Node& node) : _node(node.Ref()) {}
-  void Setup(const Models::Result& r, int order);
+  // `order` counts the shown entries from 0; `place` is the line's place (level totals share).
+  void Setup(const Models::Result& r, int order, int place);
   const Models::Result& playerResult() const { return _result; }
   engine::Node* GetNode() const { return _node.Get(); }
 

@@ -228,11 +228,13 @@ int RunGameSimulation(Context& context, const SimulationOptions& options, std::F
     auto ranking = gm.results;
     GameOverRanking::Rank(ranking);
     std::fputs("  Ranking:", out);
-    int place = 0;
-    for (const auto& r : ranking) {
-      if (r.name == GameData::AllPlayerText()) continue;
-      std::fprintf(out, "%s %d. %s %d", place ? "," : "", place + 1, r.name.c_str(), r.strike);
-      ++place;
+    const std::vector<int> places = GameOverRanking::Places(ranking);
+    bool first = true;
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      if (ranking[i].name == GameData::AllPlayerText()) continue;
+      std::fprintf(out, "%s %d. %s %d", first ? "" : ",", places[i], ranking[i].name.c_str(),
+                   ranking[i].strike);
+      first = false;
     }
     std::fputs("\n", out);
     analytics->events.clear();

@@ -229,20 +229,29 @@ int main(int argc, char** argv) {
   game.Card()->DoExitFullScreen();
   if (auto longest = LongestTimedCard()) showCard(*longest, "card-timer-longest", 2.0);
 
-  // Game over: a finished evening's totals.
+  // Both game-over panels for the totals in `screen`'s score lines.
+  auto gameOvers = [&](GameScreen& screen, const std::string& suffix) {
+    screen.Game().GameOver();  // the classic panel, by default
+    run(1.5);
+    shot("game-over-classic" + suffix);
+    if (engine::Node* panel = screens.CurrentScreen()->Overlays().back()) panel->Destroy();
+    run(0.1);
+    engine::Node* list = screens.AddOverlay(*screen.Layout().gameOverListTemplate);
+    list->SetActive(true);
+    GameOverManager manager(*list);
+    manager.Show(screen.Game().results);
+    run(2.5);
+    shot("game-over-list" + suffix);
+  };
+  // A finished evening's totals.
   int strike = 17;
   for (auto& r : game.results) r.strike = (strike = (strike * 7 + 3) % 23);
-  game.GameOver();
-  run(1.5);
-  shot("game-over-classic");
-  if (engine::Node* panel = screens.CurrentScreen()->Overlays().back()) panel->Destroy();
-  run(0.1);
-  engine::Node* list = screens.AddOverlay(*s.Layout().gameOverListTemplate);
-  list->SetActive(true);
-  GameOverManager manager(*list);
-  manager.Show(game.results);
-  run(2.0);
-  shot("game-over-list");
+  gameOvers(s, "");
+  // Ten players, totals level in pairs: both panels open on the winner, level ones share a place.
+  GameScreen& big = open(10);
+  int k = 0;
+  for (auto& r : big.Game().results) r.strike = 20 - (k++ / 2) * 3;
+  gameOvers(big, "-10-players");
 
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
