@@ -4,7 +4,7 @@
 //             same profile, read (beyond the promise: the browser process itself dies)
 //
 //   QUILLORA_WEB_PLATFORM_PAGE=... QUILLORA_WEB_TEST_MODULES=... \
-//     node tests/web/platform/durability_trials.cjs [trials]
+//     node tests/web/platform/durability_trials.cjs [renderer trials] [browser trials]
 'use strict';
 const fs = require('fs');
 const d = require('./durability.cjs');
@@ -32,24 +32,40 @@ async function main() {
   }
   console.log(`renderer killed right after the writes: ${whole}/${trials} trials kept all four ` +
               `(${items}/${trials * 4} writes)`);
+  // What an acknowledged write costs the page, by size.
+  const page = await d.openDriver(browser, site.url);
+  for (const bytes of [100, 50 * 1024]) {
+    const ms = await page.evaluate((size) => {
+      const value = 'v'.repeat(size);
+      const start = performance.now();
+      for (let i = 0; i < 200; i++)
+        driver('prefs.set', { kind: 'string', key: `Cost${i % 10}`, value: value + i });
+      return (performance.now() - start) / 200;
+    }, bytes);
+    console.log(`a preference of ${bytes} bytes: ${ms.toFixed(3)} ms a write (median of 200, ` +
+                'the driver\'s JSON included)');
+  }
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
 
-  for (const delayMs of [0, 200, 1000, 3000, 6000, 12000]) {
-    profile = d.tempProfile();
-    browser = await d.launch(profile);
-    const tag = `browser-${delayMs}`;
-    const page = await d.openDriver(browser, site.url);
-    await d.writeEach(page, tag);
-    await new Promise((r) => setTimeout(r, delayMs));
-    browser.process().kill('SIGKILL');
-    await new Promise((r) => browser.process().once('exit', r));
-    browser = await d.launch(profile);
-    const found = await d.readEach(await d.openDriver(browser, site.url), tag);
-    console.log(`browser killed ${delayMs} ms after the writes: kept ${kept(found)}/4 ` +
-                JSON.stringify(found));
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+  const repeats = Number(process.argv[3] || 3);
+  for (const delayMs of [0, 1000, 3000, 6000]) {
+    const found = [];
+    for (let r = 0; r < repeats; r++) {
+      profile = d.tempProfile();
+      browser = await d.launch(profile);
+      const tag = `browser-${delayMs}-${r}`;
+      const page = await d.openDriver(browser, site.url);
+      await d.writeEach(page, tag);
+      await new Promise((done) => setTimeout(done, delayMs));
+      browser.process().kill('SIGKILL');
+      await new Promise((done) => browser.process().once('exit', done));
+      browser = await d.launch(profile);
+      found.push(kept(await d.readEach(await d.openDriver(browser, site.url), tag)));
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+    console.log(`browser killed ${delayMs} ms after the writes: kept ${found.join(', ')} of 4`);
   }
   site.close();
 }
