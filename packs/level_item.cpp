@@ -83,11 +83,21 @@ void LevelItem::ShowLevel(LevelManager& levelManager, const Models::Category& ca
     title->SetText(category.name);
   if (auto* text = node.FindComponent<engine::Text>(level_tile::kDescription))
     text->SetText(category.description);
-  Part(level_tile::kNew)->SetActive(category.isNew);
-  Part(level_tile::kTwoPlayers)
-      ->SetActive(category.main_category == 1020 || category.main_category == 1034);
+  // The badges stand in a row at the foot of the text column; a tile without them gives the
+  // row to its description.
+  engine::Node& isNew = *Part(level_tile::kNew);
+  engine::Node& two = *Part(level_tile::kTwoPlayers);
+  isNew.SetActive(category.isNew);
+  two.SetActive(category.main_category == 1020 || category.main_category == 1034);
+  two.SetAnchoredPosition(
+      {level_tile::kTextLeft + (category.isNew ? isNew.Size().x + level_tile::kBadgeGap : 0),
+       level_tile::kBadgeBottom});
+  if (engine::Node* description = Part(level_tile::kDescription))
+    description->SetHeight(isNew.ActiveSelf() || two.ActiveSelf()
+                               ? level_tile::kDescriptionHeight
+                               : level_tile::kDescriptionHeightAlone);
   Part(level_tile::kActiveLight)->SetActive(selected);
-  Part(level_tile::kBar)->SetWidth(selected ? SelectWidth : 0);
+  Part(level_tile::kBar)->SetWidth(selected ? BarWidth() : 0);
   Part(level_tile::kLeftColor)->SetLocalScale(selected ? 1.0f : 0.96f);
   if (selected) PackDownloads::Start(category.main_category);
 
@@ -102,6 +112,15 @@ void LevelItem::ShowLevel(LevelManager& levelManager, const Models::Category& ca
     node.SetHeight(kTileHeight);
     node.SetLocalScale(1.0f);
   }
+}
+
+float LevelItem::BarWidth() const {
+  const float width = GetNode().Size().x;
+  return width > 0 ? width : SelectWidth;
+}
+
+void LevelItem::FitBar() {
+  if (selected && !_barTween.IsActive()) Part(level_tile::kBar)->SetWidth(BarWidth());
 }
 
 void LevelItem::Click() {
@@ -121,7 +140,7 @@ void LevelItem::SetState(bool b) {
   const bool single = !GameData::CanSelectMultiplePack();
   LevelManager* manager = _manager;
   const Models::Category pack = _category;
-  _barTween = tw::Width(*Part(level_tile::kBar), b ? SelectWidth : 0, 0.6).SetEase(Ease::OutBounce);
+  _barTween = tw::Width(*Part(level_tile::kBar), b ? BarWidth() : 0, 0.6).SetEase(Ease::OutBounce);
   if (single) {
     _barTween.OnStart([manager] { manager->ShowBlocker(true); });
     _barTween.OnComplete([manager, number = pack.main_category] {

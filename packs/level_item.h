@@ -17,6 +17,8 @@ class LevelManager;
 
 class LevelItem : public engine::Component {
  public:
+  // The width of a tile in a portrait list, which a picked tile's bar fills; tiles two to a
+  // row on a wide screen are narrower, and their bar fills them (BarWidth).
   static constexpr float SelectWidth = 986;
   static constexpr float kTileHeight = 320;
 
@@ -33,6 +35,9 @@ class LevelItem : public engine::Component {
   void RefreshToSinglePackSelection();
   // The download line follows the pack's challenges (the screen calls it every frame).
   void UpdateDownload();
+  // A picked tile's bar keeps the tile's width when the list lays it out anew (a turned
+  // screen); the screen calls it after each layout.
+  void FitBar();
 
   bool selected = false;
   const Models::Category& GetCategory() const { return _category; }
@@ -41,6 +46,7 @@ class LevelItem : public engine::Component {
 
  private:
   engine::Node* Part(const char* name) const;
+  float BarWidth() const;
   void ShowIcon(const PictureRef& picture);
 
   LevelManager* _manager = nullptr;

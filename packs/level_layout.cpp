@@ -5,6 +5,7 @@
 #include "engine/scene/panel.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
+#include "engine/text/text_layout.h"
 #include "storage/text_lookup.h"
 #include "ui/kit.h"
 
@@ -44,49 +45,73 @@ Node& TileTemplate(Node& content, const LevelViews& v) {
   ui::Place(icon, Anchor::Left, {70, 0}, {200, 200});
   icon.AddComponent<engine::Image>().preserveAspect = true;
 
+  // The text column runs from beside the icon to the tile's right edge, whatever the tile's
+  // width (tiles are narrower on a wide screen, two to a row); the badges have a row of their
+  // own at its foot and the check sits on the icon, so nothing lies over the texts.
+  auto column = [](Node& node, float top, float height) {
+    node.SetAnchors({0, 1}, {1, 1});
+    node.SetPivot({0, 1});
+    node.SetSizeDelta({-(level_tile::kTextLeft + level_tile::kTextRight), height});
+    node.SetAnchoredPosition({level_tile::kTextLeft, top});
+  };
   ui::TextLook title = ui::HeadingText();
   title.horizontal = engine::HorizontalAlignment::Left;
   title.size = 64;
   title.autoSize = true;
   title.wrap = false;
-  ui::AddLabel(card, level_tile::kTitle, "", Anchor::TopLeft, {310, -44}, {520, 90}, title);
+  column(
+      ui::AddLabel(card, level_tile::kTitle, "", Anchor::TopLeft, {0, 0}, {0, 0}, title).GetNode(),
+      -34, 84);
   ui::TextLook text = ui::BodyText();
   text.horizontal = engine::HorizontalAlignment::Left;
   text.vertical = engine::VerticalAlignment::Top;
   text.size = 38;
   text.color = pal::kTextMuted;
   text.autoSize = true;
-  ui::AddLabel(card, level_tile::kDescription, "", Anchor::TopLeft, {310, -138}, {560, 140}, text);
+  column(ui::AddLabel(card, level_tile::kDescription, "", Anchor::TopLeft, {0, 0}, {0, 0}, text)
+             .GetNode(),
+         -122, level_tile::kDescriptionHeight);
 
-  ui::PanelLook badge = ui::AccentLook(pal::kGold);
-  badge.radius = 30;
-  badge.shadow = false;
-  badge.catchesTouches = false;
-  Node& isNew =
-      ui::AddPanel(card, level_tile::kNew, Anchor::TopRight, {-30, -26}, {170, 60}, badge);
+  // Each badge is as wide as its word in this language.
   ui::TextLook badgeText = ui::CaptionText();
   badgeText.color = pal::kInk;
   badgeText.bold = true;
-  badgeText.size = 32;
-  ui::AddLabel(isNew, "Text", TextLookup::GetText("Level/New"), Anchor::Stretch, {0, 0}, {0, 0},
-               badgeText);
-  Node& two = ui::AddPanel(card, level_tile::kTwoPlayers, Anchor::BottomRight, {-30, 26}, {190, 60},
-                           ui::AccentLook(pal::kAccent2));
-  two.GetComponent<engine::Panel>()->raycastTarget = false;
-  ui::AddIcon(two, "Icon", ui::icons::kGroup, Anchor::Left, {30, 0}, 40, pal::kInk);
-  ui::AddLabel(two, "Text", TextLookup::GetText("Level/Two players"), Anchor::Stretch, {24, 0},
-               {-60, 0}, badgeText);
+  badgeText.size = 30;
+  badgeText.wrap = false;
+  const std::string newWord = TextLookup::GetText("Level/New");
+  const std::string twoWord = TextLookup::GetText("Level/Two players");
+  engine::TextSettings measure;
+  measure.font = std::string(ui::fonts::kText);
+  measure.fontSize = badgeText.size;
+  measure.bold = true;
+  const float newWidth = engine::PreferredWidth(newWord, measure) + 48;
+  const float twoWidth = engine::PreferredWidth(twoWord, measure) + 96;
+  ui::PanelLook badge = ui::AccentLook(pal::kGold);
+  badge.radius = 24;
+  badge.shadow = false;
+  badge.catchesTouches = false;
+  Node& isNew = ui::AddPanel(card, level_tile::kNew, Anchor::BottomLeft,
+                             {level_tile::kTextLeft, level_tile::kBadgeBottom},
+                             {newWidth, level_tile::kBadgeHeight}, badge);
+  ui::AddLabel(isNew, "Text", newWord, Anchor::Stretch, {0, 0}, {0, 0}, badgeText);
+  badge.color = pal::kAccent2;
+  Node& two = ui::AddPanel(card, level_tile::kTwoPlayers, Anchor::BottomLeft,
+                           {level_tile::kTextLeft, level_tile::kBadgeBottom},
+                           {twoWidth, level_tile::kBadgeHeight}, badge);
+  ui::AddIcon(two, "Icon", ui::icons::kGroup, Anchor::Left, {18, 0}, 36, pal::kInk);
+  ui::AddLabel(two, "Text", twoWord, Anchor::Stretch, {27, 0}, {-54, 0}, badgeText);
 
+  // The check: on the icon's lower right corner, over the ring a picked pack shows.
   Node& light = card.AddUiChild(level_tile::kActiveLight);
-  ui::Place(light, Anchor::Right, {-44, 10}, {84, 84});
+  ui::Place(light, Anchor::Left, {214, -74}, {84, 84});
   ui::PanelLook disc = ui::AccentLook(pal::kSuccess);
   disc.radius = 42;
   disc.catchesTouches = false;
   ui::AddPanel(light, "Disc", Anchor::Stretch, {0, 0}, {0, 0}, disc);
   ui::AddIcon(light, "Check", ui::icons::kCheck, Anchor::Center, {0, 0}, 56, pal::kInk);
 
-  Node& download = ui::AddProgressBar(card, level_tile::kDownload, Anchor::Bottom, {60, 22},
-                                      {520, 12}, pal::kAccent2);
+  Node& download = ui::AddProgressBar(card, level_tile::kDownload, Anchor::Bottom, {60, 6},
+                                      {520, 8}, pal::kAccent2);
   download.SetActive(false);
   tile.SetActive(false);
   return tile;
@@ -152,7 +177,7 @@ LevelViews BuildLevelLayout(Node& root) {
   ui::ScrollList list = ui::AddScrollList(root, "List", Anchor::Stretch, {0, -205}, {0, -410});
   // The last tiles scroll up past the Play button that floats over the list's foot.
   if (auto* scroll = list.view.GetComponent<engine::ScrollView>())
-    scroll->SetInsets({0, 240, 0, 0});
+    scroll->SetInsets({0, v.playRoom, 0, 0});
   v.rectScrollView = &list.view;
   v.parent = &list.content;
   v.child = &TileTemplate(list.content, v);
@@ -166,6 +191,33 @@ LevelViews BuildLevelLayout(Node& root) {
   ui::AddLabel(root, "EmptyHint", TextLookup::GetText("Level/Empty"), Anchor::Bottom, {0, 150},
                {900, 100}, hint);
   v.infoEmptyList = root.Find("EmptyHint");
+
+  // A wide screen: the title between the header's buttons, the list two tiles to a row down to
+  // just above the Play button (LevelManager lays the rows out), nothing over the tiles.
+  Node* title = root.Find("Title");
+  Node* toggle = v.toggle;
+  Node* view = v.rectScrollView;
+  Node* play = v.objBtnPlay;
+  Node* empty = v.infoEmptyList;
+  ui::OnOrientation(root, [=](bool landscape) {
+    // The list between `top` and `bottom` units from the screen's edges.
+    auto between = [view](float top, float bottom) {
+      ui::Place(*view, Anchor::Stretch, {0, (bottom - top) / 2}, {0, -(top + bottom)});
+    };
+    if (landscape) {
+      ui::Place(*title, Anchor::Top, {0, -56}, {1000, 110});
+      ui::Place(*toggle, Anchor::Top, {0, -176}, {760, 96});
+      between(toggle->ActiveSelf() ? 290 : 200, 200);
+      ui::Place(*play, Anchor::Bottom, {0, 24}, {760, 170});
+      ui::Place(*empty, Anchor::Bottom, {0, 60}, {900, 100});
+    } else {
+      ui::Place(*title, Anchor::Top, {0, -210}, {960, 130});
+      ui::Place(*toggle, Anchor::Top, {0, -330}, {760, 96});
+      between(410, 0);
+      ui::Place(*play, Anchor::Bottom, {0, 110}, {760, 170});
+      ui::Place(*empty, Anchor::Bottom, {0, 150}, {900, 100});
+    }
+  });
 
   Node& blocker = root.AddUiChild("Blocker");
   ui::Stretch(blocker);

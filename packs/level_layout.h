@@ -25,6 +25,8 @@ struct LevelViews {
   float minTitleSize = 40;
   float tileHeight = 320;
   float tileGap = 26;
+  float playRoom = 240;   // below the tall list's last tile, room to scroll it past Play
+  float wideMargin = 50;  // on a wide screen, from the list's sides to the tiles
 };
 
 // The tile's parts, found by name below a tile.
@@ -40,6 +42,15 @@ inline constexpr const char* kActiveLight = "ActiveLight";
 inline constexpr const char* kBar = "Bar";
 inline constexpr const char* kDownload = "Download";
 inline constexpr const char* kCard = "Card";
+// The text column's edges (from the tile's left and right edges), the description's height
+// with and without the row of badges under it, and that row's place.
+inline constexpr float kTextLeft = 310;
+inline constexpr float kTextRight = 46;
+inline constexpr float kDescriptionHeight = 126;
+inline constexpr float kDescriptionHeightAlone = 176;
+inline constexpr float kBadgeBottom = 16;
+inline constexpr float kBadgeHeight = 48;
+inline constexpr float kBadgeGap = 16;
 }  // namespace level_tile
 
 LevelViews BuildLevelLayout(engine::Node& root);

@@ -1,6 +1,8 @@
 #include "packs/level_manager.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "analytics/ua_manager.h"
@@ -224,11 +226,71 @@ void LevelManager::AdjustTitleSizes() {
   }
 }
 
+namespace {
+
+// A wide screen's list: the tiles two to a row, each group's header on a row of its own at the
+// left of the first column. A row is as tall as its taller tile (tiles grow as they appear).
+void StackInTwoColumns(engine::Node& list, float columnWidth, float gap, float padding) {
+  const float total = 2 * columnWidth + gap;
+  float y = -padding;
+  int column = 0;
+  float rowHeight = 0;
+  bool first = true;
+  auto endRow = [&] {
+    if (column == 0) return;
+    y -= rowHeight;
+    column = 0;
+    rowHeight = 0;
+  };
+  for (const auto& child : list.Children()) {
+    if (!child->ActiveSelf() || !child->IsUi()) continue;
+    const float height = child->Size().y;
+    const bool tile = child->GetComponent<LevelItem>() != nullptr;
+    if (!tile) endRow();
+    if (column == 0 && !first) y -= gap;
+    first = false;
+    child->SetAnchors({0.5f, 1}, {0.5f, 1});
+    child->SetPivot({0.5f, 1});
+    if (tile) {
+      child->SetSizeDelta({columnWidth, height});
+      child->SetAnchoredPosition({(column == 0 ? -1.0f : 1.0f) * (columnWidth + gap) / 2, y});
+      rowHeight = std::max(rowHeight, height);
+      if (++column == 2) endRow();
+    } else {
+      child->SetSizeDelta({LevelItem::SelectWidth, height});
+      child->SetAnchoredPosition({(LevelItem::SelectWidth - total) / 2, y});
+      y -= height;
+    }
+  }
+  endRow();
+  list.SetHeight(-y + padding);
+}
+
+}  // namespace
+
 void LevelManager::Relayout() {
-  // Tiles keep their width (986, the width their colour sweeps to) in the middle of the list,
-  // also when a turned screen makes the list wider.
-  ui::StackVertically(*_views.parent, _views.tileGap, 20, 0, LevelItem::SelectWidth);
-  if (auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>()) scroll->Refresh();
+  // Tiles keep their width (986, the width their colour sweeps to) in the middle of the list;
+  // a wide screen shows them two to a row, as wide as two fit.
+  engine::Node& list = *_views.parent;
+  const glm::vec2 screen = Root().Size();
+  const bool wide = screen.x > screen.y;
+  auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>();
+  if (wide != _wide && scroll) {
+    // Only the tall list runs under the floating Play button; the wide one ends above it.
+    engine::ScrollInsets insets = scroll->Insets();
+    insets.bottom = !wide && GameData::CanSelectMultiplePack() ? _views.playRoom : 0;
+    scroll->SetInsets(insets);
+  }
+  _wide = wide;
+  if (wide) {
+    const float column = std::min(LevelItem::SelectWidth,
+                                  (list.Size().x - 2 * _views.wideMargin - _views.tileGap) / 2);
+    StackInTwoColumns(list, column, _views.tileGap, 8);
+  } else {
+    ui::StackVertically(list, _views.tileGap, 20, 0, LevelItem::SelectWidth);
+  }
+  for (LevelItem* tile : _tiles) tile->FitBar();
+  if (scroll) scroll->Refresh();
 }
 
 LevelItem* LevelManager::TileOf(const Models::Category& category) const {

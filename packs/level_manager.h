@@ -66,6 +66,7 @@ class LevelManager : public engine::Screen {
   LevelViews _views;
   std::vector<int> _preselected;
   std::vector<LevelItem*> _tiles;
+  bool _wide = false;  // the list was last laid out for a wide screen
   bool _animate = false;
   bool _buildDone = false;
   PackSelectionToggleManager* _toggle = nullptr;

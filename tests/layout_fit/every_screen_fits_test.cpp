@@ -173,6 +173,48 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
     }
   }
 
+  // Every pack tile, picked (its check shown) and with the badges its pack has: the icon, the
+  // check, the title, the description and the badges lie inside the tile and apart.
+  void CheckPackTiles(Node& root, const std::string& where) {
+    int tiles = 0, badges = 0;
+    Node* list = root.Find("List");
+    ASSERT_NE(list, nullptr) << where;
+    std::vector<Node*> shown;
+    std::function<void(Node&)> walk = [&](Node& node) {
+      if (node.Name().rfind("Cat_", 0) == 0 && node.ActiveSelf()) shown.push_back(&node);
+      for (const auto& child : node.Children()) walk(*child);
+    };
+    walk(*list);
+    for (Node* tile : shown) {
+      ++tiles;
+      Node* light = tile->Find("ActiveLight");
+      ASSERT_NE(light, nullptr);
+      light->SetActive(true);
+      const Node* card = tile->Find("Card");
+      const Box inside = BoxOf(*card);
+      std::vector<std::pair<std::string, Box>> parts;
+      for (const char* name :
+           {"Icon", "ActiveLight", "Title", "Description", "New", "TwoPlayers"}) {
+        const Node* node = tile->Find(name);
+        if (!node || !node->ActiveInHierarchy()) continue;
+        badges += name == std::string_view("New") || name == std::string_view("TwoPlayers");
+        parts.push_back({name, BoxOf(*node)});
+      }
+      const std::string at = where + ": " + tile->Name();
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const Box& a = parts[i].second;
+        if (!a.Inside(inside, kSlack)) found.push_back({at, parts[i].first + " leaves the tile"});
+        for (size_t j = i + 1; j < parts.size(); ++j)
+          // The check is a sticker on the icon's corner; everything else stands apart.
+          if (!(parts[i].first == "Icon" && parts[j].first == "ActiveLight") &&
+              a.Overlaps(parts[j].second, kSlack))
+            found.push_back({at, parts[i].first + " overlaps " + parts[j].first});
+      }
+    }
+    EXPECT_GT(tiles, 0) << where;
+    EXPECT_GE(badges, 2) << where << ": no tile shows a badge (the shipped packs have some)";
+  }
+
   // The visible parts of a card, pairwise apart and inside the card's panel.
   void CheckCardParts(const Node& card, const std::string& where) {
     const Node* panel = card.Find("Panel");
@@ -280,6 +322,7 @@ TEST_P(EveryScreenFits, InItsLanguage) {
     screens().LoadScreen(name);
     eng().RunFor(3);
     CheckAll(name);
+    if (name == "Level") CheckPackTiles(screens().CurrentScreen()->Root(), name);
   }
 
   // The overlays over the pack screen, and the states they change into.
