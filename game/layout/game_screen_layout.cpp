@@ -307,6 +307,13 @@ CardPoses ArrangeCard(Node& card, const CardParts& parts, const CardPoses& poses
   return out;
 }
 
+// The camera: on a tall screen at the world's origin; on a wide one to the right of it, so
+// the wheel (straight ahead of the origin) shows in the left half, and with a narrower view,
+// so the wheel fills more of the screen's lower height.
+constexpr float kTallFieldOfView = 38;
+constexpr float kWideFieldOfView = 30;
+constexpr glm::vec3 kWideCameraPosition{10, 1, 0};
+
 GameScreenLayout BuildGameScreenLayout(Node& root) {
   GameScreenLayout l;
   l.root = &root;
@@ -315,7 +322,7 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   l.world = &world;
   // The camera looks down +z at the wheel; the key light comes from the upper left.
   Node& camera = world.AddChild("Camera");
-  camera.AddComponent<engine::Camera>().fieldOfView = 38;
+  camera.AddComponent<engine::Camera>().fieldOfView = kTallFieldOfView;
   Node& light = world.AddChild("KeyLight");
   light.SetLocalEulerAngles({28, -24, 0});
   light.AddComponent<engine::Light>();
@@ -342,11 +349,31 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   l.gameOverClassicTemplate = &BuildGameOverClassic(templates);
   l.gameOverListTemplate = &BuildGameOverList(templates);
 
-  // On a wide screen the name shows beside the wheel's close-up instead of under it, and the
-  // pack label leaves the top's middle to the card.
+  // On a wide screen the wheel stands in the left half and its buttons in the right one (the
+  // camera looks from the right of the wheel, a little closer), the name shows beside the
+  // wheel's close-up instead of under it, and the pack label leaves the top's middle to the card.
   Node* namePanel = l.namePanel;
   Node* packLabel = l.packLabel;
-  ui::OnOrientation(root, [namePanel, packLabel](bool landscape) {
+  Node* cameraNode = &camera;
+  struct Control {
+    Node* node;
+    glm::vec2 tall, wide;  // centre above the bottom; centre from the screen's centre
+  };
+  const std::vector<Control> controls = {{l.spinButton, {0, 250}, {470, 60}},
+                                         {l.speedButton, {-380, 250}, {330, -190}},
+                                         {l.skipButton, {380, 250}, {610, -190}}};
+  Node* effects = l.effects;
+  ui::OnOrientation(root, [namePanel, packLabel, cameraNode, controls, effects](bool landscape) {
+    auto* lens = cameraNode->GetComponent<engine::Camera>();
+    cameraNode->SetLocalPosition(landscape ? kWideCameraPosition : glm::vec3(0));
+    lens->fieldOfView = landscape ? kWideFieldOfView : kTallFieldOfView;
+    for (const Control& c : controls) {
+      c.node->SetAnchors(landscape ? kCenter.min : kBottom.min,
+                         landscape ? kCenter.max : kBottom.max);
+      c.node->SetAnchoredPosition(landscape ? c.wide : c.tall);
+    }
+    // The ending effects play over the chosen slice of the close-up.
+    effects->SetAnchoredPosition(landscape ? glm::vec2(-420, 60) : glm::vec2(0, 120));
     if (landscape) {
       namePanel->SetAnchors({0.5f, 0.5f}, {1, 0.5f});
       namePanel->SetAnchoredPosition({0, -60});

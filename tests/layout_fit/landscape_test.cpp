@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
 
 #include "custom/custom_challenge_file.h"
 #include "engine/engine.h"
 #include "engine/scene/button.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/text_label.h"
 #include "engine/screens/screen_manager.h"
@@ -25,6 +28,7 @@
 #include "tests/support/node_boxes.h"
 #include "tests/support/test_context.h"
 #include "ui/fonts.h"
+#include "wheel/wheel_geometry.h"
 
 namespace quillora {
 namespace {
@@ -137,6 +141,59 @@ TEST_F(LandscapeTest, ThePlayerScreenShowsItsRowsBesideItsButtons) {
   CheckButtons(root, "Player");
 }
 
+// The pack list on a wide screen uses the width: tiles two to a row, each inside the list's
+// view, and the Play button below the list rather than over its tiles.
+TEST_F(LandscapeTest, ThePackListShowsTwoTilesToARowAboveItsPlayButton) {
+  GameData::CanSelectMultiplePack() = true;
+  for (int i = 1; i <= 5; ++i) {
+    Models::Category pack;
+    pack.id = i;
+    pack.main_category = 10 * i;
+    pack.name = "Pack " + std::to_string(i);
+    pack.description = "Dares, songs and quick questions for the whole group.";
+    pack.group = i <= 3 ? "Party" : "Bold";
+    GameData::Levels().push_back(pack);
+  }
+  screens().LoadScreen("Level");
+  RunWide(4);
+  Node& root = screens().CurrentScreen()->Root();
+  Node* view = root.Find("List");
+  Node* play = root.Find("Play");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(play, nullptr);
+  // Picked, so its Play button shows.
+  auto* first = root.FindComponent<engine::Button>("Cat_1");
+  ASSERT_NE(first, nullptr);
+  first->Click();
+  RunWide(1);
+  ASSERT_TRUE(play->ActiveInHierarchy());
+  const Box list = BoxOf(*view);
+  EXPECT_FALSE(BoxOf(*play).Overlaps(list, kSlack)) << "Play lies over the list";
+  std::vector<Box> tiles;
+  for (const auto& child : view->Find("Content")->Children())
+    if (child->ActiveSelf() && child->Name().rfind("Cat_", 0) == 0) tiles.push_back(BoxOf(*child));
+  ASSERT_GE(tiles.size(), 4u);
+  int besideAnother = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_GE(tiles[i].min.x, list.min.x - kSlack) << "tile " << i << " leaves the list";
+    EXPECT_LE(tiles[i].max.x, list.max.x + kSlack) << "tile " << i << " leaves the list";
+    for (size_t j = i + 1; j < tiles.size(); ++j) {
+      EXPECT_FALSE(tiles[i].Overlaps(tiles[j], kSlack)) << "tiles " << i << " and " << j;
+      besideAnother += std::abs(tiles[i].max.y - tiles[j].max.y) < 1;
+    }
+  }
+  EXPECT_GE(besideAnother, 1) << "no two tiles share a row";
+  // The list opens on its top: two full rows show, clear of the header's buttons.
+  int shown = 0;
+  for (const Box& tile : tiles)
+    if (tile.Inside(list, kSlack)) {
+      ++shown;
+      for (const char* name : {"Back", "Settings", "Play"})
+        EXPECT_FALSE(tile.Overlaps(BoxOf(*root.Find(name)), kSlack)) << name << " covers a tile";
+    }
+  EXPECT_GE(shown, 3) << "fewer than two rows of tiles show";
+}
+
 TEST_F(LandscapeTest, EveryPanelStaysOnTheScreenWithItsButtonsApart) {
   ASSERT_TRUE(
       CustomChallengeFile::Save({{"<b>{Player1}</b> and <b>{Player2}</b> swap glasses, "
@@ -199,6 +256,32 @@ TEST_F(LandscapeTest, TheGameScreenItsCardsAndItsGameOverPanelsStayOnTheScreen) 
   // The slice names follow the wheel only where a window draws it: not here.
   screen->Layout().wheelLabels->SetActive(false);
   CheckButtons(screen->Root(), "Game");
+  // The wheel with the disk behind its rim, as the camera shows it through its idle swing: on
+  // the screen, clear of every button.
+  {
+    const Node* wheel = screen->Layout().wheel.wheel;
+    auto* camera = engine::FindCamera(*screen->Layout().world);
+    ASSERT_NE(camera, nullptr);
+    const float radius = wheel_geometry::kRingOuter + 0.8f;  // the back disk's
+    Box rim{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (int frame = 0; frame < 12; ++frame, RunWide(0.25))
+      for (int k = 0; k < 32; ++k) {
+        const float a = glm::two_pi<float>() * float(k) / 32;
+        const glm::vec3 at = glm::vec3(wheel->WorldMatrix() *
+                                       glm::vec4(radius * std::cos(a), radius * std::sin(a), 0, 1));
+        const glm::vec2 p =
+            (glm::vec2(camera->WorldToViewport(at, kWide.x / kWide.y)) - 0.5f) * kWide;
+        rim.min = glm::min(rim.min, p);
+        rim.max = glm::max(rim.max, p);
+      }
+    EXPECT_TRUE(rim.Inside(Box{-kWide / 2.0f, kWide / 2.0f}, kSlack)) << "the wheel is cut off";
+    for (const char* name : {"SpinButton", "SpeedButton", "SkipButton", "BackButton"}) {
+      const Node* button = screen->Root().Find(name);
+      if (button && button->ActiveInHierarchy()) {
+        EXPECT_FALSE(BoxOf(*button).Overlaps(rim, kSlack)) << name << " lies over the wheel";
+      }
+    }
+  }
 
   screen->Layout().spinButton->GetComponent<engine::Button>()->Click();
   for (int i = 0; i < 900 && !screen->Layout().namePanel->ActiveSelf(); ++i) RunWide(1.0 / 60);
