@@ -305,9 +305,27 @@ struct SceneRenderer::Impl {
 
   // ---- the UI ----------------------------------------------------------------------------
 
+  // The canvas (the content's safe area) and the whole window, in canvas units.
+  Rect canvasRect, windowRect;
+
+  // A layer over the whole canvas (a screen's background, a dim under a panel) reaches the
+  // window's edges, so a window of another shape than the canvas shows no bands beside it.
+  Rect ToWindowEdges(const glm::mat4& world, const Rect& r) const {
+    const bool turned = std::abs(world[0][1]) > 1e-6f || std::abs(world[1][0]) > 1e-6f;
+    if (turned || world[0][0] <= 0 || world[1][1] <= 0) return r;
+    const glm::vec2 scale(world[0][0], world[1][1]), shift(world[3][0], world[3][1]);
+    const glm::vec2 lo = r.min * scale + shift, hi = r.Max() * scale + shift;
+    const float slack = 0.5f;
+    if (lo.x > canvasRect.min.x + slack || lo.y > canvasRect.min.y + slack ||
+        hi.x < canvasRect.Max().x - slack || hi.y < canvasRect.Max().y - slack)
+      return r;
+    const glm::vec2 wlo = glm::min(lo, windowRect.min), whi = glm::max(hi, windowRect.Max());
+    return {(wlo - shift) / scale, (whi - wlo) / scale};
+  }
+
   void DrawPanel(const Node& node, const glm::mat4& world, const engine::Panel& panel,
                  float alpha) {
-    Rect r = node.LocalRect();
+    Rect r = ToWindowEdges(world, node.LocalRect());
     glm::vec2 half = r.size * 0.5f;
     if (half.x <= 0 || half.y <= 0) return;
     float px = pixel / WorldScale(world);
@@ -698,6 +716,8 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   float bottom = fit.canvas.y * 0.5f - (fit.window.y - fit.offset.y) / fit.scale;
   float top = fit.canvas.y * 0.5f + fit.offset.y / fit.scale;
   impl.projection = glm::ortho(left, right, bottom, top);
+  impl.canvasRect = {-fit.canvas * 0.5f, fit.canvas};
+  impl.windowRect = {{left, bottom}, {right - left, top - bottom}};
   impl.batch.Begin(impl.projection);
   for (engine::Node* root : frame.roots)
     if (root && root->ActiveInHierarchy()) impl.WalkUi(*root, Walk{});

@@ -134,6 +134,20 @@ void CardPicturesScene(Node& root) {
                Anchor::Bottom, {0, 100}, {860, 800}, ink);
 }
 
+// A screen in a window of another shape than the canvas: its background and the dim under a
+// panel reach the window's edges; the content keeps to the canvas in the middle.
+void SafeAreaScene(Node& root) {
+  ui::Background(root);
+  ui::AddTitle(root, "Title", "Choose your packs", Anchor::Top, {0, -120}, {960, 160});
+  ui::AddPrimaryButton(root, "Play", "Play", Anchor::Bottom, {0, 120});
+  ui::PanelLook dim;
+  dim.color = engine::Color(0, 0, 0, 0.45f);
+  dim.radius = 0;
+  dim.shadow = false;
+  ui::AddPanel(root, "Shade", Anchor::Stretch, {0, 0}, {0, 0}, dim);
+  ui::AddPanel(root, "Panel", Anchor::Center, {0, 0}, {700, 520}, ui::CardLook());
+}
+
 // Letters big enough that a few fill the glyph atlas, which then starts over.
 void AtlasFillerScene(Node& root) {
   ui::TextLook huge = ui::TitleText();
@@ -202,12 +216,10 @@ void ScrollScene(Node& root, float position = 0.5f) {
 
 class RenderTest : public WindowTest {
  protected:
+  // The window's picture, at the window's size (the fixture's unless a test resized it).
   std::vector<uint8_t> Picture() {
     Window().Draw();
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels = Window().Capture(&w, &h);
-    EXPECT_EQ(w, kWidth);
-    EXPECT_EQ(h, kHeight);
+    std::vector<uint8_t> pixels = Window().Capture(&_width, &_height);
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     return pixels;
   }
@@ -218,31 +230,39 @@ class RenderTest : public WindowTest {
     if (!data) return {};
     std::vector<uint8_t> pixels(data, data + size_t(w) * h * 4);
     stbi_image_free(data);
-    if (w != kWidth || h != kHeight) return {};
+    if (w != _width || h != _height) return {};
     return pixels;
   }
 
   void ExpectMatchesReference(const std::string& name) {
     std::vector<uint8_t> actual = Picture();
+    const int w = _width, h = _height;
     if (std::getenv("QUILLORA_UPDATE_REFERENCES")) {
-      ASSERT_TRUE(stbi_write_png(ReferencePath(name).c_str(), kWidth, kHeight, 4, actual.data(),
-                                 kWidth * 4));
+      ASSERT_TRUE(stbi_write_png(ReferencePath(name).c_str(), w, h, 4, actual.data(), w * 4));
       GTEST_SKIP() << "reference written: " << ReferencePath(name);
     }
     std::vector<uint8_t> reference = Reference(name);
-    ASSERT_FALSE(reference.empty()) << "no reference picture " << ReferencePath(name)
-                                    << " (QUILLORA_UPDATE_REFERENCES=1 writes it)";
+    ASSERT_FALSE(reference.empty()) << "no reference picture " << ReferencePath(name) << " of " << w
+                                    << " x " << h << " (QUILLORA_UPDATE_REFERENCES=1 writes it)";
     std::vector<uint8_t> diff;
-    PictureDifference d = Compare(actual, reference, kWidth, kHeight, &diff);
+    PictureDifference d = Compare(actual, reference, w, h, &diff);
     if (!d.WithinTolerance()) {
       std::string out = OutputFolder() + "/" + name;
-      stbi_write_png((out + ".png").c_str(), kWidth, kHeight, 4, actual.data(), kWidth * 4);
-      stbi_write_png((out + "-diff.png").c_str(), kWidth, kHeight, 4, diff.data(), kWidth * 4);
+      stbi_write_png((out + ".png").c_str(), w, h, 4, actual.data(), w * 4);
+      stbi_write_png((out + "-diff.png").c_str(), w, h, 4, diff.data(), w * 4);
     }
     EXPECT_TRUE(d.WithinTolerance())
         << name << ": " << d.differentFraction * 100 << " % of pixels differ, mean "
         << d.meanDifference << " (pictures in " << OutputFolder() << ")";
   }
+
+  // Gives the window another size (in pixels), as a player dragging its edge would.
+  void Resize(int width, int height) {
+    SDL_SetWindowSize(Window().GetWindow().Handle(), width, height);
+    RunFrames(2);
+  }
+
+  int _width = kWidth, _height = kHeight;
 };
 
 TEST_F(RenderTest, PanelWithShadowAndRadialFill) {
@@ -290,6 +310,16 @@ TEST_F(RenderTest, EveryCardPictureDrawsItsEmoji) {
   CardPicturesScene(Root());
   RunFrames(2);
   ExpectMatchesReference("card_pictures");
+}
+
+// 450 x 1000 and a landscape wider than 16:9, each at half its size: no flat bands.
+TEST_F(RenderTest, TheBackgroundFillsAWindowOfAnotherShape) {
+  ui::fonts::Register();
+  SafeAreaScene(Root());
+  Resize(225, 500);
+  ExpectMatchesReference("safe_area_tall");
+  Resize(520, 240);
+  ExpectMatchesReference("safe_area_wide");
 }
 
 TEST_F(RenderTest, LitMeshWithEmission) {
