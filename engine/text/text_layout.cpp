@@ -23,6 +23,7 @@ struct MeasuredChar {
   float advanceEm = 0;
   int firstGlyph = 0, glyphCount = 0;
   bool space = false, newline = false, breakAfter = false, visible = false;
+  bool hidden = false;  // no font draws it: it takes no room and shows nothing
 };
 
 struct Measured {
@@ -62,14 +63,16 @@ Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& 
     const FontRef* chosen = &fonts.FaceRef(family, bold);
     // A letter the label's family lacks comes from the default family or the emoji font; the
     // parts of an emoji sequence stay with their emoji (so they shape into one picture), and
-    // are dropped where no font would draw them.
+    // take no room where no font would draw them (they stay characters, so a text input's
+    // caret still counts them).
+    bool hidden = false;
     if (rc.sprite < 0 && rc.codepoint >= 0x80 && !IsSpace(rc.codepoint)) {
       if (IsEmojiPart(rc.codepoint)) {
         const bool afterEmoji = previous && (*previous)->Name() == FontLibrary::kEmojiFamily;
         if (afterEmoji && (*previous)->GlyphIndex(rc.codepoint) != 0)
           chosen = previous;
-        else if (rc.codepoint != 0x200D || (*chosen)->GlyphIndex(rc.codepoint) == 0)
-          continue;
+        else
+          hidden = rc.codepoint != 0x200D || (*chosen)->GlyphIndex(rc.codepoint) == 0;
       } else {
         const bool asEmoji = k + 1 < rich.characters.size() && rich.characters[k + 1].sprite < 0 &&
                              rich.characters[k + 1].codepoint == 0xFE0F;
@@ -77,13 +80,14 @@ Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& 
       }
     }
     const FontRef& face = *chosen;
-    previous = chosen;
+    if (!hidden) previous = chosen;
     c.face = face.get();
     if (std::find(m.faces.begin(), m.faces.end(), face) == m.faces.end()) m.faces.push_back(face);
     c.newline = rc.sprite < 0 && rc.codepoint == '\n';
     c.space = rc.sprite < 0 && IsSpace(rc.codepoint);
     c.breakAfter = c.space || (rc.sprite < 0 && (rc.codepoint == '-' || rc.codepoint == 0x200B));
     c.visible = rc.sprite >= 0 || (!c.space && !c.newline && !IsZeroWidth(rc.codepoint));
+    c.hidden = hidden;
     if (c.sprite >= 0) c.advanceEm = kSpriteAdvanceEm;
     m.chars.push_back(c);
   }
@@ -93,14 +97,14 @@ Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& 
   size_t i = 0;
   while (i < m.chars.size()) {
     const MeasuredChar& first = m.chars[i];
-    if (first.newline || first.sprite >= 0) {
+    if (first.newline || first.sprite >= 0 || first.hidden) {
       ++i;
       continue;
     }
     size_t end = i;
     piece.clear();
     while (end < m.chars.size() && m.chars[end].face == first.face && !m.chars[end].newline &&
-           m.chars[end].sprite < 0 && m.chars[end].space == first.space) {
+           m.chars[end].sprite < 0 && !m.chars[end].hidden && m.chars[end].space == first.space) {
       piece.push_back(m.chars[end].codepoint == '\t' ? U' ' : m.chars[end].codepoint);
       ++end;
     }

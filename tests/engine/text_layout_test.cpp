@@ -155,7 +155,8 @@ TEST_F(TextLayoutTest, UnknownFontFallsBackToTheShippedOneWithOneLogLine) {
 
 // Emoji in names: the label's family has none, so each comes from the colour emoji font as one
 // glyph of its own; the parts of a sequence stay with their picture or, where the shipped subset
-// has no picture for them (a skin tone), are left out rather than drawn as a box.
+// has no picture for them (a skin tone), take no room rather than draw as a box; every code
+// point stays a character, so a text input's caret counts them all.
 TEST_F(TextLayoutTest, EmojiComeFromTheColourFontAndTheirPartsNeverDrawAsBoxes) {
   ui::fonts::Register();
   const FontFace& emoji = FontLibrary::Current().Face(FontLibrary::kEmojiFamily, false);
@@ -192,6 +193,7 @@ TEST_F(TextLayoutTest, EmojiComeFromTheColourFontAndTheirPartsNeverDrawAsBoxes) 
       }
       EXPECT_EQ(fromEmoji, c.emojiGlyphs) << family;
       EXPECT_EQ(letters, c.letters) << family;
+      EXPECT_EQ(layout.characters.size(), text::DecodeUtf8(c.text).size()) << family;
     }
   }
 }
