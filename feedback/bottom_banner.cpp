@@ -21,6 +21,10 @@ void OnClick(engine::Node& root, const char* name, std::function<void()> action)
   if (engine::Node* node = root.Find(name))
     if (auto* button = node->GetComponent<engine::Button>()) button->AddListener(std::move(action));
 }
+// +1 for a banner at the top of the screen (it moves up to leave), -1 for one lower down.
+float Away(const engine::Node& banner) {
+  return banner.AnchorMin().y > 0.5f ? 1.f : -1.f;
+}
 }  // namespace
 
 BottomBanner::BottomBanner(engine::Node& node, double destroyAfter, double leaveSeconds,
@@ -35,9 +39,9 @@ BottomBanner::BottomBanner(engine::Node& node, double destroyAfter, double leave
   if (engine::Node* text = node.Find("WheelText")) _tmpWheel = text->Ref();
   OnClick(node, "Close", [this] { Close(); });
   if (engine::Node* close = node.Find("Close")) engine::BackAction::Press(node, *close);
-  // Slides up from below the screen.
+  // Slides in from past its edge of the screen.
   const glm::vec2 rest = node.AnchoredPosition();
-  node.SetAnchoredPosition({rest.x, -kLeaveDepth});
+  node.SetAnchoredPosition({rest.x, Away(node) * kLeaveDepth});
   nt::MoveAnchored(node, rest, 0.45).SetEase(engine::Ease::OutBack, 1.2f);
   EveryFrame([this] { Tick(); });
 }
@@ -48,6 +52,7 @@ void BottomBanner::Tick() {
     Leave();
     return;
   }
+  if (!_counting) return;
   const double t = _maxTime - Now();
   if (_tmpWheel)
     if (auto* text = _tmpWheel->GetComponent<engine::Text>())
@@ -66,11 +71,19 @@ void BottomBanner::Leave() {
   if (!node || !moving) return;
   StopUpdates();
   engine::Current().Tweens().Kill(node);
-  const float depth = moving == node ? -kLeaveDepth : -(kLeaveDepth + node->Size().y * 2);
-  nt::MoveAnchored(*moving, {moving == node ? 0.f : moving->AnchoredPosition().x, depth},
+  const float away = Away(*node);
+  const float depth = moving == node ? kLeaveDepth : kLeaveDepth + node->Size().y * 2;
+  nt::MoveAnchored(*moving, {moving == node ? 0.f : moving->AnchoredPosition().x, away * depth},
                    _leaveSeconds)
       .SetEase(engine::Ease::InBack)
       .OnComplete([node] { node->Destroy(); });
+}
+
+void BottomBanner::StopCountdown() {
+  _counting = false;
+  if (engine::Node* node = _node.Get())
+    for (const char* part : {"WheelTrack", "Wheel", "WheelText"})
+      if (engine::Node* n = node->Find(part)) n->SetActive(false);
 }
 
 BottomBannerLikeEvent::BottomBannerLikeEvent(engine::Node& node, std::function<bool()> isFullScreen)
@@ -89,7 +102,7 @@ void BottomBannerLikeTip::SeeMore() {
   if (!node) return;
   if (engine::Node* first = node->Find("First")) first->SetActive(false);
   if (engine::Node* more = node->Find("More")) more->SetActive(true);
-  _maxTime = Now() + 9999;
+  StopCountdown();
 }
 
 void BottomBannerLikeTip::OnClickLikeDislike(bool) {

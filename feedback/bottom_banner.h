@@ -2,7 +2,8 @@
 // The small banners that slide up at the bottom of the game screen: the thank-you banner after
 // a rating (BottomBannerLikeEvent, 5 s) and the tip banner after cards without a rating
 // (BottomBannerLikeTip, 10 s). Each counts down on a ring, leaves early when closed or when
-// the card goes full screen, slides away and removes itself.
+// the card goes full screen, slides away and removes itself. A banner anchored at the top of
+// the screen comes in from above and leaves upwards; one anchored lower, from below.
 //
 // Children a banner template carries: "Wheel" (a radially filled image), "WheelText" (the
 // countdown), "Close" (a button); the tip banner also "Panel" (what slides away), "First" and
@@ -19,7 +20,7 @@ namespace quillora {
 
 class BottomBanner : public engine::Behaviour {
  public:
-  // Where a leaving banner goes: 400 units below the bottom edge.
+  // Where a leaving banner goes: 400 units past the screen's edge.
   static constexpr float kLeaveDepth = 400;
 
   void Close() { Leave(); }
@@ -33,10 +34,13 @@ class BottomBanner : public engine::Behaviour {
   BottomBanner(engine::Node& node, double destroyAfter, double leaveSeconds,
                std::function<bool()> isFullScreen, engine::Node* moving);
   void Leave();
+  // The banner stays until it is closed or its card goes: the countdown stops and hides.
+  void StopCountdown();
 
   double _destroyAfter;
   double _maxTime = 0;
   bool kill = false;
+  bool _counting = true;
 
  private:
   void Tick();
@@ -61,7 +65,8 @@ class BottomBannerLikeTip final : public BottomBanner {
  public:
   static constexpr double kDestroyAfter = 10;
   BottomBannerLikeTip(engine::Node& node, std::function<bool()> isFullScreen);
-  // Shows the long text and keeps the banner until it is closed or the card goes full screen.
+  // Shows the long text and keeps the banner until it is closed, its card goes or the card goes
+  // full screen.
   void SeeMore();
   // A like or dislike on the banner: it leaves (the rating itself is the card's button).
   void OnClickLikeDislike(bool isLike);

@@ -1,6 +1,7 @@
 #include "feedback/bottom_banner_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
@@ -29,6 +30,7 @@ engine::Task BottomBannerManager::Like(const Models::Category*) {
   LogLine("Like Check Event");
   ++_countLike;
   _countChallengeNoLikeDislike = -3;
+  _tipDue = false;
   if (_countLike % 6 == 1) co_await ShowLikeThanks();
 }
 
@@ -36,14 +38,24 @@ engine::Task BottomBannerManager::Dislike(const Models::Category*) {
   LogLine("Dislike Check Event");
   ++_countDislike;
   _countChallengeNoLikeDislike = -3;
+  _tipDue = false;
   if (_countDislike % 6 == 1) co_await ShowDislikeThanks();
 }
 
-engine::Task BottomBannerManager::NewTurnEvent() {
+void BottomBannerManager::NewTurnEvent() {
   LogLine("New Turn Check Event");
   const int c = _countChallengeNoLikeDislike;
   _countChallengeNoLikeDislike = c + 1;
-  if (c == 1 || c == 7 || c == 19) co_await ShowNeverLikeBanner();
+  if (c == 1 || c == 7 || c == 19) _tipDue = true;
+}
+
+void BottomBannerManager::CardSettled() {
+  if (!std::exchange(_tipDue, false)) return;
+  _steps.Start(ShowNeverLikeBanner());
+}
+
+void BottomBannerManager::CardGone() {
+  for (BottomBanner* banner : Banners()) banner->Close();
 }
 
 engine::Task BottomBannerManager::ShowNeverLikeBanner() {
@@ -65,6 +77,10 @@ engine::Task BottomBannerManager::Show(Kind kind) {
       kind == Kind::Tip ? tipTemplate : (kind == Kind::Like ? likeTemplate : dislikeTemplate);
   engine::Node* where = parent.Get();
   if (!templ || !where) co_return;
+  // A rating answers the tip: it makes way for the thanks.
+  if (kind != Kind::Tip)
+    for (BottomBanner* banner : Banners())
+      if (dynamic_cast<BottomBannerLikeTip*>(banner)) banner->Close();
   engine::Node& node = engine::Instantiate(*templ, *where);
   node.SetActive(true);
   if (kind == Kind::Tip)

@@ -254,6 +254,8 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
   } else if (Node* banner = Find("BannerBottom")) {
     banner->SetActive(hasLastSentence);
   }
+  // The card has settled: a tip that is due comes over it.
+  if (_host.banners) _host.banners->CardSettled();
   if (Node* like = Find("Like")) {
     like->SetActive(true);
     Node* group = Find("LikeDislike");
@@ -272,15 +274,15 @@ void GameResult::Done() {
   if (Timer* timer = TimerPart()) timer->Halt();
   if (Node* full = Find("FullScreenButton"))
     if (auto* button = full->GetComponent<engine::Button>()) button->interactable = false;
-  Start(DoneStep());
-}
-
-engine::Task GameResult::DoneStep() {
-  if (_host.banners) co_await _host.banners->NewTurnEvent();
+  // The game moves on at once; a banner shown leaves with the card.
+  if (_host.banners) {
+    _host.banners->NewTurnEvent();
+    _host.banners->CardGone();
+  }
   if (_host.gameDone) _host.gameDone();
   Node* root = _root.Get();
   Node* panel = _panel.Get();
-  if (!root || !panel) co_return;
+  if (!root || !panel) return;
   Trivia().StopBannerAnimation();
   nt::Scale(*panel, 0.0f, 0.6).OnComplete([root] { root->Destroy(); });
 }

@@ -3,7 +3,7 @@
 // text and, when the text ends with a separate last sentence (a dare's penalty, a trivia
 // answer), that sentence on its own banner; a countdown for timed cards; the vote counts and
 // the like and dislike buttons; the full-screen landscape view. Done hands the turn back to
-// the game flow once the bottom banners have had their say. GameResult::Instance() is the card
+// the game flow at once (a banner shown leaves with the card). GameResult::Instance() is the card
 // created last.
 //
 // The card and its parts (the countdown, the trivia banner) are behaviours on the card's nodes:
@@ -85,7 +85,6 @@ class GameResult final : public engine::Behaviour {
 
  private:
   engine::Task AnimatePanel(bool hasLastSentence, std::string lastSentenceText);
-  engine::Task DoneStep();
   engine::Node* Find(std::string_view name) const;
   Timer* TimerPart() const;
   // Lets go of what lies outside the card (the full-screen view, the orientation watcher).

@@ -225,6 +225,10 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
 
 // --- bottom banners ---------------------------------------------------------------------
 
+// Banners come in from the top, just under the top bar, over the card's coloured header: the
+// card's text, its buttons and its Done button below stay free to use.
+constexpr float kBannerTop = 200;
+
 void Countdown(Node& parent, glm::vec2 at) {
   Panel(parent, "WheelTrack", kLeft, at, {104, 104}, {1, 1, 1, 0.18f}, sprites::kRing);
   Node& ring = Panel(parent, "Wheel", kLeft, at, {104, 104}, pal::kGold, sprites::kRing);
@@ -233,8 +237,8 @@ void Countdown(Node& parent, glm::vec2 at) {
 }
 
 Node& BuildThanks(Node& templates, const char* name, const char* key, engine::Color accent) {
-  Node& banner =
-      Panel(templates, name, kBottom, {0, 170}, {1000, 210}, {0.12f, 0.07f, 0.24f, 0.96f});
+  Node& banner = Panel(templates, name, kTop, {0, -kBannerTop - 105}, {1000, 210},
+                       {0.12f, 0.07f, 0.24f, 0.96f});
   Panel(banner, "Accent", kLeft, {8, 0}, {16, 170}, accent, sprites::kPill);
   Countdown(banner, {90, 0});
   Label(banner, "Text", T(key), kStretch, {40, 0}, {-330, -30}, Style(44, pal::kWhite, true, 28));
@@ -244,7 +248,7 @@ Node& BuildThanks(Node& templates, const char* name, const char* key, engine::Co
 }
 
 Node& BuildTip(Node& templates) {
-  Node& banner = Box(templates, "TipBanner", kBottom, {0, 190}, {1000, 250});
+  Node& banner = Box(templates, "TipBanner", kTop, {0, -kBannerTop - 125}, {1000, 250});
   Node& panel = Panel(banner, "Panel", kStretch, {0, 0}, {0, 0}, {0.12f, 0.07f, 0.24f, 0.96f});
   Countdown(panel, {90, 0});
   Node& first = Box(panel, "First", kStretch, {10, 0}, {-330, -20});

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "engine/scene/button.h"
+#include "engine/scene/text_label.h"
 #include "feedback/review_request.h"
 #include "game/game_result.h"
 #include "platform/preference_store.h"
 #include "tests/game/game_screen_fixture.h"
+#include "tests/support/node_boxes.h"
 #include "tests/support/port_hold.h"
 #include "tools/content-server/content_server.h"
 
@@ -45,6 +47,7 @@ TEST_F(BannerTest, ThankYouAtTheFirstSeventhAndThirteenthLike) {
   EXPECT_EQ(withBanner, (std::vector<int>{1, 7, 13}));
 }
 
+// The card after which the tip comes (over the next card, once that has settled).
 TEST_F(BannerTest, TipAfterCardsWithoutARating) {
   struct Row {
     int ratedAt;  // 0: never
@@ -52,13 +55,58 @@ TEST_F(BannerTest, TipAfterCardsWithoutARating) {
   };
   for (const Row& row : {Row{0, {2, 8, 20}}, Row{1, {5, 11, 23}}}) {
     OpenGame();
+    BottomBannerManager& banners = Screen()->Banners();
     std::vector<int> tips;
     for (int card = 1; card <= 26; ++card) {
-      if (card == row.ratedAt) RunsWithBanner(Screen()->Banners().Like(nullptr));
-      if (RunsWithBanner(Screen()->Banners().NewTurnEvent())) tips.push_back(card);
+      if (card == row.ratedAt) RunsWithBanner(banners.Like(nullptr));
+      banners.NewTurnEvent();  // the card is completed
+      banners.CardSettled();   // the next one has settled
+      Frames(1);
+      if (!banners.Banners().empty()) tips.push_back(card);
+      banners.CardGone();
+      RunFor(1);
+      EXPECT_TRUE(banners.Banners().empty()) << "it left with the card";
     }
     EXPECT_EQ(tips, row.tips) << "rated at " << row.ratedAt;
   }
+}
+
+// Cards played without a rating, as a group would: Done always counts the card at once and the
+// next spin is ready within the wheel's 0.3 s reset, also where the tip comes; a tip shown
+// leaves the card's Done button free and leaves with its card (its long text opened on the
+// first one), and its countdown never shows more than the seconds it has.
+TEST_F(BannerTest, ABannerNeverHoldsTheGame) {
+  GameScreen& screen = OpenGame();
+  int tips = 0;
+  for (int card = 1; card <= 9; ++card) {
+    SCOPED_TRACE(::testing::Message() << "card " << card);
+    ASSERT_TRUE(UntilSpinReady(card == 1 ? 30 : 1.5)) << "the next turn is ready at once";
+    screen.Layout().spinButton->GetComponent<engine::Button>()->Click();
+    ASSERT_TRUE(
+        RunUntil([&] { return screen.Game().Card() && screen.Game().Card()->DoneShown(); }));
+    RunFor(0.5);
+    std::vector<BottomBanner*> shown = screen.Banners().Banners();
+    if (!shown.empty()) {
+      ++tips;
+      engine::Node* banner = shown.front()->GetNode();
+      EXPECT_FALSE(BoxOf(*banner).Overlaps(BoxOf(*screen.Game().Card()->Root()->Find("Done"))))
+          << "the tip leaves the card's Done button free";
+      if (tips == 1) {
+        banner->Find("SeeMore")->GetComponent<engine::Button>()->Click();
+        RunFor(2);
+      }
+      if (engine::Node* count = banner->Find("WheelText"); count && count->ActiveInHierarchy()) {
+        EXPECT_LE(count->GetComponent<engine::Text>()->GetText().size(), 2u);
+      }
+    }
+    const int before = GameData::QuestionDone();
+    screen.Game().Card()->Root()->Find("Done")->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(GameData::QuestionDone(), before + 1) << "Done counts the card at once";
+    for (BottomBanner* banner : shown) EXPECT_TRUE(banner->Leaving()) << "it leaves with its card";
+    RunFor(1.1);
+    EXPECT_TRUE(screen.Banners().Banners().empty());
+  }
+  EXPECT_EQ(tips, 2) << "the tip came twice in nine cards without a rating";
 }
 
 TEST_F(BannerTest, FullScreenSendsABannerAway) {
