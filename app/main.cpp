@@ -3,8 +3,7 @@
 // its pictures into a folder it names. --headless runs the startup without a window and
 // reports what it loaded. --tour DIR runs the tour anywhere; --frame-report measures the busy
 // scene. Every option is a row of the settings table (platform/app_settings.cpp, see --help).
-// Exit codes: 0 a catalogue was had, 1 none could be had or the assets are missing, 2 a bad
-// command line, 3 the frame limit ended the start first, 4 this version is too old.
+// Exit codes: the kExit* constants of platform/app_settings.h, listed by --help.
 
 #include <cstdio>
 #include <cstdlib>
