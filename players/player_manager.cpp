@@ -53,6 +53,8 @@ void PlayerManager::ReleaseKeyboard() {
 
 bool PlayerManager::MayLeaveFor(std::string_view next) {
   if (next != "Level" || !_list) return true;
+  // Until the stored roster is listed there is nobody the group could have entered yet.
+  if (!_list->RosterShown()) return false;
   GameData::Players() = _list->GetPlayerList();
   if (GameData::Players().size() >= static_cast<size_t>(PlayerUI::kMinPlayers)) return true;
   _list->TryAddPlayer();

@@ -101,6 +101,7 @@ engine::Task PlayerUI::Begin(Models::SegmentType segment) {
   GameData::LoadPreviousPlayerList();
   _listening = true;
   RebuildRows();
+  _rosterShown = true;
   UpdateNotEnough();
   co_await AnimShowScreen();
   if (GameData::Players().size() <= 1) TryAddPlayer();

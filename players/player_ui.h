@@ -59,6 +59,8 @@ class PlayerUI : public engine::Component, public engine::StepOwner {
   std::vector<Models::Player> GetPlayerList() const;
   int PlayerCount() const { return static_cast<int>(_players.size()); }
   bool HasBegun() const { return _begun; }
+  // True once the stored roster is in the list (the configuration can keep it waiting a while).
+  bool RosterShown() const { return _rosterShown; }
   Models::SegmentType Segment() const { return _segment; }
   PlayerScreenType TypePlayerScreen() const { return _type; }
   // The rows shown, top to bottom (the uncommitted row included).
@@ -105,6 +107,7 @@ class PlayerUI : public engine::Component, public engine::StepOwner {
   PlayerItem* _activeRow = nullptr;
   Models::SegmentType _segment = Models::SegmentType::None;
   bool _initialised = false, _begun = false, _listening = false, _showingTooMany = false;
+  bool _rosterShown = false;
   bool _relayoutPending = false;
   float _addButtonY = 0;
   engine::Tween _addButtonMove;  // the add button's move out of the keyboard's way and back

@@ -33,6 +33,7 @@
 #include "settings/achievements/achievements.h"
 #include "startup/screen_registry.h"
 #include "storage/game_data.h"
+#include "storage/player_service.h"
 #include "tests/support/node_boxes.h"
 #include "tests/support/test_context.h"
 #include "ui/fonts.h"
@@ -107,6 +108,8 @@ class EveryScreenFits : public ::testing::TestWithParam<std::string> {
   static void SetGroup() {
     GameData::Players() = {Models::Player("Alexandra"), Models::Player("Bartholomew"),
                            Models::Player("Chloé"), Models::Player("Dmitri")};
+    // Stored too: the players screen lists the stored roster and lets the group on with it.
+    PlayerService::SavePlayers(GameData::Players());
     GameData::SelectedCategories() = {GameData::Levels().front()};
   }
   void CheckLongestCards() {
@@ -325,8 +328,10 @@ TEST_P(EveryScreenFits, InItsLanguage) {
     if (name == "Level") CheckPackTiles(screens().CurrentScreen()->Root(), name);
   }
 
-  // The overlays over the pack screen, and the states they change into.
-  screens().LoadScreen("Level");
+  // The overlays over the pack screen, and the states they change into. The players screen
+  // lets the group on once its roster is listed (it gives the configuration 10 s first).
+  eng().RunFor(PlayerUI::kConfigWaitSeconds);
+  ASSERT_TRUE(screens().LoadScreen("Level"));
   eng().RunFrames(2);
   for (const std::string& name : screens().OverlayNames()) {
     Node* overlay = screens().OpenOverlay(name);
