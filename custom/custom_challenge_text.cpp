@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/string_replacer.h"
 #include "platform/random.h"
 #include "platform/text/utf8_text.h"
 #include "storage/text_lookup.h"
@@ -25,6 +24,29 @@ std::string SipToAmount(std::string_view str) {
   return text::ReplaceAll(str, kSips, code);
 }
 
+std::string PlayerCode(int n) {
+  std::string code = TextLookup::GetText("Level/OwnQuestion PlayerCode");
+  if (code.empty()) return n == 1 ? std::string(kPlayer1) : std::string(kPlayer2);
+  return text::ReplaceAll(code, "{n}", std::to_string(n));
+}
+
+std::string DisplayForm(std::string_view stored, bool bold) {
+  std::string text(stored);
+  if (!bold)
+    for (std::string_view p : {kPlayer1, kPlayer2})
+      text::ReplaceAllInPlace(text, "<b>" + std::string(p) + "</b>", p);
+  text::ReplaceAllInPlace(text, kPlayer1, PlayerCode(1));
+  text::ReplaceAllInPlace(text, kPlayer2, PlayerCode(2));
+  return SipToAmount(text);
+}
+
+std::string StoredForm(std::string_view display) {
+  std::string text = AmountToSip(display);
+  text::ReplaceAllInPlace(text, PlayerCode(1), kPlayer1);
+  text::ReplaceAllInPlace(text, PlayerCode(2), kPlayer2);
+  return std::string(text::Trim(text));
+}
+
 bool HasTwoPlayers(std::string_view str) {
   return text::Contains(str, kPlayer1) && text::Contains(str, kPlayer2);
 }
@@ -44,16 +66,16 @@ std::string AppendPiece(std::string_view field, std::string_view piece) {
   return text;
 }
 
-std::string_view NextPlayerPlaceholder(std::string_view field) {
-  if (HasTwoPlayers(field)) return {};
-  return text::Contains(field, kPlayer1) ? kPlayer2 : kPlayer1;
+std::string_view NextPlayerPlaceholder(std::string_view stored) {
+  if (HasTwoPlayers(stored)) return {};
+  return text::Contains(stored, kPlayer1) ? kPlayer2 : kPlayer1;
 }
 
-std::string DrinkSentence(int sips) {
+std::string DrinkSentence() {
   std::string sentence = TextLookup::GetText("Level/OwnQuestion AddSip Full");
   text::ReplaceAllInPlace(sentence, "{number of}", kSips);
   text::ReplaceAllInPlace(sentence, "{nombre de}", kSips);
-  return StringReplacer::GetSipCount(sentence, sips);
+  return sentence;
 }
 
 int NewId(Random& rng) {

@@ -95,7 +95,8 @@ engine::Task OwnChallenge::ShowChallenge(Record q, bool batch) {
   row.SetName(std::to_string(q->id));
   row.SetLocalScale(1.0f);
   row.SetActive(true);
-  if (auto* text = row.FindComponent<engine::Text>("Text")) text->SetText(SipToAmount(q->content));
+  if (auto* text = row.FindComponent<engine::Text>("Text"))
+    text->SetText(OwnChallengeText::DisplayForm(q->content, true));
   if (auto* del = row.FindComponent<engine::Button>("DeleteButton"))
     del->AddListener([this, q] { RemoveChallenge(q); });
   if (auto* onOff = row.FindComponent<engine::Button>("OnOffButton"))
@@ -177,17 +178,18 @@ void OwnChallenge::AddText(const std::string& t) {
 
 void OwnChallenge::EditChallenge(const Record& q) {
   SetEditorTitle("Level/OwnQuestion Edit");
-  _edition->EditChallenge(SipToAmount(q->content), [this, q](const std::string& t) {
-    if (!t.empty()) {
-      q->content = AmountToSip(t);
-      q->onn = 1;
-      SaveRecord(*q);
-      if (engine::Node* row = Row(q->id)) row->Destroy();
-      Start(ShowChallenge(q, false));
-    } else {
-      CloseWhenEmpty();
-    }
-  });
+  _edition->EditChallenge(OwnChallengeText::DisplayForm(q->content, false),
+                          [this, q](const std::string& t) {
+                            if (!t.empty()) {
+                              q->content = AmountToSip(t);
+                              q->onn = 1;
+                              SaveRecord(*q);
+                              if (engine::Node* row = Row(q->id)) row->Destroy();
+                              Start(ShowChallenge(q, false));
+                            } else {
+                              CloseWhenEmpty();
+                            }
+                          });
 }
 
 void OwnChallenge::SwitchOnOff(const Record& q) {

@@ -64,7 +64,10 @@ bool OwnChallengeEdit::IsShown() const {
 }
 
 void OwnChallengeEdit::Add() {
-  const std::string text = OwnChallengeText::BoldPlayers(_field->GetText());
+  // Stored form, trimmed: a blank text is no challenge (the save button is off for it, and a
+  // save of one is an empty edit).
+  const std::string stored = OwnChallengeText::StoredForm(_field->GetText());
+  const std::string text = stored.empty() ? stored : OwnChallengeText::BoldPlayers(stored);
   Hide();
   Complete(text);
 }
@@ -87,15 +90,16 @@ void OwnChallengeEdit::Hide() {
 }
 
 void OwnChallengeEdit::AddPlayer() {
-  const std::string_view placeholder = OwnChallengeText::NextPlayerPlaceholder(_field->GetText());
+  const std::string_view placeholder =
+      OwnChallengeText::NextPlayerPlaceholder(OwnChallengeText::StoredForm(_field->GetText()));
   if (placeholder.empty()) return;
-  Append(placeholder);
+  Append(OwnChallengeText::DisplayForm(placeholder, false));
   SelectField();
 }
 
 void OwnChallengeEdit::AddSips() {
-  const int sips = Context::Current().Rng().Range(1, 5);
-  Append(OwnChallengeText::DrinkSentence(sips));
+  // The sips stay the game's to draw: the card shows the number the score adds.
+  Append(OwnChallengeText::DisplayForm(OwnChallengeText::DrinkSentence(), false));
   SelectField();
 }
 
@@ -104,7 +108,8 @@ bool OwnChallengeEdit::HasTwoPlayers(std::string_view str) {
 }
 
 void OwnChallengeEdit::Append(std::string_view piece) {
-  _field->SetText(OwnChallengeText::AppendPiece(_field->GetText(), piece));
+  // A space after the piece too, so what is typed next is a word of its own, as on the card.
+  _field->SetText(OwnChallengeText::AppendPiece(_field->GetText(), piece) + " ");
   OnFieldChanged(_field->GetText());
 }
 
@@ -115,7 +120,11 @@ void OwnChallengeEdit::SelectField() {
 }
 
 void OwnChallengeEdit::OnFieldChanged(const std::string& str) {
-  _addPlayer->interactable = !HasTwoPlayers(str);
+  const std::string stored = OwnChallengeText::StoredForm(str);
+  _addPlayer->interactable = !HasTwoPlayers(stored);
+  // Nothing to save in a blank text: the save button is off, and looks it.
+  _add->interactable = !stored.empty();
+  _add->GetNode().SetGroupOpacity(_add->interactable ? 1.0f : 0.45f);
 }
 
 void OwnChallengeEdit::OnSelect() {

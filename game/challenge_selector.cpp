@@ -157,6 +157,7 @@ std::optional<Models::Challenge> ChallengeSelector::GetCustomChallenge(bool isAl
     if (text::Contains(custom.content, "{Player1}") == isAllPlayer) continue;
     Models::Challenge challenge;
     challenge.text = custom.content;
+    challenge.own = true;
     _customChallenges.erase(_customChallenges.begin() + static_cast<std::ptrdiff_t>(index));
     return challenge;
   }
@@ -181,7 +182,9 @@ engine::Task ChallengeSelector::LoadCustomChallengesStep() {
       Logger().Write("Json parse error : the custom challenge file could not be read");
     } else {
       for (auto& custom : JsonHelper::GetJsonArray<Models::CustomChallenge>(*text))
-        if (custom.onn == 1) _customChallenges.push_back(std::move(custom));
+        // A blank text (stored before the editor refused them) would play as an empty card.
+        if (custom.onn == 1 && !text::Trim(custom.content).empty())
+          _customChallenges.push_back(std::move(custom));
     }
   }
   Logger().Write("Custom challenge count : " + std::to_string(_customChallenges.size()));

@@ -175,6 +175,8 @@ void GameManager::PrepareNext() {
   if (currentCategory && _parts.selector)
     if (auto drawn = _parts.selector->NextChallenge(*currentCategory, group))
       currentChallenge = std::move(*drawn);
+  // The group's own challenge belongs to no pack: it wears no pack's look and names none.
+  if (currentChallenge.own) currentCategory = nullptr;
   _turnDrawn = true;
   _steps.Start(SetCategoryColor(currentCategory));
   SendWheel("Open");
@@ -239,16 +241,14 @@ void GameManager::Spin() {
       spin->SetActive(false);
     });
   Vibration::Vibrate(100);
-  const auto filled = StringReplacer::FinalString(currentChallenge.text, currentPlayer);
-  currentChallenge.text = filled.text;
-  _lastSips = filled.sip;
+  const int sips = FillTextAndScore();
   _lastSkipped = false;
   Node* back = l.backButton;
   if (_parts.wheel)
     _parts.wheel->SpinWheel(
         currentPlayer, [this](bool) { _steps.Start(EndSpin(false)); },
         [back](bool) { SetActive(back, false); });
-  AddSips(filled.sip);
+  AddSips(sips);
 }
 
 void GameManager::SkipWheelSpinning() {
@@ -262,13 +262,21 @@ void GameManager::SkipWheelSpinning() {
   ShowHideWheelSkip(false);
   ShowHideFastForward(false);
   SetActive(l.spinButton, false);
-  const auto filled = StringReplacer::FinalString(currentChallenge.text, currentPlayer);
-  currentChallenge.text = filled.text;
-  _lastSips = filled.sip;
+  const int sips = FillTextAndScore();
   _lastSkipped = true;
   SendWheel("Skip");
   _steps.Start(EndSpin(true));
-  AddSips(filled.sip);
+  AddSips(sips);
+}
+
+int GameManager::FillTextAndScore() {
+  // The group's own challenge adds what its text says: the drawn number where it names
+  // {sips}, nothing where it names none (a pack's card adds the drawn number either way).
+  const bool namesSips = text::Contains(currentChallenge.text, "{sips}");
+  const auto filled = StringReplacer::FinalString(currentChallenge.text, currentPlayer);
+  currentChallenge.text = filled.text;
+  _lastSips = currentChallenge.own && !namesSips ? 0 : filled.sip;
+  return _lastSips;
 }
 
 void GameManager::AddSips(int sips) {
@@ -335,7 +343,8 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
     onCardShown({currentPlayer, currentCategory, currentChallenge, _lastSips, _lastSkipped});
   co_await engine::Wait(0.5);
 
-  if (l.packLabel) {
+  // The pack's name under the top bar; the group's own card has no pack and names itself.
+  if (l.packLabel && !currentChallenge.own) {
     layout::SetText(*l.packLabel, "Label", currentCategory ? currentCategory->name : "");
     const PictureRef icon = currentCategory ? currentCategory->sprite : nullptr;
     if (engine::Node* node = l.packLabel->Find("PackIcon")) {

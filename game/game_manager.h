@@ -109,7 +109,8 @@ class GameManager {
   std::function<void()> onGameOver;
 
  private:
-  void FillTextAndScore();
+  // Fills the drawn challenge's text for the turn's player; returns the sips the turn adds.
+  int FillTextAndScore();
   void AddSips(int sips);
   void ShowButton(engine::Node* button, bool show, bool enabled, const char* disabledLog);
   void SendWheel(const char* action);

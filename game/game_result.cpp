@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "analytics/game_parameters.h"
 #include "analytics/ua_manager.h"
 #include "config/remote_services_manager.h"
@@ -19,6 +21,7 @@
 #include "game/layout/layout_kit.h"
 #include "game/string_replacer.h"
 #include "platform/context.h"
+#include "storage/text_lookup.h"
 #include "ui/fonts.h"
 #include "ui/overlay_panel.h"
 
@@ -148,25 +151,36 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
 
   // The header wears the pack's colour, as the wheel did; white titles need a colour darker
   // than pale tints (a pack colour that does not read is white).
-  if (category && category->_color.a > 0) {
+  // The group's own challenge has a colour of its own.
+  std::optional<engine::Color> header;
+  if (challenge.own)
+    header = layout::palette::kOwnChallenge;
+  else if (category && category->_color.a > 0) {
     const engine::Color c = category->_color;
-    if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.75f)
-      for (const char* part : {"Header", "HeaderBand"})
-        if (Node* node = Find(part))
-          if (auto* panel = node->GetComponent<engine::Panel>()) panel->color = c;
+    if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.75f) header = c;
   }
+  if (header)
+    for (const char* part : {"Header", "HeaderBand"})
+      if (Node* node = Find(part))
+        if (auto* panel = node->GetComponent<engine::Panel>()) panel->color = *header;
   if (Node* icon = Find("Icon"))
     if (auto* image = icon->GetComponent<engine::Image>()) {
       image->picture = category ? category->sprite : nullptr;
       icon->SetActive(image->picture != nullptr);
     }
+  if (Node* ownIcon = Find("OwnIcon")) ownIcon->SetActive(challenge.own);
   if (Node* title = Find("Title")) {
-    layout::SetText(*title, {}, challenge.title.empty() ? std::string() : challenge.title);
-    title->SetActive(RemoteServicesManager::GetRemoteBool("ShowChallengeTitle", true));
+    // An own challenge's title is its tag, whatever the pack titles do.
+    layout::SetText(*title, {},
+                    challenge.own ? TextLookup::GetText(kOwnChallengeTag) : challenge.title);
+    title->SetActive(challenge.own ||
+                     RemoteServicesManager::GetRemoteBool("ShowChallengeTitle", true));
   }
-  const VoteCounts votes = SetLikeText(challenge.liked, challenge.disliked);
-  layout::SetText(*root, "LikeCount", CardText::GetAmountFormat(votes.likes));
-  layout::SetText(*root, "DislikeCount", CardText::GetAmountFormat(votes.dislikes));
+  if (!challenge.own) {
+    const VoteCounts votes = SetLikeText(challenge.liked, challenge.disliked);
+    layout::SetText(*root, "LikeCount", CardText::GetAmountFormat(votes.likes));
+    layout::SetText(*root, "DislikeCount", CardText::GetAmountFormat(votes.dislikes));
+  }
 
   const bool trivia = challenge.type_id == Models::Challenge::kTriviaType;
   const std::string body = StringReplacer::FinalString(challenge.text, p1).text;
@@ -195,7 +209,9 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
 
   std::string full = shown;
   if (hasLastSentence) full += kFullScreenMarkupOpen + last + kFullScreenMarkupClose;
-  _fullScreen->SetupText(full, category ? category->name : std::string());
+  _fullScreen->SetupText(full, category        ? category->name
+                               : challenge.own ? TextLookup::GetText(kOwnChallengeTag)
+                                               : std::string());
 
   CardParts parts;
   parts.banner = hasLastSentence;
@@ -256,7 +272,8 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
   }
   // The card has settled: a tip that is due comes over it.
   if (_host.banners) _host.banners->CardSettled();
-  if (Node* like = Find("Like")) {
+  // The group's own challenge has no votes to show and nobody to send a review to.
+  if (Node* like = Find("Like"); like && !_challenge.own) {
     like->SetActive(true);
     Node* group = Find("LikeDislike");
     Node* anchor = Find(hasLastSentence ? "LikeUp" : "LikeDown");

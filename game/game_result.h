@@ -27,6 +27,9 @@
 
 namespace quillora {
 
+// The tag the group's own challenges wear on their card and under the wheel.
+inline constexpr const char* kOwnChallengeTag = "Game/OwnChallenge";
+
 class BottomBannerManager;
 
 // What the card needs from the game screen.

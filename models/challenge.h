@@ -30,6 +30,9 @@ struct Challenge {
   std::string text_over;
   std::string tags;
   bool is_soft = false;
+  // The group's own challenge (CustomChallenges.json), never one of a pack: it has no pack,
+  // no votes and no review. Not part of the JSON.
+  bool own = false;
 };
 
 template <>

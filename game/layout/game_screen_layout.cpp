@@ -203,6 +203,10 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
   Box(name, "Icon", kBottom, {0, kMedallion / 2}, {120, 120})
       .AddComponent<engine::Image>()
       .preserveAspect = true;
+  // The group's own challenges wear a pen where a pack shows its icon.
+  Label(name, "OwnIcon", ui::icons::kEdit, kBottom, {0, kMedallion / 2}, {120, 120},
+        IconStyle(88, pal::kOwnChallenge))
+      .SetActive(false);
 
   Node& challenge =
       Box(panel, "Challenge", kCenter, poses.challengeStart.position, {kBodyWidth, 840});

@@ -34,6 +34,8 @@ inline constexpr engine::Color kGlass = ui::palette::Rgb(0xFFFFFF, 0.12f);
 inline constexpr engine::Color kShadow = ui::palette::kShadow;
 inline constexpr engine::Color kWhite = ui::palette::kText;
 inline constexpr engine::Color kPenalty = ui::palette::Rgb(0x7CB342);
+// The card of the group's own challenges (no pack colour to wear).
+inline constexpr engine::Color kOwnChallenge = kViolet;
 }  // namespace palette
 
 // Shapes a panel can take.

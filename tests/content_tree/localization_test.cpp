@@ -63,7 +63,9 @@ TEST(Localization, HoldsEveryTermTheGameLooksUp) {
                                    "Game/Speed 1x",
                                    "Game/Speed 2x",
                                    "Level/OwnQuestion AddSipCode",
-                                   "Level/OwnQuestion AddSip Full"};
+                                   "Level/OwnQuestion PlayerCode",
+                                   "Level/OwnQuestion AddSip Full",
+                                   "Game/OwnChallenge"};
   for (const char* letter : {"A", "B", "C", "D"}) {
     keys.push_back(std::string("Game/Selected_") + letter);
     keys.push_back(std::string("Game/Selected_all_") + letter);
@@ -108,6 +110,10 @@ TEST(Localization, TextsAreShapedForHowTheGameFillsThemIn) {
     // The editor turns its display text back into {sips}: it must not be ordinary wording.
     const std::string code = Text(table, "Level/OwnQuestion AddSipCode", i);
     EXPECT_TRUE(!code.empty() && code.front() == '[' && code.back() == ']') << name << ": " << code;
+    // So is the code of a player, which carries the player's number.
+    const std::string player = Text(table, "Level/OwnQuestion PlayerCode", i);
+    EXPECT_TRUE(player.front() == '[' && player.back() == ']' && Contains(player, "{n}"))
+        << name << ": " << player;
     // Nicknames are told apart by their text (the automatic-name count).
     std::set<std::string> nicknames;
     for (int n = 0; n < kNicknames; ++n)

@@ -1,9 +1,11 @@
 // The text rules of the group's own challenges: bold placeholders, the insert buttons' pieces,
-// the sip code in both directions, the drink sentence in English and French, and the ids.
+// the codes for names and sips in both directions, the drink sentence in English and French,
+// and the ids.
 
 #include <set>
 
 #include "custom/custom_challenge_text.h"
+#include "game/string_replacer.h"
 #include "platform/random.h"
 #include "tests/support/test_context.h"
 
@@ -46,16 +48,28 @@ TEST(OwnChallengeTextRules, InsertPiecesAndPlayerOrder) {
 
 class OwnChallengeTextTest : public ContextTest {};
 
-TEST_F(OwnChallengeTextTest, SipCodeAndDrinkSentenceFollowTheLanguage) {
-  EXPECT_EQ(T::SipToAmount("Drink {sips} now, {sips}"), "Drink [strikes] now, [strikes]");
-  EXPECT_EQ(T::AmountToSip("Drink [strikes] now, [strikes]"), "Drink {sips} now, {sips}");
-  EXPECT_EQ(T::DrinkSentence(1), "Take 1 strike.");
-  EXPECT_EQ(T::DrinkSentence(3), "Take 3 strikes.");
+// The list and the editor show codes a player reads where the card puts names and sips; the
+// editor's text goes back to the stored form trimmed, and a blank one is nothing at all.
+TEST_F(OwnChallengeTextTest, CodesStandForTheNamesAndSipsTheCardFillsIn) {
+  const std::string stored = "<b>{Player1}</b> gives {sips} strike(s) to <b>{Player2}</b>";
+  EXPECT_EQ(T::DisplayForm(stored, true),
+            "<b>[Player 1]</b> gives [1-4] strike(s) to <b>[Player 2]</b>");
+  EXPECT_EQ(T::DisplayForm(stored, false), "[Player 1] gives [1-4] strike(s) to [Player 2]");
+  EXPECT_EQ(T::StoredForm("  [Player 1] gives [1-4] strike(s) to [Player 2] "),
+            "{Player1} gives {sips} strike(s) to {Player2}");
+  EXPECT_EQ(T::BoldPlayers(T::StoredForm(T::DisplayForm(stored, false))), stored);
+  EXPECT_EQ(T::StoredForm(" \t  "), "");
+  EXPECT_EQ(T::SipToAmount("Drink {sips} now, {sips}"), "Drink [1-4] now, [1-4]");
+  EXPECT_EQ(T::AmountToSip("Drink [1-4] now, [1-4]"), "Drink {sips} now, {sips}");
+  // The drink sentence keeps the game's number: the card shows the sips the score adds.
+  EXPECT_EQ(T::DrinkSentence(), "Take {sips} strike(s).");
+  EXPECT_EQ(StringReplacer::GetSipCount(T::DrinkSentence(), 1), "Take 1 strike.");
+  EXPECT_EQ(StringReplacer::GetSipCount(T::DrinkSentence(), 3), "Take 3 strikes.");
   ASSERT_TRUE(ctx().Localization().SetCurrentLanguage("French"));
-  EXPECT_EQ(T::SipToAmount("Bois {sips}"), "Bois [gorgées]");
-  EXPECT_EQ(T::AmountToSip("Bois [gorgées]"), "Bois {sips}");
-  EXPECT_EQ(T::DrinkSentence(1), "Bois 1 gorgée.");
-  EXPECT_EQ(T::DrinkSentence(4), "Bois 4 gorgées.");
+  EXPECT_EQ(T::DisplayForm("{Player1} chante", false), "[Joueur 1] chante");
+  EXPECT_EQ(T::StoredForm("[Joueur 2] boit [1-4]"), "{Player2} boit {sips}");
+  EXPECT_EQ(T::DrinkSentence(), "Bois {sips} gorgée(s).");
+  EXPECT_EQ(StringReplacer::GetSipCount(T::DrinkSentence(), 4), "Bois 4 gorgées.");
 }
 
 TEST_F(OwnChallengeTextTest, IdsHaveSixDigitsFromOneToEight) {

@@ -75,8 +75,9 @@ TEST_F(OwnChallengePanelTest, WithoutAFileTheEditorOpensAndDiscardClosesThePanel
 TEST_F(OwnChallengePanelTest, WriteEditSwitchAndDeleteEachSurviveARestart) {
   {  // Write: the editor's save, the player placeholders in bold and the sip code stored.
     OwnChallenge& list = Open();
-    Type(list, "{Player1} gives [strikes] to");
-    Press(*_panel, "AddPlayerButton");                           // appends {Player2}
+    Type(list, "[Player 1] gives [1-4] to");
+    Press(*_panel, "AddPlayerButton");  // appends the second player's code
+    EXPECT_EQ(list.Editor().Field().GetText(), "[Player 1] gives [1-4] to [Player 2] ");
     EXPECT_FALSE(list.Editor().AddPlayerButton().interactable);  // both are there now
     Press(*_panel, "BtnAdd");
     eng().RunFrames(3);
@@ -103,11 +104,10 @@ TEST_F(OwnChallengePanelTest, WriteEditSwitchAndDeleteEachSurviveARestart) {
     engine::Node* row = list.Row(first);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->FindComponent<engine::Text>("Text")->GetText(),
-              "<b>{Player1}</b> gives [strikes] to <b>{Player2}</b>");
+              "<b>[Player 1]</b> gives [1-4] to <b>[Player 2]</b>");
     Press(*row, "Text");
-    EXPECT_EQ(list.Editor().Field().GetText(),
-              "<b>{Player1}</b> gives [strikes] to <b>{Player2}</b>");
-    Type(list, "<b>{Player1}</b> hugs {Player2}, then [strikes]");
+    EXPECT_EQ(list.Editor().Field().GetText(), "[Player 1] gives [1-4] to [Player 2]");
+    Type(list, "[Player 1] hugs {Player2}, then [1-4]");
     list.Editor().Add();
     eng().RunFrames(3);
     // The edited row moves to the end of the list.
@@ -153,6 +153,55 @@ TEST_F(OwnChallengePanelTest, WriteEditSwitchAndDeleteEachSurviveARestart) {
   EXPECT_EQ(disk[0].id, second);
   EXPECT_EQ(disk[0].content, "Everybody drinks");
   EXPECT_EQ(disk[0].onn, 0);
+}
+
+// The editor writes what the card will show: a player's code with a space after it, the drink
+// sentence with the game's number, and a blank text is refused (the save button is off, and a
+// save of it, or of an edit to it, keeps nothing) and never reaches a game.
+TEST_F(OwnChallengePanelTest, TheEditorWritesWhatTheCardShowsAndRefusesABlankText) {
+  {
+    OwnChallenge& list = Open();
+    ASSERT_TRUE(list.Editor().IsShown());
+    Type(list, "   ");
+    EXPECT_FALSE(list.Editor().Field().GetText().empty());
+    auto& save = *_panel->FindComponent<engine::Button>("BtnAdd");
+    EXPECT_FALSE(save.interactable) << "a blank text can be saved";
+    Type(list, "");
+    Press(*_panel, "AddPlayerButton");
+    engine::TextInput& field = list.Editor().Field();
+    EXPECT_EQ(field.GetText(), "[Player 1] ");
+    field.Type("sings a song.");
+    Press(*_panel, "AddSipButton");
+    EXPECT_EQ(field.GetText(), "[Player 1] sings a song. Take [1-4] strike(s). ");
+    EXPECT_TRUE(save.interactable);
+    Press(*_panel, "BtnAdd");
+    eng().RunFrames(3);
+    ASSERT_EQ(list.list().size(), 1u);
+    EXPECT_EQ(list.Row(list.list()[0]->id)->FindComponent<engine::Text>("Text")->GetText(),
+              "<b>[Player 1]</b> sings a song. Take [1-4] strike(s).");
+    // A blank edit keeps the challenge; a blank new one adds nothing, even saved by force.
+    list.EditChallenge(list.list()[0]);
+    Type(list, " \t ");
+    list.Editor().Add();
+    list.AddChallenge();
+    Type(list, "  ");
+    list.Editor().Add();
+    eng().RunFrames(3);
+  }
+  std::vector<CustomChallenge> disk = OnDisk();
+  ASSERT_EQ(disk.size(), 1u);
+  EXPECT_EQ(disk[0].content, "<b>{Player1}</b> sings a song. Take {sips} strike(s).");
+  const Models::ChallengeInfoResponse card = StringReplacer::FinalString(disk[0].content, "alice");
+  EXPECT_EQ(card.text.rfind("<b>alice</b> sings a song. Take " + std::to_string(card.sip), 0), 0u)
+      << card.text;
+
+  // A blank text stored by an older editor never plays as an empty card.
+  ASSERT_TRUE(CustomChallengeFile::Save({{"   ", 111111, 1}, disk[0]}));
+  ChallengeSelector selector({1});
+  selector.Open();
+  eng().RunFrames(5);
+  ASSERT_EQ(selector.customChallenges().size(), 1u);
+  EXPECT_EQ(selector.customChallenges()[0].id, disk[0].id);
 }
 
 // Runs `act` in a child process over this test's data folder and kills the child with SIGKILL

@@ -229,6 +229,22 @@ int main(int argc, char** argv) {
   game.Card()->DoExitFullScreen();
   if (auto longest = LongestTimedCard()) showCard(*longest, "card-timer-longest", 2.0);
 
+  // The group's own challenge: its own look, no pack and no votes.
+  {
+    Models::Challenge own;
+    own.text = "<b>{Player1}</b> sings a song of their choice. Take {sips} strike(s).";
+    own.own = true;
+    const int completed = GameData::QuestionDone();
+    game.Card()->Done();
+    until([&] { return GameData::QuestionDone() > completed && game.spinAvailable; });
+    run(1.0);
+    game.currentChallenge = own;
+    game.currentCategory = nullptr;  // as the turn that draws it leaves it
+    game.SkipWheelSpinning();
+    run(2.3);
+    shot("card-own-challenge");
+  }
+
   // Both game-over panels for the totals in `screen`'s score lines.
   auto gameOvers = [&](GameScreen& screen, const std::string& suffix) {
     screen.Game().GameOver();  // the classic panel, by default
