@@ -20,10 +20,14 @@
 
 namespace quillora::app {
 
+class ServedContent;
+
 struct AppOptions {
   WindowOptions window;
   std::string tourDir;
   std::string tourScript;
+  // The content the tour serves itself, when it does (no content root given).
+  ServedContent* tourContent = nullptr;
   bool frameReport = false;
   int reportFrames = 600;
   bool sound = true;

@@ -16,6 +16,7 @@
 #include "app/early_window.h"
 #include "app/frame_report.h"
 #include "app/process_metrics.h"
+#include "app/tour_sandbox.h"
 #include "app/window_device.h"
 #include "app/window_run.h"
 #include "engine/engine.h"
@@ -50,12 +51,24 @@ int main(int argc, char** argv) {
     return kExitStartFailed;
   }
   app::AppOptions windowOptions = app::AppOptionsFrom(parts.settings);
+  // Declared before the context, so it is removed after the context has closed its files.
+  std::unique_ptr<app::TourSandbox> tourSandbox;
   const bool headless = parts.settings.headless || parts.settings.simulateGames > 0;
   if (!headless) {
     if (!windowOptions.frameReport && windowOptions.tourDir.empty() && !app::HasDisplay()) {
-      windowOptions.tourDir = (std::filesystem::temp_directory_path() / "quillora-tour").string();
+      windowOptions.tourDir = app::DefaultTourFolder();
       std::printf("No display here: running the game offscreen on its tour, pictures in %s\n",
                   windowOptions.tourDir.c_str());
+    }
+    // A tour plays in a throwaway folder of its own, never on the user's game.
+    if (!windowOptions.tourDir.empty()) {
+      std::string error;
+      tourSandbox = app::TourSandbox::Prepare(parts.settings, &error);
+      if (!tourSandbox) {
+        std::fprintf(stderr, "quillora: %s\n", error.c_str());
+        return kExitStartFailed;
+      }
+      windowOptions.tourContent = tourSandbox->Served();
     }
     // Without a display the window is drawn offscreen, by the software rasteriser.
     if (!app::HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -10,6 +14,9 @@
 
 #include "app/game_window.h"
 #include "app/screen_state.h"
+#include "app/tour_sandbox.h"
+#include "engine/scene/button.h"
+#include "engine/scene/hit_test.h"
 #include "engine/scene/node.h"
 #include "engine/scene/text_input.h"
 #include "engine/screens/screen_manager.h"
@@ -31,21 +38,35 @@ std::string FileSafe(std::string text) {
   return text.empty() ? "screen" : text;
 }
 
-// The top-most visible node with this name: the last root first.
-engine::Node* FindVisible(GameWindow& window, const std::string& name) {
+// The visible nodes with this name, top-most first (the last root and the last drawn first).
+std::vector<engine::Node*> FindVisible(GameWindow& window, const std::string& name) {
+  std::vector<engine::Node*> found;
+  std::function<void(engine::Node&)> walk = [&](engine::Node& n) {
+    if (!n.ActiveSelf()) return;
+    if (n.Name() == name && n.IsUi()) found.push_back(&n);
+    for (const auto& c : n.Children()) walk(*c);
+  };
+  for (engine::Node* root : window.Roots())
+    if (root && root->ActiveInHierarchy()) walk(*root);
+  std::reverse(found.begin(), found.end());
+  return found;
+}
+
+glm::vec2 Centre(const engine::Node& node) {
+  auto corners = node.WorldCorners();
+  return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+}
+
+// The visible node called `name` once it is ready for a tap, as a player waits for a button
+// to light up: a button once it takes taps and nothing above it takes a tap at its centre.
+engine::Node* FindReady(GameWindow& window, const std::string& name) {
   std::vector<engine::Node*> roots = window.Roots();
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-    engine::Node* root = *it;
-    if (!root || !root->ActiveInHierarchy()) continue;
-    std::vector<engine::Node*> found;
-    std::function<void(engine::Node&)> walk = [&](engine::Node& n) {
-      if (!n.ActiveSelf()) return;
-      if (n.Name() == name && n.IsUi()) found.push_back(&n);
-      for (const auto& c : n.Children()) walk(*c);
-    };
-    walk(*root);
-    // The last drawn is on top.
-    if (!found.empty()) return found.back();
+  for (engine::Node* node : FindVisible(window, name)) {
+    auto* button = node->GetComponent<engine::Button>();
+    if (!button) return node;
+    if (!button->IsPressable()) continue;
+    for (engine::Node* hit = engine::HitTest(roots, Centre(*node)); hit; hit = hit->Parent())
+      if (hit == node) return node;
   }
   return nullptr;
 }
@@ -56,48 +77,132 @@ SDL_Keycode KeyNamed(const std::string& name) {
 
 }  // namespace
 
+std::vector<std::string> TextInputPieces(const std::string& text) {
+  constexpr size_t kMostBytes = sizeof(SDL_TextInputEvent::text) - 1;
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = std::min(text.size(), start + kMostBytes);
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (end < text.size() && end > start &&
+           (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    pieces.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
+}
+
 const std::string& DefaultTourScript() {
   static const std::string script =
-      R"(# The built-in tour: from the loading screen through every screen registered so far.
+      R"(# The built-in tour: every screen and overlay of the game, in portrait, and the packs and
+# the game in landscape. It serves its own content: first nothing, then the content tree with
+# a short game (six cards, the group's own challenge third), at last a version too old.
+
+# A first start with the content server out of reach.
+serve nothing
 shot loading
-wait 0.4
-shot loading-progress
-# A first start stays on the loading screen, which shows the onboarding once the packs are in.
-wait 3
-shot first-screen
-# A first start: the onboarding's segment, survey and player pages, then the packs.
+wait-node Retry 15
+shot loading-no-connection
+serve config {"GameplayConfig": {"GameDuration": 5, "GameDurationCrowded": 5, "CustomChallengeAt": [3]}}
+tap Retry
+
+# The onboarding: segment, survey, players; then the packs.
+wait-node Friends 15
+wait 1
+shot onboarding-segment
 tap Friends
 wait 1
 shot onboarding-survey
 tap Survey1Choice2
 tap Survey2Choice1
+wait 0.5
+shot onboarding-survey-answered
 tap Continue
-wait 3
+wait-node AddPlayer 5
 shot onboarding-players
+tap Input
 type Anna
 key Return
 tap AddPlayer
+wait 0.5
 type Ben
 key Return
 wait 1
+shot onboarding-players-named
 tap Play
 wait-screen Level 10
-wait 3.5
-shot level
+wait-node Cat_1 10
+wait 1
+shot packs
 tap Cat_3
 tap Cat_1
 wait 1
-shot level-picked
+shot packs-picked
 turn
-wait 0.6
-shot landscape
+wait 1
+shot packs-landscape
 turn
-wait 0.6
-# The game with the packs picked above: the wheel, a spin, the close-up, the name, the card.
+wait 1
+
+# Settings over the packs: the language list, the group's own challenges (one written),
+# the achievements, then the players.
+tap Settings
+wait 1
+shot settings
+tap LanguageButton
+wait 1
+shot settings-languages
+tap BtnLanguageBack
+wait 1
+tap BtnCustom
+wait 1
+shot custom-challenge-new
+tap Field
+type Whoever sits next to 
+tap AddPlayerButton
+type  tells a joke. 
+tap AddSipButton
+wait 0.5
+shot custom-challenge-writing
+tap BtnAdd
+wait 1
+shot custom-challenge-list
+tap BtnBack
+wait 1
+tap BtnAchievements
+wait 1
+shot achievements
+tap BtnBack
+wait 1
+tap BtnPlayers
+wait-screen Player 10
+wait 1
+shot players
+tap AddPlayer
+type Chloé
+key Return
+wait 1
+shot players-three
+tap Play
+wait-screen Level 10
+wait-node Cat_1 10
+wait 1
+shot packs-again
+tap Cat_3
+tap Cat_1
 tap Play
 wait-screen Game 10
-wait 4
+
+# A game to its end: the wheel, a spin, the close-up, the name, the cards; in landscape too.
+wait-node SpinButton 10
+wait 0.5
 shot game-wheel
+turn
+wait 1
+shot game-wheel-landscape
+turn
+wait 1
 tap SpinButton
 wait 1.5
 shot game-spin
@@ -105,8 +210,70 @@ wait 3.2
 shot game-close-up
 wait 2.5
 shot game-name
-wait 5
+wait-node LikeButton 30
+wait 1
 shot game-card
+turn
+wait 1
+shot game-card-landscape
+turn
+wait 1
+tap-if Skip
+tap Done 30
+# The second card done without a rating brings the tip banner.
+tap SpinButton 30
+wait-node LikeButton 30
+wait 1
+tap-if Skip
+tap Done 30
+wait 1.5
+shot game-tip-banner
+tap SeeMore
+wait 1
+shot game-tip-banner-more
+tap Close
+# The third card is the group's own; a like brings the thank-you banner.
+tap SpinButton 30
+wait-node LikeButton 30
+wait 1
+shot game-card-custom
+tap LikeButton
+wait 1
+shot game-thank-you-banner
+tap-if Skip
+tap-if Done 3
+tap SpinButton 30
+wait-node LikeButton 30
+wait 1
+shot game-card-4
+tap-if Skip
+tap Done 30
+tap SpinButton 30
+wait-node LikeButton 30
+wait 1
+shot game-card-5
+tap-if Skip
+tap Done 30
+tap SpinButton 30
+wait-node LikeButton 30
+wait 1
+shot game-card-6
+tap-if PlayPause
+wait 2
+shot game-card-6-timer-running
+tap-if Skip
+tap Done 30
+wait 3
+list
+shot game-over
+wait 3
+shot game-over-settled
+
+# At last a version below the served minimum: the forced-update panel.
+serve config {"MinimumVersionForForceUpdateAndroid": "99.0", "MinimumVersionForForceUpdateIOS": "99.0", "MinimumVersionForForceUpdateDesktop": "99.0"}
+load Loader
+wait 4
+shot loading-update-required
 )";
   return script;
 }
@@ -129,6 +296,9 @@ std::vector<TourStep> ParseTour(const std::string& script, std::string* error) {
     if (!(words >> step.verb)) continue;
     std::string rest;
     std::getline(words, rest);
+    // What is typed keeps its spaces: all after the one space that ends the verb.
+    std::string typed = rest.empty() ? rest : rest.substr(1);
+    if (!typed.empty() && typed.back() == '\r') typed.pop_back();
     rest.erase(0, rest.find_first_not_of(' '));
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
     auto number_of = [&](const std::string& text, double fallback) -> std::optional<double> {
@@ -159,15 +329,30 @@ std::vector<TourStep> ParseTour(const std::string& script, std::string* error) {
       auto v = number_of(rest, step.verb == "wait" ? 1 : 20);
       if (!v) return fail("a number of seconds expected");
       step.seconds = *v;
-    } else if (step.verb == "wait-screen") {
-      if (!split(20)) return fail("a screen name expected");
+    } else if (step.verb == "wait-screen" || step.verb == "wait-node") {
+      if (!split(20))
+        return fail(step.verb == "wait-node" ? "a node name expected" : "a screen name expected");
     } else if (step.verb == "tap") {
       if (!split(5)) return fail("a node name expected");
-    } else if (step.verb == "type" || step.verb == "shot" || step.verb == "load" ||
-               step.verb == "key") {
+    } else if (step.verb == "tap-if") {
+      if (!split(1)) return fail("a node name expected");
+    } else if (step.verb == "type") {
+      step.argument = typed;
+      if (typed.empty()) return fail("a text expected");
+    } else if (step.verb == "shot" || step.verb == "load" || step.verb == "key") {
       step.argument = rest;
       if (rest.empty() && step.verb != "shot") return fail("an argument expected");
-    } else if (step.verb == "turn") {
+    } else if (step.verb == "serve") {
+      std::istringstream what(rest);
+      what >> step.argument;
+      if (step.argument != "nothing" && step.argument != "tree" && step.argument != "config")
+        return fail("serve nothing, serve tree or serve config JSON expected");
+      if (step.argument == "config") {
+        std::getline(what, step.extra);
+        if (step.extra.find_first_not_of(' ') == std::string::npos)
+          return fail("serve config needs a JSON object");
+      }
+    } else if (step.verb == "turn" || step.verb == "list") {
     } else {
       return fail("unknown step \"" + step.verb + "\"");
     }
@@ -177,39 +362,32 @@ std::vector<TourStep> ParseTour(const std::string& script, std::string* error) {
 }
 
 TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
-                   const std::string& folder) {
+                   const std::string& folder, ServedContent* served) {
   TourResult result;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (auto problem = MakeOwnFolder(folder)) {
+    std::fprintf(stderr, "tour: the pictures cannot go into %s: %s\n", folder.c_str(),
+                 problem->c_str());
+    result.unwritten = 1;
+    return result;
+  }
   window.SetFixedStep(kStep);
-  std::string lastState = "";
   bool running = true;
+  // Every shot has its number, written or not, so a picture's name says where it came.
+  int shots = 0;
   auto shoot = [&](const std::string& label) {
-    std::string name = fmt::format("{:02d}-{}.png", result.pictures + 1, FileSafe(label));
+    std::string name = fmt::format("{:02d}-{}.png", ++shots, FileSafe(label));
     std::string path = (std::filesystem::path(folder) / name).string();
+    errno = 0;
     if (window.SavePng(path)) {
       ++result.pictures;
       result.files.push_back(path);
     } else {
-      std::fprintf(stderr, "tour: could not write %s\n", path.c_str());
+      ++result.unwritten;
+      std::fprintf(stderr, "tour: could not write %s: %s\n", path.c_str(),
+                   errno ? std::strerror(errno) : "the picture could not be made");
     }
   };
-  // A frame; a new screen state gets its picture once it has settled for a moment.
-  double settled = 0;
-  auto frame = [&] {
-    running = running && window.Frame();
-    std::string state = StateOf();
-    if (state != lastState) {
-      lastState = state;
-      settled = 0;
-    } else if (settled >= 0) {
-      settled += kStep;
-      if (settled >= 0.7) {
-        shoot(state);
-        settled = -1;  // shot
-      }
-    }
-  };
+  auto frame = [&] { running = running && window.Frame(); };
   auto runFor = [&](double seconds) {
     for (double t = 0; t < seconds && running; t += kStep) frame();
   };
@@ -219,6 +397,25 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
       frame();
     }
     return done();
+  };
+  // The node called `name` once it is ready and has stopped moving (its corners the same for
+  // a fifth of a second), as a player waits for a card to land before tapping it.
+  engine::NodeRef still;
+  std::array<glm::vec3, 4> stillAt{};
+  int stillFrames = 0;
+  auto settled = [&](const std::string& name) -> engine::Node* {
+    engine::Node* node = FindReady(window, name);
+    if (!node) {
+      stillFrames = 0;
+      return nullptr;
+    }
+    auto corners = node->WorldCorners();
+    bool same = still.Get() == node;
+    for (int i = 0; same && i < 4; ++i) same = glm::length(corners[i] - stillAt[i]) < 0.5f;
+    stillFrames = same ? stillFrames + 1 : 0;
+    still = node->Ref();
+    stillAt = corners;
+    return stillFrames >= 12 ? node : nullptr;
   };
   auto& screens = engine::ScreenManager::Current();
   // The screen a start asks for is made at the end of its first frame: the first picture
@@ -234,23 +431,22 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
     } else if (step.verb == "wait-change") {
       std::string from = StateOf();
       ok = runUntil(step.seconds, [&] { return StateOf() != from; });
-    } else if (step.verb == "tap") {
+    } else if (step.verb == "tap" || step.verb == "tap-if") {
       engine::Node* node = nullptr;
-      ok = runUntil(step.seconds, [&] {
-        node = FindVisible(window, step.argument);
-        return node && node->ActiveInHierarchy();
-      });
+      ok = runUntil(step.seconds, [&] { return (node = settled(step.argument)) != nullptr; });
       if (ok) {
-        auto corners = node->WorldCorners();
-        glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-        window.PushTap(centre);
+        window.PushTap(Centre(*node));
         runFor(kStep * 2);
       }
     } else if (step.verb == "type") {
-      SDL_Event event{};
-      event.type = SDL_TEXTINPUT;
-      std::snprintf(event.text.text, sizeof event.text.text, "%s", step.argument.c_str());
-      SDL_PushEvent(&event);
+      // One event carries at most 31 bytes, as a keyboard's would: a longer text goes in
+      // pieces, each ending on a whole character.
+      for (const std::string& piece : TextInputPieces(step.argument)) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", piece.c_str());
+        SDL_PushEvent(&event);
+      }
       runFor(kStep * 2);
     } else if (step.verb == "key") {
       SDL_Event event{};
@@ -263,13 +459,28 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
     } else if (step.verb == "load") {
       ok = screens.LoadScreen(step.argument);
       runFor(kStep * 2);
+    } else if (step.verb == "wait-node") {
+      ok = runUntil(step.seconds, [&] { return settled(step.argument) != nullptr; });
     } else if (step.verb == "turn") {
       window.GetWindow().Turn();
       runFor(kStep * 2);
+    } else if (step.verb == "serve") {
+      std::string error = "the tour serves content only when no content root is given";
+      ok = served && (step.argument == "nothing" ? served->ServeNothing(&error)
+                      : step.argument == "tree"  ? served->ServeTree(&error)
+                                                 : served->ServeConfig(step.extra, &error));
+      if (!ok)
+        std::fprintf(stderr, "tour: line %d: serve %s: %s\n", step.line, step.argument.c_str(),
+                     error.c_str());
+    } else if (step.verb == "list") {
+      std::printf("tour: line %d: %s\n", step.line, StateOf().c_str());
+      for (const ButtonSpot& spot : VisibleButtons(window))
+        std::printf("  button %s\n", spot.name.c_str());
+      std::fflush(stdout);
     } else if (step.verb == "shot") {
       shoot(step.argument.empty() ? StateOf() : step.argument);
     }
-    if (!ok) {
+    if (!ok && step.verb != "tap-if") {
       ++result.failedSteps;
       std::fprintf(stderr, "tour: line %d: %s %s did not happen (on %s)\n", step.line,
                    step.verb.c_str(), step.argument.c_str(), StateOf().c_str());

@@ -1,17 +1,27 @@
 #pragma once
 // The scripted tour: the real game in its window (offscreen on a machine without a display),
-// driven by a short script of steps, writing a picture of every screen state it passes (the
-// current screen and its overlays) into a folder. Steps, one per line ('#' starts a comment):
+// driven by a short script of steps, writing a picture at every `shot` into a folder, numbered
+// in the order of the shots. Steps, one per line ('#' starts a comment):
 //   wait SECONDS               let the game run
 //   wait-screen NAME [SECONDS] until NAME is the current screen (default 20 s)
 //   wait-change [SECONDS]      until the screen or its overlays change
+//   wait-node NODE [SECONDS]   until a node called NODE is visible, and takes taps when it is a
+//                              button (default 20 s)
 //   tap NODE [SECONDS]         a real click (through the SDL event queue) on the centre of the
-//                              visible node called NODE, waiting for it to appear (5 s)
+//                              visible node called NODE, waiting for it as wait-node does (5 s)
+//   tap-if NODE [SECONDS]      the same when NODE is there within SECONDS (1 s), else nothing
+//                              (a timer's Skip on whichever card has a timer)
 //   type TEXT                  typed into the focused text input, as the keyboard would
 //   key NAME                   one key: Return, Escape, Backspace, Tab, Left, Right, ...
 //   load NAME                  loads the screen NAME
 //   turn                       portrait <-> landscape
-//   shot LABEL                 a picture now, named after LABEL
+//   serve nothing|tree         the tour's own content server: nothing (no connection), or
+//                              the assembled content tree as shipped
+//   serve config JSON          the tree, with the keys of JSON merged over its remote
+//                              configuration (only when no --content-root is given)
+//   list                       prints the screen state and its visible buttons (for writing
+//                              steps)
+//   shot LABEL                 a picture now, "NN-LABEL.png" (LABEL empty: the screen state)
 // Screen engineers extend the built-in tour (DefaultTourScript) with the steps that reach
 // their screens; a script file can be given with --tour-script.
 
@@ -21,10 +31,12 @@
 namespace quillora::app {
 
 class GameWindow;
+class ServedContent;
 
 struct TourStep {
   std::string verb;
   std::string argument;
+  std::string extra;  // serve config: the JSON
   double seconds = 0;
   int line = 0;
 };
@@ -32,16 +44,22 @@ struct TourStep {
 // Null error and the steps, or the first bad line in `error`.
 std::vector<TourStep> ParseTour(const std::string& script, std::string* error);
 const std::string& DefaultTourScript();
+// `text` cut into pieces that each fit one text-input event, never inside a character.
+std::vector<std::string> TextInputPieces(const std::string& text);
 
 struct TourResult {
   int pictures = 0;
+  // Shots whose picture could not be written (each said on stderr with its reason).
+  int unwritten = 0;
   int failedSteps = 0;
   std::vector<std::string> files;
 };
 
-// Runs the steps on `window`, writing pictures into `folder` (made when missing); each step
-// that times out is reported on stderr and the tour goes on.
+// Runs the steps on `window`, writing pictures into `folder` (made for this user alone when
+// missing; a folder that cannot be used is said in one line and ends the tour at once). Each
+// step that times out is reported on stderr and the tour goes on. `served` is the content the
+// tour serves itself, if it does; serve steps fail without it.
 TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
-                   const std::string& folder);
+                   const std::string& folder, ServedContent* served = nullptr);
 
 }  // namespace quillora::app

@@ -57,12 +57,14 @@ int RunWindowed(Context& context, const AppOptions& options) {
   }
   StartApp(context);
   if (touring) {
-    TourResult result = RunTour(window, steps, options.tourDir);
-    std::printf("tour: %d pictures in %s%s\n", result.pictures, options.tourDir.c_str(),
-                result.failedSteps
-                    ? (", " + std::to_string(result.failedSteps) + " steps did not happen").c_str()
-                    : "");
-    return result.pictures > 0 ? 0 : 1;
+    TourResult result = RunTour(window, steps, options.tourDir, options.tourContent);
+    std::printf(
+        "tour: %d pictures in %s%s%s\n", result.pictures, options.tourDir.c_str(),
+        result.unwritten ? (", " + std::to_string(result.unwritten) + " not written").c_str() : "",
+        result.failedSteps
+            ? (", " + std::to_string(result.failedSteps) + " steps did not happen").c_str()
+            : "");
+    return result.pictures > 0 && result.unwritten == 0 ? 0 : 1;
   }
   std::string state;
   while (window.Frame())
