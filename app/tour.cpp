@@ -177,7 +177,8 @@ tap BtnBack
 wait 1
 tap BtnPlayers
 wait-screen Player 10
-wait 1
+wait-node AddPlayer 10
+wait 2
 shot players
 tap AddPlayer
 type Chloé
@@ -263,14 +264,11 @@ wait 2
 shot game-card-6-timer-running
 tap-if Skip
 tap Done 30
-wait 3
-list
+wait 4
 shot game-over
-wait 3
-shot game-over-settled
 
 # At last a version below the served minimum: the forced-update panel.
-serve config {"MinimumVersionForForceUpdateAndroid": "99.0", "MinimumVersionForForceUpdateIOS": "99.0", "MinimumVersionForForceUpdateDesktop": "99.0"}
+serve config {"MinimumVersionForForceUpdateAndroid": "99.0"}
 load Loader
 wait 4
 shot loading-update-required
