@@ -211,9 +211,13 @@ wait 3.2
 shot game-close-up
 wait 2.5
 shot game-name
+# The seeded draw makes the first card a timed one.
 wait-node LikeButton 30
 wait 1
-shot game-card
+shot game-card-timed
+tap-if PlayPause
+wait 2.5
+shot game-card-timer-running
 turn
 wait 1
 shot game-card-landscape
@@ -259,18 +263,20 @@ tap SpinButton 30
 wait-node LikeButton 30
 wait 1
 shot game-card-6
-tap-if PlayPause
-wait 2
-shot game-card-6-timer-running
 tap-if Skip
 tap Done 30
 wait 4
 shot game-over
 
 # At last a version below the served minimum: the forced-update panel.
+# A run keeps the configuration its start fetched: the first opening of the loading screen
+# fetches the new one, the second reads it.
 serve config {"MinimumVersionForForceUpdateAndroid": "99.0"}
 load Loader
-wait 4
+wait 1
+load Loader
+wait-node Update 10
+wait 1
 shot loading-update-required
 )";
   return script;
