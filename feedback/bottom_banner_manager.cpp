@@ -73,8 +73,10 @@ engine::Task BottomBannerManager::ShowDislikeThanks() {
 
 engine::Task BottomBannerManager::Show(Kind kind) {
   Prune();
-  const engine::Node* templ =
-      kind == Kind::Tip ? tipTemplate : (kind == Kind::Like ? likeTemplate : dislikeTemplate);
+  const engine::Node* templ = (kind == Kind::Tip    ? tipTemplate
+                               : kind == Kind::Like ? likeTemplate
+                                                    : dislikeTemplate)
+                                  .Get();
   engine::Node* where = parent.Get();
   if (!templ || !where) co_return;
   // A rating answers the tip: it makes way for the thanks.

@@ -32,9 +32,9 @@ class BottomBannerManager {
   static BottomBannerManager* Instance();
 
   // Layout: the three templates and where banners appear.
-  const engine::Node* tipTemplate = nullptr;
-  const engine::Node* likeTemplate = nullptr;
-  const engine::Node* dislikeTemplate = nullptr;
+  engine::NodeRef tipTemplate;
+  engine::NodeRef likeTemplate;
+  engine::NodeRef dislikeTemplate;
   engine::NodeRef parent;
   // Whether the card is in its full-screen view (banners then leave at once).
   std::function<bool()> isFullScreen;

@@ -328,7 +328,7 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   host.banners = _parts.banners;
   host.orientation = _parts.orientation;
   host.poses = l.cardPoses;
-  host.fullScreenLayer = l.fullScreen;
+  if (l.fullScreen) host.fullScreenLayer = l.fullScreen->Ref();
   if (Node* previous = _card.Get()) previous->Destroy();
   GameResult& card = GameResult::Create(*l.cardTemplate, *l.cards, std::move(host));
   _card = card.GetNode().Ref();

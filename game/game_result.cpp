@@ -69,7 +69,7 @@ GameResult::GameResult(Node& root, CardHost host) : _host(std::move(host)) {
   _timer = timerNode.Ref();
   timerNode.AddComponent<Timer>(timerNode);
   Node& full = *root.Find("FullScreen");
-  if (_host.fullScreenLayer) full.SetParent(*_host.fullScreenLayer);
+  if (Node* layer = _host.fullScreenLayer.Get()) full.SetParent(*layer);
   _fullScreen = std::make_unique<FullScreenResult>(full);
   _poses = _host.poses;
   Node& triviaNode = *root.Find("TriviaBanner");

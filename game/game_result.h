@@ -40,7 +40,7 @@ struct CardHost {
   ScreenOrientationCheck* orientation = nullptr;
   CardPoses poses;
   // Where the full-screen view is drawn (over the screen's top bar); null: inside the card.
-  engine::Node* fullScreenLayer = nullptr;
+  engine::NodeRef fullScreenLayer;
 };
 
 class GameResult final : public engine::Behaviour {

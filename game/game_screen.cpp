@@ -23,9 +23,9 @@ GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
   engine::BackAction::Press(Root(), *_layout.backButton);
 
   _banners.parent = _layout.banners->Ref();
-  _banners.tipTemplate = _layout.tipBannerTemplate;
-  _banners.likeTemplate = _layout.likeBannerTemplate;
-  _banners.dislikeTemplate = _layout.dislikeBannerTemplate;
+  _banners.tipTemplate = _layout.tipBannerTemplate->Ref();
+  _banners.likeTemplate = _layout.likeBannerTemplate->Ref();
+  _banners.dislikeTemplate = _layout.dislikeBannerTemplate->Ref();
   _banners.isFullScreen = [] {
     GameResult* card = GameResult::Instance();
     return card && card->IsFullScreen();
