@@ -29,42 +29,45 @@ EM_JS(int, quillora_storage_open, (), {
     }
     s.area = area;
   }
-  if (!s.flush) s.flush = function() {
-      return {acknowledged : s.acknowledged, waiting : 0};
+  if (!s.flush)
+    s.flush = function() {
+      return {acknowledged: s.acknowledged, waiting: 0, done: Promise.resolve(true)};
     };
   return s.area ? 1 : 0;
 });
 
 // Writes (or, with a null value, removes) one key. 1: held by the browser; 0: refused, with the
-// reason kept for quillora_storage_error_copy.
-EM_JS(int, quillora_storage_change,
-      (const char* key, int keyLength, const char* value, int valueLength, int remove), {
-        var s = globalThis.quilloraStorage;
-        function text(p, n) {
-          var out = "";
-          for (var i = 0; i < n; i += 8192)
-            out +=
-                String.fromCharCode.apply(null, HEAPU8.subarray(p + i, p + Math.min(n, i + 8192)));
-          return out;
-        }
-        var k = text(key, keyLength);
-        try {
-          if (!s.area) throw new Error("the page has no storage");
-          if (remove)
-            s.area.removeItem(k);
-          else
-            s.area.setItem(k, text(value, valueLength));
-        } catch (e) {
-          s.lastError = (e && e.name === "QuotaExceededError")
-                            ? "the browser's storage for this page is full"
-                            : String((e && e.message) || e);
-          return 0;
-        }
-        s.acknowledged++;
-        s.lastKey = k;
-        if (s.verbose) console.log("store: acknowledged " + s.acknowledged + " " + k);
-        return 1;
-      });
+// reason kept for quillora_storage_error_copy. Each acknowledged change goes to the IndexedDB
+// copy too, when the page has one (browser_storage_pre.js).
+EM_JS(int, quillora_storage_change, (const char* key, int keyLength, const char* value,
+                                     int valueLength, int remove), {
+  var s = globalThis.quilloraStorage;
+  function text(p, n) {
+    var out = "";
+    for (var i = 0; i < n; i += 8192)
+      out += String.fromCharCode.apply(null, HEAPU8.subarray(p + i, p + Math.min(n, i + 8192)));
+    return out;
+  }
+  var k = text(key, keyLength);
+  var v = remove ? null : text(value, valueLength);
+  try {
+    if (!s.area) throw new Error("the page has no storage");
+    if (remove)
+      s.area.removeItem(k);
+    else
+      s.area.setItem(k, v);
+  } catch (e) {
+    s.lastError = (e && e.name === "QuotaExceededError")
+                      ? "the browser's storage for this page is full"
+                      : String((e && e.message) || e);
+    return 0;
+  }
+  s.acknowledged++;
+  s.lastKey = k;
+  if (s.journal) s.journal(k, v);
+  if (s.verbose) console.log("store: acknowledged " + s.acknowledged + " " + k);
+  return 1;
+});
 
 // Keeps texts for the copy calls below: the value of one key, or the keys with a prefix.
 // Returns how many were kept, -1 for a missing key.
@@ -89,22 +92,26 @@ EM_JS(int, quillora_storage_fetch, (const char* key, int keyLength, int listKeys
   return Module.quilloraKept.length;
 });
 
-EM_JS(int, quillora_storage_kept_length, (int index),
-      { return Module.quilloraKept[index].length; });
+EM_JS(int, quillora_storage_kept_length, (int index), {
+  return Module.quilloraKept[index].length;
+});
 
 EM_JS(void, quillora_storage_kept_copy, (int index, char* out), {
   var t = Module.quilloraKept[index];
   for (var i = 0; i < t.length; i++) HEAPU8[out + i] = t.charCodeAt(i) & 255;
 });
 
-EM_JS(int, quillora_storage_error_length, (),
-      { return lengthBytesUTF8(globalThis.quilloraStorage.lastError || ""); });
+EM_JS(int, quillora_storage_error_length, (), {
+  return lengthBytesUTF8(globalThis.quilloraStorage.lastError || "");
+});
 
-EM_JS(void, quillora_storage_error_copy, (char* out, int size),
-      { stringToUTF8(globalThis.quilloraStorage.lastError || "", out, size); });
+EM_JS(void, quillora_storage_error_copy, (char* out, int size), {
+  stringToUTF8(globalThis.quilloraStorage.lastError || "", out, size);
+});
 
-EM_JS(double, quillora_storage_acknowledged, (),
-      { return globalThis.quilloraStorage.acknowledged; });
+EM_JS(double, quillora_storage_acknowledged, (), {
+  return globalThis.quilloraStorage.acknowledged;
+});
 // clang-format on
 
 bool Open() {

@@ -42,7 +42,7 @@ async function main() {
         driver('prefs.set', { kind: 'string', key: `Cost${i % 10}`, value: value + i });
       return (performance.now() - start) / 200;
     }, bytes);
-    console.log(`a preference of ${bytes} bytes: ${ms.toFixed(3)} ms a write (median of 200, ` +
+    console.log(`a preference of ${bytes} bytes: ${ms.toFixed(3)} ms a write (mean of 200, ` +
                 'the driver\'s JSON included)');
   }
   await browser.close();

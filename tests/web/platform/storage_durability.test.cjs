@@ -5,6 +5,7 @@
 //   QUILLORA_WEB_PLATFORM_PAGE=<folder of driver.html, platform_driver.js and .wasm>
 //   QUILLORA_WEB_TEST_MODULES=<folder of node_modules with puppeteer-core>
 //   node --test tests/web/platform/storage_durability.test.cjs
+// And once the page's flush is done, they survive the whole browser being killed too.
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -20,10 +21,11 @@ before(async () => {
   profile = d.tempProfile();
   browser = await d.launch(profile);
 });
+// Also after a start that failed, so that nothing keeps the test running.
 after(async () => {
-  await browser.close().catch(() => {});
-  site.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (browser) await browser.close().catch(() => {});
+  if (site) site.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 const kEverything = { roster: true, settings: true, ownChallenges: true, analytics: true };
@@ -61,12 +63,59 @@ for (const [ending, end] of Object.entries(endings)) {
   });
 }
 
-test('a page that goes hidden has nothing left to save', async () => {
-  const page = await d.openDriver(browser, site.url);
-  await d.writeEach(page, 'hidden');
-  const flushed = await page.evaluate(() => globalThis.quilloraStorage.flush());
-  assert.deepEqual(flushed,
-                   { acknowledged: await page.evaluate(() => globalThis.quilloraStorage.acknowledged),
-                     waiting: 0 });
-  await page.close();
+// Beyond the tab: the browser writes localStorage to disk only within seconds, and the copy
+// in IndexedDB covers a browser that dies in them. flush() is what a page going hidden calls.
+async function flushed(page) {
+  return page.evaluate(async () => {
+    const answer = globalThis.quilloraStorage.flush();
+    await answer.done;
+    return { acknowledged: answer.acknowledged, onDisk: globalThis.quilloraStorage.onDisk,
+             generation: globalThis.quilloraStorage.generation };
+  });
+}
+
+// Runs `writes` in a browser of its own, SIGKILLs that whole browser, starts it again on its
+// profile and reads what `tag` left.
+async function afterBrowserKilled(tag, writes) {
+  const own = d.tempProfile();
+  let other = await d.launch(own);
+  try {
+    await writes(other);
+    other.process().kill('SIGKILL');
+    await new Promise((resolve) => other.process().once('exit', resolve));
+    other = await d.launch(own);
+    return await d.readEach(await d.openDriver(other, site.url), tag);
+  } finally {
+    await other.close().catch(() => {});
+    fs.rmSync(own, { recursive: true, force: true });
+  }
+}
+
+test('once flush is done, the writes survive the whole browser being killed', async () => {
+  const found = await afterBrowserKilled('browser-killed', async (other) => {
+    const page = await d.openDriver(other, site.url);
+    await d.writeEach(page, 'browser-killed');
+    const answer = await flushed(page);
+    assert.ok(answer.acknowledged >= 4);
+    assert.equal(answer.onDisk, answer.generation, 'every change is in the copy on disk');
+  });
+  assert.deepEqual(found, kEverything);
+});
+
+// The copy that fell behind (here: gone, as after a tab that ended before its last copy
+// completed) is made whole again from localStorage when the next page starts.
+test('a copy that fell behind is made whole again at the next start', async () => {
+  const found = await afterBrowserKilled('behind', async (other) => {
+    const first = await d.openDriver(other, site.url);
+    await d.writeEach(first, 'behind');
+    await first.evaluate(() => new Promise((resolve) => {
+      globalThis.quilloraStorage.db.close();
+      indexedDB.deleteDatabase('quillora').onsuccess = resolve;
+    }));
+    await first.close();
+    const next = await d.openDriver(other, site.url);
+    const answer = await flushed(next);
+    assert.ok(answer.onDisk > 0 && answer.onDisk === answer.generation);
+  });
+  assert.deepEqual(found, kEverything);
 });
