@@ -180,6 +180,23 @@ const Row kRows[] = {
        auto* manager = t.Loader()->OnboardingView()->GetComponent<OnboardingManager>();
        EXPECT_EQ(manager->CurrentIndex(), 0) << "back to the segment page";
      }},
+    {"OnboardingPlayers",
+     [](BackKeyTest& t) {
+       StartApp(t.ctx());
+       ASSERT_TRUE(t.Until([&] { return t.Loader() && t.Loader()->OnboardingView(); }));
+       t.Wait(1);
+       t.Press("Friends");
+       t.Wait(1);
+       t.Press("Survey1Choice2");
+       t.Press("Survey2Choice1");
+       t.Press("Continue");
+       t.Wait(1);
+     },
+     BackAnswer::Ran,
+     [](BackKeyTest& t) {
+       auto* manager = t.Loader()->OnboardingView()->GetComponent<OnboardingManager>();
+       EXPECT_EQ(manager->CurrentIndex(), 1) << "back to the survey";
+     }},
     {"LoaderNoConnection",
      [](BackKeyTest& t) {
        t.StopServer();
