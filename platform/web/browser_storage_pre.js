@@ -10,7 +10,7 @@
 // with the higher generation wins: IndexedDB's replaces localStorage's entries after the
 // browser lost the latter's last changes, and localStorage's replaces IndexedDB's after a tab
 // ended before its last transaction completed. A page without IndexedDB, or whose IndexedDB
-// does not answer within two seconds, starts on localStorage alone.
+// does not answer within two seconds of the script's start, starts on localStorage alone.
 //
 // globalThis.quilloraStorage.generation counts the changes, onDisk the ones IndexedDB holds;
 // flush() answers {acknowledged, waiting, done}, `done` a promise that settles once every change
@@ -189,8 +189,19 @@
     };
   }
 
+  // The copy is read while the module's wasm loads; the module's start waits only for what is
+  // left of it. restoreMs says how long it took.
+  var started = Date.now();
+  var restored = false;
+  var whenRestored = null;
+  restore(function() {
+    restored = true;
+    s.restoreMs = Date.now() - started;
+    if (whenRestored) whenRestored();
+  });
   Module["preRun"] = [].concat(Module["preRun"] || [], [function() {
+    if (restored) return;
     addRunDependency("quillora-storage");
-    restore(function() { removeRunDependency("quillora-storage"); });
+    whenRestored = function() { removeRunDependency("quillora-storage"); };
   }]);
 })();
