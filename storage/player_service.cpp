@@ -24,39 +24,6 @@ bool NameTaken(std::string_view candidate) {
   });
 }
 
-// Whether `player`'s name is its nickname, in any language of the table (a roster keeps its
-// names across a language change), or that nickname made unique by a number. Without a
-// nickname text for its key nothing can be told, and the player stays as stored.
-bool StillItsNickname(const Models::Player& player) {
-  const LocalizationTable& table = Context::Current().Localization();
-  const std::string term = "PlayerNickNames/" + *player.nameKey;
-  if (!table.HasTerm(term)) return true;
-  for (int i = 0; i < static_cast<int>(table.Languages().size()); ++i) {
-    const std::string nickname = table.Text(term, i).value_or(std::string());
-    if (nickname.empty()) continue;
-    if (player.name == nickname) return true;
-    const std::string_view name = player.name;
-    if (name.size() > nickname.size() + 1 && name.starts_with(nickname) &&
-        name[nickname.size()] == ' ' &&
-        std::all_of(name.begin() + nickname.size() + 1, name.end(),
-                    [](char c) { return c >= '0' && c <= '9'; }))
-      return true;
-  }
-  return false;
-}
-
-// Rosters stored before typed names gave their nickname back hold typed names still marked
-// as nicknames; they are read as the typed names they are.
-void MendTypedOverNicknames(std::vector<Models::Player>& players) {
-  for (Models::Player& p : players)
-    if (p.isRandomName && p.nameKey && !StillItsNickname(p)) {
-      Context::Current().Logger().Write("PlayerList: " + p.name + " is a typed name, not the " +
-                                        "nickname " + *p.nameKey);
-      p.isRandomName = false;
-      p.nameKey.reset();
-    }
-}
-
 }  // namespace
 
 std::vector<Models::Player>& PlayerList() {
@@ -85,7 +52,6 @@ std::vector<Models::Player> LoadPlayerList() {
       players.clear();
     }
   }
-  MendTypedOverNicknames(players);
   PlayerList() = players;
   return players;
 }

@@ -2,12 +2,9 @@
 
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "players/nickname_pool.h"
 #include "storage/auto_name_count.h"
 #include "storage/game_data.h"
-#include "storage/player_service.h"
 #include "tests/support/test_context.h"
 
 namespace quillora {
@@ -73,36 +70,6 @@ TEST_F(NicknameTest, AutomaticPlayerTakesTheNicknameOfItsKey) {
 
   EXPECT_FALSE(pool.MakeAutoPlayer({*player}).has_value());
   EXPECT_TRUE(log().Has("No more random names available."));
-}
-
-// Rosters stored while a name typed over a nickname still held it: read back, such a name is a
-// typed one; a nickname (in either language, or made unique by a number) stays a nickname.
-TEST_F(NicknameTest, AStoredNicknameTypedOverIsReadAsATypedName) {
-  ctx().Localization().SetTerm("PlayerNickNames/nickname4", {"Captain Fizz", "Capitaine Bulle"});
-  const struct {
-    const char* name;
-    bool nickname;
-  } rows[] = {
-      {"Captain Fizz", true}, {"Capitaine Bulle", true}, {"Captain Fizz 2", true},
-      {"Zoe", false},         {"Captain Fizzy", false},  {"Captain Fizz 2b", false},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    ctx().Prefs().SetString(
-        GameData::kPlayerListKey,
-        nlohmann::json::array(
-            {{{"name", row.name}, {"isRandomName", true}, {"nameKey", "nickname4"}}})
-            .dump());
-    const std::vector<Player> roster = PlayerService::LoadPlayerList();
-    ASSERT_EQ(roster.size(), 1u);
-    EXPECT_EQ(roster[0].name, row.name);
-    EXPECT_EQ(roster[0].isRandomName, row.nickname);
-    EXPECT_EQ(roster[0].nameKey.has_value(), row.nickname);
-  }
-  // A key without nickname texts tells nothing: the entry stays as stored.
-  ctx().Prefs().SetString(GameData::kPlayerListKey,
-                          R"([{"name":"Zoe","isRandomName":true,"nameKey":"elsewhere"}])");
-  EXPECT_TRUE(PlayerService::LoadPlayerList()[0].isRandomName);
 }
 
 TEST_F(NicknameTest, CountsNamesFromThePoolOfTheStartupLanguage) {
