@@ -3,9 +3,9 @@
 // banner at the 1st, 7th, 13th ... like (or dislike) of the screen, and the tip banner when
 // cards go by without a rating (after the 2nd, 8th and 20th completed card from the start, and
 // the 5th, 11th and 23rd after a rating, counting the rated card). A banner never holds the
-// game: the tip comes over the next card once it has settled (its rating buttons are there to
-// use), and every banner leaves with the card it came with. One manager per game screen; the
-// latest is Instance().
+// game: the tip comes over the next card that can be rated once it has settled (its rating
+// buttons are there to use), and every banner leaves with the card it came with. One manager per
+// game screen; the latest is Instance().
 
 #include <functional>
 #include <memory>

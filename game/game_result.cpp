@@ -270,8 +270,8 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
   } else if (Node* banner = Find("BannerBottom")) {
     banner->SetActive(hasLastSentence);
   }
-  // The card has settled: a tip that is due comes over it.
-  if (_host.banners) _host.banners->CardSettled();
+  // The card has settled: a tip that is due comes over it, where it can be rated.
+  if (_host.banners && !_challenge.own) _host.banners->CardSettled();
   // The group's own challenge has no votes to show and nobody to send a review to.
   if (Node* like = Find("Like"); like && !_challenge.own) {
     like->SetActive(true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/button.h"
+#include "feedback/bottom_banner_manager.h"
 #include "game/game_result.h"
 #include "tests/game/game_screen_fixture.h"
 
@@ -146,6 +147,23 @@ TEST_F(CardTest, DonePressedTwiceCompletesTheCardOnce) {
   RunFor(2);
   EXPECT_EQ(gameDone, 1);
   EXPECT_FALSE(cardRoot) << "the card shrinks away";
+}
+
+// The tip asks for ratings: a tip that is due waits for a card that has rating buttons (the
+// group's own challenge has none) and comes once that card has settled.
+TEST_F(CardTest, ADueTipWaitsForACardThatCanBeRated) {
+  BottomBannerManager& banners = Screen()->Banners();
+  banners.NewTurnEvent();
+  banners.NewTurnEvent();  // two cards done without a rating
+  ASSERT_TRUE(banners.TipDue());
+  Models::Challenge own = Make("{Player1} tells a joke.");
+  own.own = true;
+  Show(own);
+  EXPECT_TRUE(banners.Banners().empty());
+  EXPECT_TRUE(banners.TipDue());
+  Show(Make("{Player1} sings."));
+  EXPECT_EQ(banners.Banners().size(), 1u);
+  EXPECT_FALSE(banners.TipDue());
 }
 
 TEST_F(CardTest, VoteNumbersFollowTheRatio) {
