@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -57,11 +58,16 @@ glm::vec2 Centre(const engine::Node& node) {
   return (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
 }
 
-// The visible node called `name` once it is ready for a tap, as a player waits for a button
-// to light up: a button once it takes taps and nothing above it takes a tap at its centre.
-engine::Node* FindReady(GameWindow& window, const std::string& name) {
+// The visible node called `names` (or one of "A|B") once it is ready for a tap, as a player
+// waits for a button to light up: a button once it takes taps and nothing above it takes a tap
+// at its centre.
+engine::Node* FindReady(GameWindow& window, const std::string& names) {
   std::vector<engine::Node*> roots = window.Roots();
-  for (engine::Node* node : FindVisible(window, name)) {
+  std::vector<engine::Node*> candidates;
+  std::istringstream each(names);
+  for (std::string name; std::getline(each, name, '|');)
+    for (engine::Node* node : FindVisible(window, name)) candidates.push_back(node);
+  for (engine::Node* node : candidates) {
     auto* button = node->GetComponent<engine::Button>();
     if (!button) return node;
     if (!button->IsPressable()) continue;
@@ -69,6 +75,11 @@ engine::Node* FindReady(GameWindow& window, const std::string& name) {
       if (hit == node) return node;
   }
   return nullptr;
+}
+
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void AskToStop(int) {
+  stopAsked = 1;
 }
 
 SDL_Keycode KeyNamed(const std::string& name) {
@@ -161,7 +172,7 @@ shot custom-challenge-new
 tap Field
 type Whoever sits next to 
 tap AddPlayerButton
-type  tells a joke. 
+type tells a joke. 
 tap AddSipButton
 wait 0.5
 shot custom-challenge-writing
@@ -212,7 +223,7 @@ shot game-close-up
 wait 2.5
 shot game-name
 # The seeded draw makes the first card a timed one.
-wait-node LikeButton 30
+wait-node Done|PlayPause 30
 wait 1
 shot game-card-timed
 tap-if PlayPause
@@ -225,42 +236,43 @@ turn
 wait 1
 tap-if Skip
 tap Done 30
-# The second card done without a rating brings the tip banner.
 tap SpinButton 30
-wait-node LikeButton 30
+wait-node Done|PlayPause 30
 wait 1
+shot game-card-2
 tap-if Skip
 tap Done 30
-wait 1.5
-shot game-tip-banner
+# Two cards done without a rating: the tip comes over the third, the group's own challenge.
+tap SpinButton 30
+wait-node Done|PlayPause 30
+wait-node SeeMore 10
+wait 1
+shot game-card-custom-tip-banner
 tap SeeMore
 wait 1
 shot game-tip-banner-more
 tap Close
-# The third card is the group's own; a like brings the thank-you banner.
-tap SpinButton 30
-wait-node LikeButton 30
 wait 1
-shot game-card-custom
+tap-if Skip
+tap Done 30
+# A like brings the thank-you banner.
+tap SpinButton 30
+wait-node Done|PlayPause 30
+wait 1
+shot game-card-4
 tap LikeButton
 wait 1
 shot game-thank-you-banner
 tap-if Skip
 tap-if Done 3
 tap SpinButton 30
-wait-node LikeButton 30
-wait 1
-shot game-card-4
-tap-if Skip
-tap Done 30
-tap SpinButton 30
-wait-node LikeButton 30
+wait-node Done|PlayPause 30
 wait 1
 shot game-card-5
 tap-if Skip
 tap Done 30
 tap SpinButton 30
-wait-node LikeButton 30
+wait-node Done|PlayPause 30
 wait 1
 shot game-card-6
 tap-if Skip
@@ -391,7 +403,11 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
                    errno ? std::strerror(errno) : "the picture could not be made");
     }
   };
-  auto frame = [&] { running = running && window.Frame(); };
+  // Ctrl+C (or a kill) ends the tour between frames, so its throwaway folder still goes.
+  stopAsked = 0;
+  auto previousInt = std::signal(SIGINT, AskToStop);
+  auto previousTerm = std::signal(SIGTERM, AskToStop);
+  auto frame = [&] { running = running && !stopAsked && window.Frame(); };
   auto runFor = [&](double seconds) {
     for (double t = 0; t < seconds && running; t += kStep) frame();
   };
@@ -490,6 +506,9 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
                    step.verb.c_str(), step.argument.c_str(), StateOf().c_str());
     }
   }
+  result.stopped = stopAsked != 0;
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
   return result;
 }
 

@@ -9,6 +9,7 @@
 //                              button (default 20 s)
 //   tap NODE [SECONDS]         a real click (through the SDL event queue) on the centre of the
 //                              visible node called NODE, waiting for it as wait-node does (5 s)
+//                              NODE may name several nodes, "Done|PlayPause": the first ready
 //   tap-if NODE [SECONDS]      the same when NODE is there within SECONDS (1 s), else nothing
 //                              (a timer's Skip on whichever card has a timer)
 //   type TEXT                  typed into the focused text input, as the keyboard would
@@ -52,6 +53,8 @@ struct TourResult {
   // Shots whose picture could not be written (each said on stderr with its reason).
   int unwritten = 0;
   int failedSteps = 0;
+  // Ended early by Ctrl+C or a kill.
+  bool stopped = false;
   std::vector<std::string> files;
 };
 

@@ -59,12 +59,13 @@ int RunWindowed(Context& context, const AppOptions& options) {
   if (touring) {
     TourResult result = RunTour(window, steps, options.tourDir, options.tourContent);
     std::printf(
-        "tour: %d pictures in %s%s%s\n", result.pictures, options.tourDir.c_str(),
+        "tour: %s%d pictures in %s%s%s\n", result.stopped ? "stopped after " : "", result.pictures,
+        options.tourDir.c_str(),
         result.unwritten ? (", " + std::to_string(result.unwritten) + " not written").c_str() : "",
         result.failedSteps
             ? (", " + std::to_string(result.failedSteps) + " steps did not happen").c_str()
             : "");
-    return result.pictures > 0 && result.unwritten == 0 ? 0 : 1;
+    return result.pictures > 0 && result.unwritten == 0 && !result.stopped ? 0 : 1;
   }
   std::string state;
   while (window.Frame())

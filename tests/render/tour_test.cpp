@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 // A home of its own for each run: the app's default data folder and the temporary folder are
 // inside `scratch`, and there is no display.
-Outcome RunApp(const std::vector<std::string>& args, const fs::path& scratch) {
+// Starts the app (see RunApp); `Finish` waits for it.
+pid_t StartApp(const std::vector<std::string>& args, const fs::path& scratch) {
   const std::string outPath = (scratch / "stdout").string(),
                     errPath = (scratch / "stderr").string();
   fs::create_directories(scratch / "home");
@@ -79,9 +81,18 @@ Outcome RunApp(const std::vector<std::string>& args, const fs::path& scratch) {
     ::execv(argv[0], argv.data());
     _exit(126);
   }
+  return child;
+}
+
+Outcome Finish(pid_t child, const fs::path& scratch) {
   int status = 0;
   ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "stdout"),
+          ReadFile(scratch / "stderr")};
+}
+
+Outcome RunApp(const std::vector<std::string>& args, const fs::path& scratch) {
+  return Finish(StartApp(args, scratch), scratch);
 }
 
 std::vector<std::string> Names(const fs::path& folder, const std::string& prefix = "") {
@@ -129,6 +140,20 @@ TEST_F(TourTest, PlaysInAThrowawayDataFolderAndLeavesTheUsersGameAlone) {
     EXPECT_TRUE(LeftBehind().empty()) << "the throwaway folder was not removed";
   }
   EXPECT_EQ(Names(Scratch() / "pictures"), std::vector<std::string>{"01-first.png"});
+}
+
+TEST_F(TourTest, AStoppedTourStillRemovesItsThrowawayFolder) {
+  const fs::path pictures = Scratch() / "pictures";
+  const pid_t child = StartApp(
+      {"--tour", pictures.string(), "--tour-script", Script("shot first\nwait 600\n").string()},
+      Scratch());
+  for (int i = 0; i < 600 && !fs::exists(pictures / "01-first.png"); ++i) ::usleep(50000);
+  ASSERT_FALSE(LeftBehind().empty()) << "the tour did not start";
+  ::kill(child, SIGTERM);
+  Outcome outcome = Finish(child, Scratch());
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.out.find("tour: stopped after 1 pictures"), std::string::npos) << outcome.out;
+  EXPECT_TRUE(LeftBehind().empty());
 }
 
 TEST_F(TourTest, AGivenDataFolderIsTheOneItPlaysIn) {
