@@ -6,6 +6,7 @@
 
 #include "platform/json_depth.h"
 #include "platform/text/case_fold.h"
+#include "platform/text/number_text.h"
 
 namespace quillora::Models {
 
@@ -75,7 +76,7 @@ bool ReadReal(const Json& json, double& out, ReadContext& ctx) {
   if (json.is_string()) {
     const std::string& text = json.get_ref<const std::string&>();
     double value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [ptr, ec] = quillora::text::ParseFloatPrefix(text.data(), text.data() + text.size(), value);
     if (ec == std::errc() && ptr == text.data() + text.size() && !text.empty()) {
       out = value;
       return true;
@@ -216,10 +217,9 @@ Json WriteValue(bool value) {
 Json WriteValue(float value) {
   if (!std::isfinite(value)) return Json(nullptr);
   // Through the float's shortest text, so 0.1f is written as 0.1 rather than its double digits.
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  const std::string shortest = quillora::text::ShortestText(value);
   double widened = value;
-  if (ec == std::errc()) std::from_chars(text, end, widened);
+  quillora::text::ParseFloatPrefix(shortest.data(), shortest.data() + shortest.size(), widened);
   return Json(widened);
 }
 Json WriteValue(double value) {

@@ -6,12 +6,12 @@
 // state, so the producer may outlive the waiting steps or the other way round; a waiting step
 // that is destroyed simply leaves the list.
 
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/tasks/coroutine.h"
 #include "engine/tasks/scheduler.h"
 
 namespace quillora::engine {

@@ -13,9 +13,9 @@
 // clock reads at least s + t (within kTimeEpsilon (engine/core/time.h)): never in the frame it
 // began.
 
-#include <coroutine>
 #include <functional>
 
+#include "engine/tasks/coroutine.h"
 #include "engine/tasks/scheduler.h"
 #include "engine/tweens/tween.h"
 

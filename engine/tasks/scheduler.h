@@ -3,7 +3,6 @@
 // (engine/engine.h) drains them in its fixed phases; the awaiters of engine/tasks/awaiters.h
 // and engine/tasks/async_operation.h put steps into them.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/tasks/coroutine.h"
 #include "platform/clock.h"
 
 namespace quillora {

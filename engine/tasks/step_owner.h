@@ -5,12 +5,12 @@
 // That is how a step "stops silently" once the object it works for is gone. Tweens targeted at
 // the owner (SetTarget(&owner)) go with it too.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/tasks/coroutine.h"
 #include "engine/tasks/task.h"
 
 namespace quillora::engine {

@@ -9,13 +9,14 @@
 // capturing lambda and dropping it leaves the step with dangling captures. Hand the lambda
 // itself to StepOwner::Start (or KeepAlive) instead: owner.Start([this]() -> Task { ... });
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+
+#include "engine/tasks/coroutine.h"
 
 namespace quillora::engine {
 
@@ -35,14 +36,34 @@ struct PromiseBase {
   bool root = false;                     // started by an owner rather than awaited
   std::exception_ptr error;
 
+  // How an awaited step stands towards the step awaiting it. Handing over between the two is
+  // done with plain calls and returns rather than by returning the other coroutine's handle
+  // from await_suspend ("symmetric transfer"): that needs tail calls, which the web edition
+  // cannot count on (WebAssembly tail calls are missing from some phones' browsers). A step
+  // that ends while its awaiter is still starting it returns to that start, which goes on
+  // without suspending; only a step that ends later resumes its awaiter itself.
+  enum class Start : unsigned char {
+    kStarting,      // the awaiting step is inside the first resume of this one
+    kEndedInStart,  // this step ended during that first resume
+    kDetached,      // the first resume returned with this step suspended
+  };
+  Start start = Start::kDetached;
+
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) noexcept {
+    void await_suspend(std::coroutine_handle<P> handle) noexcept {
       PromiseBase& promise = handle.promise();
-      if (promise.continuation) return promise.continuation;
+      if (promise.continuation) {
+        if (promise.start == Start::kStarting) {
+          promise.start = Start::kEndedInStart;  // the awaiter's start goes on by itself
+          return;
+        }
+        // May destroy this frame (the awaiter drops the task): touch nothing after.
+        promise.continuation.resume();
+        return;
+      }
       if (promise.root) FinishRoot(promise, handle);  // may destroy the frame: touch nothing after
-      return std::noop_coroutine();
     }
     void await_resume() const noexcept {}
   };
@@ -89,9 +110,15 @@ class [[nodiscard]] BasicTask {
   struct Awaiter {
     Handle handle;
     bool await_ready() const noexcept { return !handle || handle.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-      handle.promise().continuation = awaiting;
-      return handle;
+    // Runs the task up to its first suspension; false (go on at once) when it ended there.
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
+      auto& promise = handle.promise();
+      promise.continuation = awaiting;
+      promise.start = detail::PromiseBase::Start::kStarting;
+      handle.resume();
+      if (promise.start == detail::PromiseBase::Start::kEndedInStart) return false;
+      promise.start = detail::PromiseBase::Start::kDetached;
+      return true;
     }
     T await_resume() {
       if (!handle) throw std::logic_error("awaited an empty task");

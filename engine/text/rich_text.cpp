@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/text/number_text.h"
 #include "platform/text/utf8.h"
 
 namespace quillora::engine {
@@ -36,8 +37,8 @@ std::optional<float> ParseFloat(std::string_view s) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   float value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  // from_chars also reads "inf" and "nan", which are no size a text can be drawn at.
+  auto [end, ec] = text::ParseFloatPrefix(s.data(), s.data() + s.size(), value);
+  // It also reads "inf" and "nan", which are no size a text can be drawn at.
   if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
