@@ -15,7 +15,9 @@
 #include "engine/text/font_face.h"
 #include "engine/text/font_library.h"
 #include "platform/context.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/http/curl_library.h"
+#endif
 #include "platform/sound_effects.h"
 #include "storage/game_data.h"
 #include "storage/sound.h"
@@ -32,8 +34,10 @@ GameWindow::GameWindow(Context& context)
 
 GameWindow::~GameWindow() {
   if (auto* device = dynamic_cast<WindowDevice*>(&_context.Device())) device->SetWindow(nullptr);
+#ifndef __EMSCRIPTEN__
   // The network library opening since the first frame is done before anything can exit.
   FinishCurlOpening();
+#endif
   SoundEffects::Current().SetOutput(nullptr);
   // GL objects go while the context is still there.
   _renderer.reset();
@@ -132,8 +136,11 @@ bool GameWindow::Frame() {
   _engine.Frame(step);
   Draw();
   _window.Swap();
-  // Offscreen buffers never make the swap wait: without this, frames queue up in memory.
+  // Offscreen buffers never make the swap wait: without this, frames queue up in memory. The
+  // browser shows the canvas when the frame's callback returns and needs no such wait.
+#ifndef __EMSCRIPTEN__
   _renderer->Finish();
+#endif
   if (++_framesShown == 1) AfterFirstFrame();
   _timing.deltaSeconds = step;
   _timing.frameSeconds =
@@ -155,11 +162,18 @@ void GameWindow::AfterFirstFrame() {
     SoundEffects::Current().SetOutput([this](SoundEffect effect) {
       if (GameData::Sound()) _audio.Play(effect);
     });
+#ifndef __EMSCRIPTEN__
   // The loading screen asks the network soon: its library opens meanwhile, off this thread.
   PreloadCurl();
+#endif
 }
 
 void GameWindow::Pace(std::chrono::steady_clock::time_point start) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame at its animation frame; waiting here would only block it.
+  (void)start;
+  return;
+#endif
   if (_uncapped || (_window.HasVsync() && _window.Driver() != "offscreen")) return;
   int fps = std::max(
       1, _context.Device().TargetFrameRate() > 0 ? _context.Device().TargetFrameRate() : 60);

@@ -9,6 +9,12 @@
 # cards of each kind per pack (scripts/content does that from any checkout).
 
 set(QUILLORA_CONTENT_ROOT_DIR ${CMAKE_BINARY_DIR}/content-root)
+# The web edition builds the tools as node programs (cmake/WebBuild.cmake): they run under it.
+if(EMSCRIPTEN)
+  set(QUILLORA_TOOL_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
+else()
+  set(QUILLORA_TOOL_RUNNER "")
+endif()
 set(content_tools_dir ${CMAKE_SOURCE_DIR}/tools/content-tools)
 
 add_library(quillora_content_rules STATIC
@@ -31,8 +37,8 @@ file(GLOB_RECURSE content_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/resources/WheelColorData.json)
 set(content_stamp ${CMAKE_BINARY_DIR}/content-root.stamp)
 set(content_commands
-  COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data
-  COMMAND quillora-content-assemble ${CMAKE_SOURCE_DIR}/data ${QUILLORA_CONTENT_ROOT_DIR}
+  COMMAND ${QUILLORA_TOOL_RUNNER} $<TARGET_FILE:quillora-icon-gen> ${CMAKE_SOURCE_DIR}/data
+  COMMAND ${QUILLORA_TOOL_RUNNER} $<TARGET_FILE:quillora-content-assemble> ${CMAKE_SOURCE_DIR}/data ${QUILLORA_CONTENT_ROOT_DIR}
           ${QUILLORA_BUILD_NUMBER})
 add_custom_command(OUTPUT ${content_stamp}
   ${content_commands}
@@ -45,15 +51,15 @@ add_dependencies(quillora_core quillora_content)
 
 # On demand, from any preset: paint, check, assemble and print the per-pack table.
 add_custom_target(content
-  COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data
-  COMMAND quillora-content-assemble --summary ${CMAKE_SOURCE_DIR}/data
+  COMMAND ${QUILLORA_TOOL_RUNNER} $<TARGET_FILE:quillora-icon-gen> ${CMAKE_SOURCE_DIR}/data
+  COMMAND ${QUILLORA_TOOL_RUNNER} $<TARGET_FILE:quillora-content-assemble> --summary ${CMAKE_SOURCE_DIR}/data
           ${QUILLORA_CONTENT_ROOT_DIR} ${QUILLORA_BUILD_NUMBER}
   COMMAND ${CMAKE_COMMAND} -E touch ${content_stamp}
   COMMENT "Painting icons, checking and assembling the content tree"
   VERBATIM)
 # The former name of the painting step.
 add_custom_target(content_icons
-  COMMAND quillora-icon-gen ${CMAKE_SOURCE_DIR}/data
+  COMMAND ${QUILLORA_TOOL_RUNNER} $<TARGET_FILE:quillora-icon-gen> ${CMAKE_SOURCE_DIR}/data
   COMMENT "Painting the pack icons into data/icons"
   VERBATIM)
 

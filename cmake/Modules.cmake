@@ -1,8 +1,15 @@
 # Shared compile options and the helper that turns a set of source folders into a library.
 
 add_library(quillora_options INTERFACE)
-target_compile_options(quillora_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+target_compile_options(quillora_options INTERFACE -Wall -Wextra -Wpedantic
   -Wnon-virtual-dtor -Wno-missing-field-initializers)
+# Clang (the web edition's emscripten) has no -Wshadow=local; -Wshadow-uncaptured-local is its
+# counterpart.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(quillora_options INTERFACE -Wshadow=local)
+else()
+  target_compile_options(quillora_options INTERFACE -Wshadow-uncaptured-local)
+endif()
 if(QUILLORA_WARNINGS_AS_ERRORS)
   target_compile_options(quillora_options INTERFACE -Werror)
 endif()

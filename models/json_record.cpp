@@ -76,7 +76,8 @@ bool ReadReal(const Json& json, double& out, ReadContext& ctx) {
   if (json.is_string()) {
     const std::string& text = json.get_ref<const std::string&>();
     double value = 0;
-    auto [ptr, ec] = quillora::text::ParseFloatPrefix(text.data(), text.data() + text.size(), value);
+    auto [ptr, ec] =
+        quillora::text::ParseFloatPrefix(text.data(), text.data() + text.size(), value);
     if (ec == std::errc() && ptr == text.data() + text.size() && !text.empty()) {
       out = value;
       return true;

@@ -4,6 +4,15 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+namespace {
+EM_JS(void, OpenInBrowserTab, (const char* url),
+      { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+}  // namespace
+#endif
+
 #include <cstring>
 #include <string>
 
@@ -80,6 +89,10 @@ void DesktopDevice::OpenUrl(std::string_view url) {
     _log.Write("Open URL refused: not a web address: " + std::string(url));
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser a link opens in a tab of its own, the game's page staying where it is.
+  OpenInBrowserTab(std::string(url).c_str());
+#else
   ReapFinished(_launched);
   // The address is one argument of xdg-open, never parsed by a shell.
   std::string program = "xdg-open";
@@ -92,6 +105,7 @@ void DesktopDevice::OpenUrl(std::string_view url) {
     return;
   }
   _launched.push_back(pid);
+#endif
 }
 
 void DesktopDevice::Quit() {

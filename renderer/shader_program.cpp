@@ -35,9 +35,10 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 // costs a start several milliseconds. Keyed by the sources and the driver; a file the driver
 // refuses (an update changed it) is built again and written anew.
 std::filesystem::path CacheFile(const char* vertexSource, const char* fragmentSource) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
   // Leak-checked builds always compile: after Mesa has loaded a program binary, the leak
   // checker's scan at exit trips over the thread-local storage the driver set up and crashes.
+  // WebGL has no program binaries (the browser keeps compiled shaders itself).
   (void)vertexSource;
   (void)fragmentSource;
   return {};

@@ -1,0 +1,47 @@
+# The web edition's site, static files in ${CMAKE_BINARY_DIR}/site that any web host serves:
+#   index.html (and the rest of web/)   the page: the canvas and the module's settings
+#   quillora.js, quillora.wasm          the game
+#   quillora.data                       what the first screens read, preloaded into /assets:
+#                                       data/ (localisation table, resources, settings.json)
+#                                       and fonts/
+#   content-root/                       the content tree, fetched file by file as the game asks
+set(QUILLORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(QUILLORA_WEB_STAGE ${CMAKE_BINARY_DIR}/web-assets)
+
+file(GLOB_RECURSE web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+file(GLOB_RECURSE web_data_inputs CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/data/localization.json ${CMAKE_SOURCE_DIR}/data/settings.json
+  ${CMAKE_SOURCE_DIR}/data/resources/*)
+find_program(QUILLORA_HB_SUBSET hb-subset REQUIRED)  # libharfbuzz-bin: fonts cut to what is drawn
+set(web_stage_stamp ${CMAKE_BINARY_DIR}/web-assets.stamp)
+add_custom_command(OUTPUT ${web_stage_stamp}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DASSETS=${QUILLORA_ASSETS_DIR}
+          -DCONTENT=${QUILLORA_CONTENT_ROOT_DIR} -DSTAGE=${QUILLORA_WEB_STAGE}
+          -DHB_SUBSET=${QUILLORA_HB_SUBSET}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebStageAssets.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_stage_stamp}
+  DEPENDS ${web_data_inputs} ${CMAKE_SOURCE_DIR}/cmake/WebStageAssets.cmake
+          ${CMAKE_SOURCE_DIR}/ui/icons.h quillora_content
+  COMMENT "Staging the web edition's preloaded assets"
+  VERBATIM)
+add_custom_target(quillora_web_assets DEPENDS ${web_stage_stamp})
+add_dependencies(quillora quillora_web_assets)
+
+set_target_properties(quillora PROPERTIES QUILLORA_WEB_PAGE ON
+  RUNTIME_OUTPUT_DIRECTORY ${QUILLORA_SITE_DIR})
+target_link_options(quillora PRIVATE
+  --preload-file ${QUILLORA_WEB_STAGE}/preload@/assets
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
+  -sINITIAL_MEMORY=67108864
+  -sTOTAL_STACK=1048576)
+set_property(TARGET quillora APPEND PROPERTY LINK_DEPENDS ${web_stage_stamp})
+
+# The page and the content tree beside the module.
+add_custom_target(quillora_web_site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web ${QUILLORA_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUILLORA_SITE_DIR}/content-root
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLORA_WEB_STAGE}/content-root
+          ${QUILLORA_SITE_DIR}/content-root
+  DEPENDS quillora ${web_page_files}
+  COMMENT "The web edition's site in ${QUILLORA_SITE_DIR}"
+  VERBATIM)
