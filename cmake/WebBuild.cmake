@@ -4,19 +4,20 @@
 #                               WebGL 2 and running its frames on the browser's animation frame
 #   every other program         (the content tools, tests) runs under node on the real files
 
-# Desktop-only sources: the HTTP client over libcurl gives way to the one in platform/web/.
-set(QUILLORA_DESKTOP_ONLY_SOURCES "")
-if(QUILLORA_WEB_HTTP_CLIENT)
-  list(APPEND QUILLORA_DESKTOP_ONLY_SOURCES ${CMAKE_SOURCE_DIR}/platform/http/curl_library.cpp
-    ${CMAKE_SOURCE_DIR}/platform/http/http_client.cpp)
-endif()
-
 set(CMAKE_CROSSCOMPILING_EMULATOR node)
-# The page's module is marked with the target property QUILLORA_WEB_PAGE; everything else is a
-# node program that sees the machine's files as they are, its wasm compiled as it starts (node's
-# fetch cannot read a file path, which the asynchronous start would try).
+# How a program is linked follows its target property QUILLORA_WEB_KIND:
+#   page     the game's module for the page (app/): the browser's
+#   module   a module that node loads and drives (the platform tests' driver)
+#   (unset)  a node program that sees the machine's files and environment as they are, and
+#            exits with main()
+# Node's programs compile their wasm as they start: emscripten 3.1.6 would fetch it with node's
+# fetch, which cannot read a file path.
+set(web_kind "$<TARGET_PROPERTY:QUILLORA_WEB_KIND>")
+set(QUILLORA_NODE_PRE_JS ${CMAKE_SOURCE_DIR}/cmake/web/node_environment.js)
 add_link_options(-sALLOW_MEMORY_GROWTH=1
-  "$<IF:$<BOOL:$<TARGET_PROPERTY:QUILLORA_WEB_PAGE>>,-sENVIRONMENT=web,-sENVIRONMENT=node;-sNODERAWFS=1;-sEXIT_RUNTIME=1;-sWASM_ASYNC_COMPILATION=0>")
+  "$<$<STREQUAL:${web_kind},page>:-sENVIRONMENT=web>"
+  "$<$<STREQUAL:${web_kind},module>:-sENVIRONMENT=node;-sMODULARIZE=1>"
+  "$<$<STREQUAL:${web_kind},>:-sENVIRONMENT=node;-sNODERAWFS=1;-sEXIT_RUNTIME=1;-sWASM_ASYNC_COMPILATION=0;--pre-js;${QUILLORA_NODE_PRE_JS}>")
 
 # The coroutine names come from <experimental/coroutine> (engine/tasks/coroutine.h), which
 # clang 14 takes with a warning on every coroutine.
@@ -25,6 +26,8 @@ target_compile_options(quillora_options INTERFACE -Wno-deprecated-experimental-c
 target_compile_options(quillora_options INTERFACE -fwasm-exceptions)
 target_link_options(quillora_options INTERFACE -fwasm-exceptions)
 
-# The test programs the web edition builds and runs under node: the layers below the features,
-# which the browser runs differently from the desktop (its standard library, no threads).
-set(QUILLORA_WEB_TEST_DIRS engine platform models storage)
+# The test programs the web edition builds and runs under node: the engine and the records,
+# which the web edition builds with another standard library (libc++ 13) and without threads.
+# The platform's own tests are the desktop's (its SQLite stores, processes and files); its web
+# services have theirs in tests/web/platform.
+set(QUILLORA_WEB_TEST_DIRS engine models storage)

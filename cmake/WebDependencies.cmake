@@ -30,7 +30,6 @@ endfunction()
 quillora_web_library(nlohmann_json::nlohmann_json INCLUDE ${web_include})
 quillora_web_library(glm::glm INCLUDE ${web_include})
 quillora_web_library(fmt::fmt INCLUDE ${web_include} LIBS ${web_lib}/libfmt.a)
-quillora_web_library(PkgConfig::SQLITE3 INCLUDE ${web_include} LIBS ${web_lib}/libsqlite3.a)
 quillora_web_library(PkgConfig::STB INCLUDE ${web_include}/stb LIBS ${web_lib}/libstb.a)
 quillora_web_library(PkgConfig::FREETYPE INCLUDE ${web_include}/freetype2
   LIBS ${web_lib}/libfreetype.a)
@@ -44,19 +43,12 @@ quillora_web_library(PkgConfig::SDL2 INCLUDE ${web_include}/SDL2 LIBS ${web_lib}
 quillora_web_library(PkgConfig::GLESV2
   LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
-foreach(found SQLITE3 STB FREETYPE HARFBUZZ UTF8PROC SDL2 GLESV2)
+foreach(found STB FREETYPE HARFBUZZ UTF8PROC SDL2 GLESV2)
   set(${found}_FOUND TRUE)
 endforeach()
-set(CURL_FOUND FALSE)
 set(HTTPLIB_FOUND FALSE)
 
-# The web edition's HTTP client is the one in platform/web/ when it is there; until then the
-# desktop's client is compiled with curl's headers only (libcurl is not in the web build, so it
-# fails to open and every network request fails with the reason), which still reads the
-# file:// content tree the page preloads.
-file(GLOB QUILLORA_WEB_HTTP_CLIENT ${CMAKE_SOURCE_DIR}/platform/web/*http_client*.cpp)
+# The platform links these two for the desktop's SQLite stores and libcurl transfers, which the
+# web edition leaves out (QUILLORA_DESKTOP_ONLY_SOURCES): nothing to link.
+add_library(PkgConfig::SQLITE3 INTERFACE IMPORTED GLOBAL)
 add_library(quillora_curl_api INTERFACE)
-if(NOT QUILLORA_WEB_HTTP_CLIENT)
-  target_include_directories(quillora_curl_api SYSTEM INTERFACE ${web_include}/curl-headers)
-  target_compile_definitions(quillora_curl_api INTERFACE QUILLORA_CURL_SONAME="libcurl.so.4")
-endif()

@@ -5,6 +5,7 @@
 #                                       data/ (localisation table, resources, settings.json)
 #                                       and fonts/
 #   content-root/                       the content tree, fetched file by file as the game asks
+#                                       (the page's content root, platform/context.cpp)
 set(QUILLORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(QUILLORA_WEB_STAGE ${CMAKE_BINARY_DIR}/web-assets)
 
@@ -12,12 +13,11 @@ file(GLOB_RECURSE web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 file(GLOB_RECURSE web_data_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/localization.json ${CMAKE_SOURCE_DIR}/data/settings.json
   ${CMAKE_SOURCE_DIR}/data/resources/*)
-find_program(QUILLORA_HB_SUBSET hb-subset REQUIRED)  # libharfbuzz-bin: fonts cut to what is drawn
 set(web_stage_stamp ${CMAKE_BINARY_DIR}/web-assets.stamp)
 add_custom_command(OUTPUT ${web_stage_stamp}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DASSETS=${QUILLORA_ASSETS_DIR}
           -DCONTENT=${QUILLORA_CONTENT_ROOT_DIR} -DSTAGE=${QUILLORA_WEB_STAGE}
-          -DHB_SUBSET=${QUILLORA_HB_SUBSET}
+          -DHB_SUBSET=${QUILLORA_HB_SUBSET} "-DTEXT_UNICODES=${quillora_text_scripts}"
           -P ${CMAKE_SOURCE_DIR}/cmake/WebStageAssets.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${web_stage_stamp}
   DEPENDS ${web_data_inputs} ${CMAKE_SOURCE_DIR}/cmake/WebStageAssets.cmake
@@ -27,7 +27,7 @@ add_custom_command(OUTPUT ${web_stage_stamp}
 add_custom_target(quillora_web_assets DEPENDS ${web_stage_stamp})
 add_dependencies(quillora quillora_web_assets)
 
-set_target_properties(quillora PROPERTIES QUILLORA_WEB_PAGE ON
+set_target_properties(quillora PROPERTIES QUILLORA_WEB_KIND page
   RUNTIME_OUTPUT_DIRECTORY ${QUILLORA_SITE_DIR})
 target_link_options(quillora PRIVATE
   --preload-file ${QUILLORA_WEB_STAGE}/preload@/assets

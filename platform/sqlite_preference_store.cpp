@@ -72,9 +72,7 @@ class Checkpointer {
       return;
     }
     sqlite3_busy_timeout(_db, busyTimeoutMs);
-#ifndef __EMSCRIPTEN__
     _thread = std::thread([this] { Run(); });
-#endif
   }
   ~Checkpointer() {
     {
@@ -88,22 +86,15 @@ class Checkpointer {
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
 
-  bool Running() const {
-    return _db != nullptr;
-  }
+  bool Running() const { return _db != nullptr; }
   // Called after a commit with the pages now in the log.
   void Committed(int walPages) {
     if (walPages < kPagesBeforeCheckpoint) return;
-#ifdef __EMSCRIPTEN__
-    // The web edition has no threads: the checkpoint runs in the commit that asked for it.
-    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-#else
     {
       std::lock_guard lock(_mutex);
       _wanted = true;
     }
     _signal.notify_one();
-#endif
   }
 
   // Pages in the log past which a checkpoint is asked for (SQLite's own default threshold).

@@ -9,6 +9,9 @@
 #include <random>
 #include <string>
 
+// The standard conversions are the reference, so these tests run where the standard library has
+// them (the desktop); the web edition runs the same portable code.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 namespace quillora {
 namespace {
 
@@ -103,3 +106,4 @@ TEST(NumberTextTest, ShortestTextIsWhatToCharsWrites) {
 
 }  // namespace
 }  // namespace quillora
+#endif
