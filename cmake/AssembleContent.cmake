@@ -27,6 +27,10 @@ target_link_libraries(quillora-content-assemble PRIVATE quillora_content_rules)
 
 add_executable(quillora-icon-gen ${content_tools_dir}/icon_main.cpp)
 target_link_libraries(quillora-icon-gen PRIVATE quillora_content_rules PkgConfig::STB)
+if(EMSCRIPTEN)
+  quillora_node_program(quillora-content-assemble)
+  quillora_node_program(quillora-icon-gen)
+endif()
 
 file(GLOB_RECURSE content_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/catalogue.json

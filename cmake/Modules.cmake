@@ -80,8 +80,8 @@ function(quillora_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE quillora_test_support GTest::gtest_main GTest::gmock ${ARG_LINKS})
-  if(QUILLORA_NODE_PRE_JS)  # the web edition's node programs (cmake/WebBuild.cmake)
-    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${QUILLORA_NODE_PRE_JS})
+  if(EMSCRIPTEN)  # the web edition runs them under node (cmake/WebBuild.cmake)
+    quillora_node_program(${name})
   endif()
   # The tests are listed once each time the program is linked, not by every ctest run after a
   # configure (which rewrites the lists' include files and had ctest start all the programs one

@@ -5,19 +5,19 @@
 #   every other program         (the content tools, tests) runs under node on the real files
 
 set(CMAKE_CROSSCOMPILING_EMULATOR node)
-# How a program is linked follows its target property QUILLORA_WEB_KIND:
-#   page     the game's module for the page (app/): the browser's
-#   module   a module that node loads and drives (the platform tests' driver)
-#   (unset)  a node program that sees the machine's files and environment as they are, and
-#            exits with main()
-# Node's programs compile their wasm as they start: emscripten 3.1.6 would fetch it with node's
-# fetch, which cannot read a file path.
-set(web_kind "$<TARGET_PROPERTY:QUILLORA_WEB_KIND>")
+# The game's module is linked for the page (app/, cmake/WebSite.cmake). The content tools and
+# the test programs are node programs (quillora_node_program): they see the machine's files and
+# the process's environment as they are, a page storage that lasts as long as the process
+# (cmake/web/node_environment.js), and exit when main() returns; their wasm is compiled as they
+# start, since emscripten 3.1.6 would fetch it with node's fetch, which cannot read a file path.
+# Other modules (the platform tests' drivers) give their own settings.
+add_link_options(-sALLOW_MEMORY_GROWTH=1)
 set(QUILLORA_NODE_PRE_JS ${CMAKE_SOURCE_DIR}/cmake/web/node_environment.js)
-add_link_options(-sALLOW_MEMORY_GROWTH=1
-  "$<$<STREQUAL:${web_kind},page>:-sENVIRONMENT=web>"
-  "$<$<STREQUAL:${web_kind},module>:-sENVIRONMENT=node;-sMODULARIZE=1>"
-  "$<$<STREQUAL:${web_kind},>:-sENVIRONMENT=node;-sNODERAWFS=1;-sEXIT_RUNTIME=1;-sWASM_ASYNC_COMPILATION=0;--pre-js;${QUILLORA_NODE_PRE_JS}>")
+function(quillora_node_program target)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sWASM_ASYNC_COMPILATION=0 "SHELL:--pre-js ${QUILLORA_NODE_PRE_JS}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QUILLORA_NODE_PRE_JS})
+endfunction()
 
 # The coroutine names come from <experimental/coroutine> (engine/tasks/coroutine.h), which
 # clang 14 takes with a warning on every coroutine.

@@ -27,9 +27,8 @@ add_custom_command(OUTPUT ${web_stage_stamp}
 add_custom_target(quillora_web_assets DEPENDS ${web_stage_stamp})
 add_dependencies(quillora quillora_web_assets)
 
-set_target_properties(quillora PROPERTIES QUILLORA_WEB_KIND page
-  RUNTIME_OUTPUT_DIRECTORY ${QUILLORA_SITE_DIR})
-target_link_options(quillora PRIVATE
+set_target_properties(quillora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUILLORA_SITE_DIR})
+target_link_options(quillora PRIVATE -sENVIRONMENT=web
   --preload-file ${QUILLORA_WEB_STAGE}/preload@/assets
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
   -sINITIAL_MEMORY=67108864
