@@ -78,8 +78,10 @@ EM_JS(void, quillora_fetch_start, (int handle, double id, const char* head, cons
       t.timedOut = true;
       t.controller.abort();
     }, timeoutMs);
+  // "no-cache": the server is asked every time, as the desktop asks it (an unchanged reply
+  // costs a 304); the browser's cache never answers with a copy of its own choosing.
   var init = {method: method, headers: headers, signal: t.controller.signal,
-              redirect: follow ? "follow" : "manual"};
+              redirect: follow ? "follow" : "manual", cache: "no-cache"};
   if (hasBody) init.body = HEAPU8.slice(body, body + bodyLength);
   var reply;
   try {
