@@ -242,24 +242,23 @@ wait 1
 shot game-card-2
 tap-if Skip
 tap Done 30
-# Two cards done without a rating: the tip comes over the third, the group's own challenge.
+# The third card is the group's own challenge.
+tap SpinButton 30
+wait-node Done|PlayPause 30
+wait 1
+shot game-card-custom
+tap-if Skip
+tap Done 30
+# Cards done without a rating: the tip comes over the next card that can be rated, and a like
+# sends it away for the thank-you banner.
 tap SpinButton 30
 wait-node Done|PlayPause 30
 wait-node SeeMore 10
 wait 1
-shot game-card-custom-tip-banner
+shot game-card-tip-banner
 tap SeeMore
 wait 1
 shot game-tip-banner-more
-tap Close
-wait 1
-tap-if Skip
-tap Done 30
-# A like brings the thank-you banner.
-tap SpinButton 30
-wait-node Done|PlayPause 30
-wait 1
-shot game-card-4
 tap LikeButton
 wait 1
 shot game-thank-you-banner
@@ -492,6 +491,10 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
       if (!ok)
         std::fprintf(stderr, "tour: line %d: serve %s: %s\n", step.line, step.argument.c_str(),
                      error.c_str());
+      else if (step.argument == "nothing")
+        // What the game then says about the missing server is what the tour wants to show.
+        std::printf("tour: the content server is away for a while (line %d)\n", step.line);
+      std::fflush(stdout);
     } else if (step.verb == "list") {
       std::printf("tour: line %d: %s\n", step.line, StateOf().c_str());
       for (const ButtonSpot& spot : VisibleButtons(window))
