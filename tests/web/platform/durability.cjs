@@ -11,7 +11,7 @@ const path = require('path');
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 function loadPuppeteer() {
-  const modules = process.env.QUILLORA_WEB_TEST_MODULES;
+  const modules = process.env.QUILLORA_WEB_TEST_MODULES || process.env.QUILLORA_WEB_TEST_MODULES_DEFAULT;
   if (!modules) throw new Error('QUILLORA_WEB_TEST_MODULES (the folder of node_modules) is not set');
   return require(path.join(modules, 'puppeteer-core'));
 }
