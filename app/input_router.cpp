@@ -192,6 +192,7 @@ void InputRouter::UpdateTextInput() {
     SDL_StopTextInput();
     _composition.clear();
   }
+  if (onTextInput) onTextInput(want);
 }
 
 void InputRouter::Key(const SDL_Event& event) {

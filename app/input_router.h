@@ -44,6 +44,8 @@ class InputRouter {
   // What the input method is composing in the focused input (drawn at the caret).
   const std::string& Composition() const { return _composition; }
   std::function<void()> onTurn;  // the turn shortcut
+  // The focused text input came or went (in a browser page, the on-screen keyboard's cue).
+  std::function<void(bool editing)> onTextInput;
   std::function<void()> onTap;   // a button took a tap (for its sound)
   // The back key (Escape, a phone's back); true when something on screen acted on it.
   std::function<bool()> onBack;

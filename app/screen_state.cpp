@@ -21,6 +21,24 @@ std::string ScreenState() {
   return state;
 }
 
+engine::Node* FindVisibleNode(const GameWindow& window, const std::string& name) {
+  std::vector<engine::Node*> roots = window.Roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    engine::Node* root = *it;
+    if (!root || !root->ActiveInHierarchy()) continue;
+    engine::Node* found = nullptr;
+    std::function<void(engine::Node&)> walk = [&](engine::Node& n) {
+      if (!n.ActiveSelf()) return;
+      // The last drawn is on top.
+      if (n.Name() == name && n.IsUi()) found = &n;
+      for (const auto& c : n.Children()) walk(*c);
+    };
+    walk(*root);
+    if (found) return found;
+  }
+  return nullptr;
+}
+
 std::vector<ButtonSpot> VisibleButtons(const GameWindow& window) {
   std::vector<ButtonSpot> spots;
   std::function<void(engine::Node&)> walk = [&](engine::Node& node) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace quillora::engine {
+class Node;
+}
+
 namespace quillora::app {
 
 class GameWindow;
@@ -19,6 +23,10 @@ struct ButtonSpot {
   std::string name;
   glm::vec2 window;  // centre, window coordinates
 };
+// The top-most visible UI node called `name` (the last root first, the last drawn in it), or
+// none. Valid until the next frame.
+engine::Node* FindVisibleNode(const GameWindow& window, const std::string& name);
+
 // Pressable buttons that are visible, top-most layer last.
 std::vector<ButtonSpot> VisibleButtons(const GameWindow& window);
 

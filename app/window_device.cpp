@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/web_page.h"
 #include "app/window.h"
 #include "engine/scene/text_input.h"
 
@@ -25,6 +26,14 @@ WindowDevice::~WindowDevice() {
 }
 
 void WindowDevice::Vibrate(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+  // In a browser: the phone itself buzzes (the page has no controllers to rumble).
+  if (milliseconds > 0) {
+    WebVibrate(milliseconds);
+    ++_rumbles;
+  }
+  return;
+#endif
   if (!_controllersTried) {
     _controllersTried = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)

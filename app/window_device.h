@@ -1,8 +1,8 @@
 #pragma once
 // The device services of the windowed app: what a desktop can do (open a link, quit) comes
 // from the desktop device; vibration becomes controller rumble when a controller is plugged
-// in; the orientation follows the window (wider than tall is landscape); the keyboard takes
-// no room on screen (height 0); the version is the build's.
+// in (in a browser page, the phone's own vibration); the orientation follows the window (wider than
+// tall is landscape); the keyboard takes no room on screen (height 0); the version is the build's.
 
 #include <memory>
 
