@@ -46,7 +46,7 @@ class InputRouter {
   std::function<void()> onTurn;  // the turn shortcut
   // The focused text input came or went (in a browser page, the on-screen keyboard's cue).
   std::function<void(bool editing)> onTextInput;
-  std::function<void()> onTap;   // a button took a tap (for its sound)
+  std::function<void()> onTap;  // a button took a tap (for its sound)
   // The back key (Escape, a phone's back); true when something on screen acted on it.
   std::function<bool()> onBack;
 

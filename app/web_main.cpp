@@ -22,6 +22,7 @@
 #include "app/app_options.h"
 #include "app/game_window.h"
 #include "app/process_metrics.h"
+#include "app/web_page.h"
 #include "app/window_device.h"
 #include "engine/engine.h"
 #include "platform/context.h"
@@ -49,7 +50,11 @@ void End() {
 }
 
 void Frame() {
-  if (TheWindow()->Frame()) return;
+  if (TheWindow()->Frame()) {
+    app::WebPageAfterFrame(*TheWindow());
+    return;
+  }
+  app::DetachWebPage();
   emscripten_cancel_main_loop();
   End();
 }
@@ -105,6 +110,8 @@ int Start(int argc, char** argv) {
     Context::Uninstall();
     return 1;
   }
+  // The page's side of the phone: keyboard, back gesture, pause when hidden (web/shell.js).
+  app::AttachWebPage(*window);
   StartApp(ctx);
   // 0: at the browser's animation frame rate. main() ends here; the page goes on.
   emscripten_set_main_loop(Frame, 0, false);

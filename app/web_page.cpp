@@ -65,6 +65,7 @@ void PushKey(SDL_Keycode key) {
 
 // The page's side of the bridge: Module.quillora, with strings to and from the game's memory.
 // The page's hooks (window.quilloraPage, web/shell.js) are told that the game is there.
+// clang-format off
 EM_JS(void, BindPage, (), {
   var decoder = new TextDecoder();
   var encoder = new TextEncoder();
@@ -102,21 +103,28 @@ EM_JS(void, BindPage, (), {
   var page = window["quilloraPage"];
   if (page && page.bound) page.bound(Module["quillora"]);
 });
+// clang-format on
 
 // Each frame with its work in seconds; the first one ends the page's loading screen.
+// clang-format off
 EM_JS(void, TellFrame, (int frame, double seconds), {
   var page = window["quilloraPage"];
   if (page && page.frame) page.frame(frame, seconds);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, TellKeyboard, (int editing, double x, double y, double w, double h), {
   var page = window["quilloraPage"];
   if (page && page.keyboard) page.keyboard(!!editing, x, y, w, h);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, Buzz, (int milliseconds), {
   if (navigator.vibrate) navigator.vibrate(milliseconds);
 });
+// clang-format on
 
 nlohmann::json FocusedRect() {
   auto* input = engine::TextInput::Focused();
@@ -128,8 +136,9 @@ nlohmann::json FocusedRect() {
 void TellKeyboardNow(bool editing) {
   nlohmann::json rect = editing ? FocusedRect() : nlohmann::json();
   if (rect.is_null()) editing = false;
-  TellKeyboard(editing, editing ? rect["x"].get<double>() : 0, editing ? rect["y"].get<double>() : 0,
-               editing ? rect["w"].get<double>() : 0, editing ? rect["h"].get<double>() : 0);
+  TellKeyboard(editing, editing ? rect["x"].get<double>() : 0,
+               editing ? rect["y"].get<double>() : 0, editing ? rect["w"].get<double>() : 0,
+               editing ? rect["h"].get<double>() : 0);
 }
 
 }  // namespace
@@ -232,8 +241,9 @@ EMSCRIPTEN_KEEPALIVE const char* quillora_web_input() {
   using namespace quillora::app;
   auto* input = quillora::engine::TextInput::Focused();
   if (!input) return Answer(nullptr);
-  return Answer(
-      {{"text", input->GetText()}, {"caret", input->Caret()}, {"anchor", input->SelectionAnchor()}});
+  return Answer({{"text", input->GetText()},
+                 {"caret", input->Caret()},
+                 {"anchor", input->SelectionAnchor()}});
 }
 
 // The characters [start, end) of the focused input become `text` (what the keyboard's field

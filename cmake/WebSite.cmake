@@ -37,10 +37,11 @@ set_property(TARGET quillora APPEND PROPERTY LINK_DEPENDS ${web_stage_stamp})
 
 # The page and the content tree beside the module.
 add_custom_target(quillora_web_site ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web ${QUILLORA_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUILLORA_SITE_DIR}/content-root
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLORA_WEB_STAGE}/content-root
           ${QUILLORA_SITE_DIR}/content-root
+  # The page, its icons and the service worker that keeps this version of the site offline.
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/web/stage.py ${QUILLORA_SITE_DIR}
   DEPENDS quillora ${web_page_files}
   COMMENT "The web edition's site in ${QUILLORA_SITE_DIR}"
   VERBATIM)
