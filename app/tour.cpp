@@ -222,13 +222,14 @@ wait 3.2
 shot game-close-up
 wait 2.5
 shot game-name
-# The seeded draw makes the first card a timed one.
+# Each card is shot as it is: with a timer (and its countdown running) or without.
 wait-node Done|PlayPause 30
 wait 1
-shot game-card-timed
+shot-if PlayPause game-card-1-timed
+shot-if Done game-card-1
 tap-if PlayPause
-wait 2.5
-shot game-card-timer-running
+wait 2
+shot-if Skip game-card-1-timer-running
 turn
 wait 1
 shot game-card-landscape
@@ -239,15 +240,18 @@ tap Done 30
 tap SpinButton 30
 wait-node Done|PlayPause 30
 wait 1
-shot game-card-2
+shot-if PlayPause game-card-2-timed
+shot-if Done game-card-2
+tap-if PlayPause
+wait 2
+shot-if Skip game-card-2-timer-running
 tap-if Skip
 tap Done 30
 # The third card is the group's own challenge.
 tap SpinButton 30
-wait-node Done|PlayPause 30
+wait-node Done 30
 wait 1
-shot game-card-custom
-tap-if Skip
+shot game-card-3-own-challenge
 tap Done 30
 # Cards done without a rating: the tip comes over the next card that can be rated, and a like
 # sends it away for the thank-you banner.
@@ -255,25 +259,33 @@ tap SpinButton 30
 wait-node Done|PlayPause 30
 wait-node SeeMore 10
 wait 1
-shot game-card-tip-banner
+shot game-card-4-tip-banner
 tap SeeMore
 wait 1
-shot game-tip-banner-more
+shot game-card-4-tip-banner-more
 tap LikeButton
 wait 1
-shot game-thank-you-banner
+shot game-card-4-thank-you-banner
 tap-if Skip
 tap-if Done 3
 tap SpinButton 30
 wait-node Done|PlayPause 30
 wait 1
-shot game-card-5
+shot-if PlayPause game-card-5-timed
+shot-if Done game-card-5
+tap-if PlayPause
+wait 2
+shot-if Skip game-card-5-timer-running
 tap-if Skip
 tap Done 30
 tap SpinButton 30
 wait-node Done|PlayPause 30
 wait 1
-shot game-card-6
+shot-if PlayPause game-card-6-timed
+shot-if Done game-card-6
+tap-if PlayPause
+wait 2
+shot-if Skip game-card-6-timer-running
 tap-if Skip
 tap Done 30
 wait 4
@@ -354,6 +366,13 @@ std::vector<TourStep> ParseTour(const std::string& script, std::string* error) {
     } else if (step.verb == "type") {
       step.argument = typed;
       if (typed.empty()) return fail("a text expected");
+    } else if (step.verb == "shot-if") {
+      // NODE LABEL
+      std::istringstream parts(rest);
+      parts >> step.argument;
+      std::getline(parts, step.extra);
+      step.extra.erase(0, step.extra.find_first_not_of(' '));
+      if (step.extra.empty()) return fail("a node name and a label expected");
     } else if (step.verb == "shot" || step.verb == "load" || step.verb == "key") {
       step.argument = rest;
       if (rest.empty() && step.verb != "shot") return fail("an argument expected");
@@ -502,6 +521,8 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
       std::fflush(stdout);
     } else if (step.verb == "shot") {
       shoot(step.argument.empty() ? StateOf() : step.argument);
+    } else if (step.verb == "shot-if") {
+      if (!FindVisible(window, step.argument).empty()) shoot(step.extra);
     }
     if (!ok && step.verb != "tap-if") {
       ++result.failedSteps;

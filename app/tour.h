@@ -23,6 +23,8 @@
 //   list                       prints the screen state and its visible buttons (for writing
 //                              steps)
 //   shot LABEL                 a picture now, "NN-LABEL.png" (LABEL empty: the screen state)
+//   shot-if NODE LABEL         the same when a node called NODE is visible, else nothing (a card
+//                              shot as timed only when it has a timer)
 // Screen engineers extend the built-in tour (DefaultTourScript) with the steps that reach
 // their screens; a script file can be given with --tour-script.
 

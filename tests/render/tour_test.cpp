@@ -314,7 +314,7 @@ TEST(TourScript, TypedTextKeepsItsSpacesAndGoesInWholeCharacters) {
   EXPECT_EQ(joined, text);
 }
 
-TEST(TourScript, ServeStepsAreChecked) {
+TEST(TourScript, StepArgumentsAreChecked) {
   struct Case {
     const char* script;
     bool good;
@@ -323,7 +323,11 @@ TEST(TourScript, ServeStepsAreChecked) {
                         {"serve tree", true},
                         {R"(serve config {"A": 1})", true},
                         {"serve config", false},
-                        {"serve everything", false}};
+                        {"serve everything", false},
+                        {"shot-if PlayPause game-card-timed", true},
+                        {"shot-if PlayPause", false},
+                        {"tap-if Skip", true},
+                        {"wait-node Done|PlayPause 30", true}};
   for (const Case& c : cases) {
     std::string error;
     app::ParseTour(c.script, &error);
