@@ -28,6 +28,8 @@ struct AppOptions {
   std::string tourScript;
   // The content the tour serves itself, when it does (no content root given).
   ServedContent* tourContent = nullptr;
+  // The tour's folder is the default one, its own: an earlier tour's pictures go first.
+  bool tourFolderIsDefault = false;
   bool frameReport = false;
   int reportFrames = 600;
   bool sound = true;

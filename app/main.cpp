@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   if (!headless) {
     if (!windowOptions.frameReport && windowOptions.tourDir.empty() && !app::HasDisplay()) {
       windowOptions.tourDir = app::DefaultTourFolder();
+      windowOptions.tourFolderIsDefault = true;
       std::printf("No display here: running the game offscreen on its tour, pictures in %s\n",
                   windowOptions.tourDir.c_str());
     }

@@ -396,7 +396,7 @@ std::vector<TourStep> ParseTour(const std::string& script, std::string* error) {
 }
 
 TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
-                   const std::string& folder, ServedContent* served) {
+                   const std::string& folder, ServedContent* served, bool freshFolder) {
   TourResult result;
   if (auto problem = MakeOwnFolder(folder)) {
     std::fprintf(stderr, "tour: the pictures cannot go into %s: %s\n", folder.c_str(),
@@ -404,6 +404,7 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
     result.unwritten = 1;
     return result;
   }
+  if (freshFolder) RemoveTourPictures(folder);
   window.SetFixedStep(kStep);
   bool running = true;
   // Every shot has its number, written or not, so a picture's name says where it came.

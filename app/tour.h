@@ -64,7 +64,10 @@ struct TourResult {
 // missing; a folder that cannot be used is said in one line and ends the tour at once). Each
 // step that times out is reported on stderr and the tour goes on. `served` is the content the
 // tour serves itself, if it does; serve steps fail without it.
+// With `freshFolder` (the default folder, the tour's own), the pictures of an earlier tour are
+// removed first, so the folder shows this tour alone.
 TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
-                   const std::string& folder, ServedContent* served = nullptr);
+                   const std::string& folder, ServedContent* served = nullptr,
+                   bool freshFolder = false);
 
 }  // namespace quillora::app

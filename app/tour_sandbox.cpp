@@ -77,6 +77,17 @@ std::optional<std::string> MakeOwnFolder(const std::string& folder) {
   return std::nullopt;
 }
 
+void RemoveTourPictures(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t digits = name.find_first_not_of("0123456789");
+    const bool picture = digits >= 2 && digits != std::string::npos && name[digits] == '-' &&
+                         entry.path().extension() == ".png";
+    if (picture && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+  }
+}
+
 bool ServedContent::ServeNothing(std::string* error) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(_folder, ec)) {

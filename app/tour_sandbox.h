@@ -23,6 +23,9 @@ std::string DefaultTourFolder();
 // it is a folder this user can write in afterwards, else why not, in one line.
 std::optional<std::string> MakeOwnFolder(const std::string& folder);
 
+// Removes the pictures a tour wrote into `folder` ("NN-label.png"), nothing else.
+void RemoveTourPictures(const std::string& folder);
+
 // The content a tour serves, a folder read through file:// as the content root: links to the
 // assembled content tree's folders, and its own copy of the remote configuration files.
 class ServedContent {

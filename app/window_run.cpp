@@ -57,7 +57,8 @@ int RunWindowed(Context& context, const AppOptions& options) {
   }
   StartApp(context);
   if (touring) {
-    TourResult result = RunTour(window, steps, options.tourDir, options.tourContent);
+    TourResult result =
+        RunTour(window, steps, options.tourDir, options.tourContent, options.tourFolderIsDefault);
     std::printf(
         "tour: %s%d pictures in %s%s%s\n", result.stopped ? "stopped after " : "", result.pictures,
         options.tourDir.c_str(),

@@ -185,6 +185,18 @@ TEST_F(TourTest, WithNoFolderGivenThePicturesGoIntoAFolderOfTheUsersOwn) {
   ASSERT_EQ(::stat(expected.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(info.st_uid, geteuid());
+
+  // The next tour there shows itself alone: the pictures of this one go, nothing else does.
+  WriteFile(expected / "notes.txt", "mine");
+  outcome = RunApp({"--tour-script", Script("shot second\n").string()}, Scratch());
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(Names(expected), (std::vector<std::string>{"01-second.png", "notes.txt"}));
+  // A folder given keeps what is in it.
+  const fs::path given = Scratch() / "given";
+  WriteFile(given / "07-kept.png", "an older picture");
+  outcome =
+      RunApp({"--tour", given.string(), "--tour-script", Script("shot new\n").string()}, Scratch());
+  EXPECT_EQ(Names(given), (std::vector<std::string>{"01-new.png", "07-kept.png"}));
 }
 
 TEST_F(TourTest, APictureThatCannotBeWrittenSaysWhyInOneLine) {
