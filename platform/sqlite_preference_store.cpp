@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -44,6 +45,11 @@ class Use {
 // holds it locked, the disk is full or failing, memory ran out. Such a file must be left as it
 // is; any other failure (not a database, damaged, a table of another shape, no access) means
 // the file cannot serve as the store.
+// The log file is cut back to its bound once it has started over.
+std::string JournalSizeLimit() {
+  return "PRAGMA journal_size_limit=" + std::to_string(SqlitePreferenceStore::kLogBoundBytes);
+}
+
 bool IsPassingCondition(int code) {
   switch (code & 0xFF) {
     case SQLITE_BUSY:
@@ -59,19 +65,59 @@ bool IsPassingCondition(int code) {
 }
 }  // namespace
 
+// A busy handler for the game's own connection: a write that meets a checkpoint holding the
+// log (see Checkpointer) waits in short steps, so it goes on within a fraction of a millisecond
+// of the checkpoint's end instead of after SQLite's sleeps of 1, 2, 5, 10 ms; past the first
+// milliseconds (another program holding the file) it sleeps longer, until `timeoutMs`.
+struct BusyWait {
+  int timeoutMs = 0;
+  std::chrono::steady_clock::time_point since;
+
+  static int Handler(void* self, int attempt) {
+    auto& wait = *static_cast<BusyWait*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) wait.since = now;
+    const auto waited = now - wait.since;
+    if (waited >= std::chrono::milliseconds(wait.timeoutMs)) return 0;
+    std::this_thread::sleep_for(waited < std::chrono::milliseconds(5)
+                                    ? std::chrono::microseconds(20)
+                                    : std::chrono::microseconds(1000));
+    return 1;
+  }
+};
+
 // Folds the write-ahead log back into the file on a thread of its own, with a connection of its
-// own, so no write of the game (a pack's seen list on every card) ever waits for it: SQLite's
+// own, so no write of the game (a pack's seen list on every card) waits for the copying: SQLite's
 // automatic checkpoint would run inside whichever commit crossed the threshold and copy
 // thousands of pages there, a hitch of several milliseconds in that frame.
+//
+// A PASSIVE checkpoint never blocks a writer, but it only lets the log start over from its
+// beginning when no commit came while it ran; a writer that never pauses would grow the log
+// without end. So once the log is past kLogBoundPages, the thread first copies what it can
+// without blocking and then runs a RESTART checkpoint, which holds writers back only while it
+// copies the few frames written since and syncs the file, and makes the next commit start the
+// log over. journal_size_limit then cuts the file itself back to the bound.
 class Checkpointer {
  public:
-  Checkpointer(const std::string& file, int busyTimeoutMs) {
+  Checkpointer(const std::string& file, int busyTimeoutMs, Log* log) : _log(log) {
     if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       sqlite3_close(_db);
       _db = nullptr;
       return;
     }
-    sqlite3_busy_timeout(_db, busyTimeoutMs);
+    _busyWait.timeoutMs = busyTimeoutMs;
+    sqlite3_busy_handler(_db, &BusyWait::Handler, &_busyWait);
+    // A connection learns that the file keeps a write-ahead log only when it reads it; until
+    // then a checkpoint on it does nothing and still answers OK (with -1 frames).
+    char* message = nullptr;
+    if (sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message) != SQLITE_OK) {
+      Write(std::string("Preference store: the log's upkeep could not start (") +
+            (message ? message : sqlite3_errmsg(_db)) + ")");
+      sqlite3_free(message);
+      sqlite3_close(_db);
+      _db = nullptr;
+      return;
+    }
     _thread = std::thread([this] { Run(); });
   }
   ~Checkpointer() {
@@ -87,40 +133,114 @@ class Checkpointer {
   Checkpointer& operator=(const Checkpointer&) = delete;
 
   bool Running() const { return _db != nullptr; }
-  // Called after a commit with the pages now in the log.
+
+  // Called before each write: while a blocking checkpoint is under way, the write waits for it
+  // here. Without this a writer that never pauses takes the file's write lock again between
+  // two of its commits every time, and the checkpoint never gets it.
+  void BeforeWrite() {
+    if (!_restarting.load(std::memory_order_acquire)) return;
+    std::unique_lock lock(_mutex);
+    _restarted.wait(lock, [this] { return !_restarting.load(std::memory_order_relaxed); });
+  }
+  // Called after a commit, on the committing thread, with the frames now in the log.
   void Committed(int walPages) {
+    if (_lineWaiting.load(std::memory_order_acquire)) {
+      std::string line;
+      {
+        std::lock_guard lock(_mutex);
+        line = std::move(_waitingLine);
+        _lineWaiting.store(false, std::memory_order_relaxed);
+      }
+      Write(line);
+    }
     if (walPages < kPagesBeforeCheckpoint) return;
     {
       std::lock_guard lock(_mutex);
       _wanted = true;
+      _logPages = walPages;
+      // Close to the bound and the checkpoint has not caught up: the next writes wait for it.
+      if (walPages >= kLogHoldPages) _restarting.store(true, std::memory_order_release);
     }
     _signal.notify_one();
   }
 
-  // Pages in the log past which a checkpoint is asked for (SQLite's own default threshold).
+  // Frames in the log past which a checkpoint is asked for (SQLite's own default threshold).
   static constexpr int kPagesBeforeCheckpoint = 1000;
+  // Frames past which the log is made to start over even under a writer that never pauses: three
+  // quarters of the bound in SQLite's default 4 KB pages, leaving room for the frames that come
+  // in while the checkpoint runs.
+  static constexpr int kLogBoundPages =
+      static_cast<int>(SqlitePreferenceStore::kLogBoundBytes / 4096 * 3 / 4);
+  // Frames past which writes wait for that checkpoint (each frame is a page and a 24-byte
+  // header), leaving room under the bound for the one write that crosses it.
+  static constexpr int kLogHoldPages =
+      static_cast<int>(SqlitePreferenceStore::kLogBoundBytes / (4096 + 24) * 7 / 8);
 
  private:
+  void Write(const std::string& line) const {
+    if (_log) _log->Write(line);
+  }
+
+  // Runs one checkpoint and answers the frames still in the log, or -1 when it failed.
+  int Checkpoint(int mode) {
+    int logFrames = -1, copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, mode, &logFrames, &copied);
+    if (rc == SQLITE_BUSY) return logFrames;  // a reader or writer held part of it: next time
+    if (rc != SQLITE_OK || logFrames < 0) {
+      // Said once per run of failures, not at every commit, by the next commit's thread (the
+      // log is the game thread's).
+      if (!_failing) {
+        std::lock_guard lock(_mutex);
+        _waitingLine =
+            std::string("Preference store: folding the log back into the file failed (") +
+            (rc != SQLITE_OK ? sqlite3_errmsg(_db) : "the log was not found") + ")";
+        _lineWaiting.store(true, std::memory_order_release);
+      }
+      _failing = true;
+      return -1;
+    }
+    _failing = false;
+    return logFrames - copied;
+  }
+
   void Run() {
     std::unique_lock lock(_mutex);
     while (true) {
       _signal.wait(lock, [this] { return _stop || _wanted; });
       if (_stop) return;
       _wanted = false;
+      const int logPages = _logPages;
       lock.unlock();
-      // PASSIVE copies what it can without blocking a writer; the log restarts from its
-      // beginning at the next commit once every page is back in the file.
-      sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      const int left = Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+      if (logPages >= kLogBoundPages && left >= 0) {
+        // What came in during the first pass is copied again without blocking, so the blocking
+        // checkpoint finds next to nothing left to copy.
+        if (left > 64) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+        _restarting.store(true, std::memory_order_release);
+        Checkpoint(SQLITE_CHECKPOINT_RESTART);
+        lock.lock();
+        _restarting.store(false, std::memory_order_relaxed);
+        _restarted.notify_all();
+        continue;
+      }
       lock.lock();
     }
   }
 
+  Log* _log = nullptr;
   sqlite3* _db = nullptr;
   std::thread _thread;
   std::mutex _mutex;
   std::condition_variable _signal;
+  std::condition_variable _restarted;
+  std::atomic<bool> _restarting = false;
+  BusyWait _busyWait;
   bool _wanted = false;
   bool _stop = false;
+  int _logPages = 0;
+  bool _failing = false;  // only touched on the thread
+  std::string _waitingLine;
+  std::atomic<bool> _lineWaiting = false;
 };
 
 // One stored preference as it is in the table.
@@ -232,6 +352,7 @@ struct SqlitePreferenceStore::Impl {
   sqlite3* db = nullptr;
   Statement get, set, has, del, delAll;
   std::unique_ptr<Checkpointer> checkpointer;
+  BusyWait busyWait;
   // Result code of the step that made the last Open fail.
   int failure = SQLITE_OK;
 
@@ -239,7 +360,7 @@ struct SqlitePreferenceStore::Impl {
 
   // Hands the log's upkeep to the checkpointing thread (a file store only).
   void StartCheckpointer(const std::string& file) {
-    auto made = std::make_unique<Checkpointer>(file, busyTimeoutMs);
+    auto made = std::make_unique<Checkpointer>(file, busyTimeoutMs, log);
     if (!made->Running()) return;
     checkpointer = std::move(made);
     sqlite3_wal_hook(db, &OnWalCommit, checkpointer.get());
@@ -275,13 +396,17 @@ struct SqlitePreferenceStore::Impl {
       Close();
       return false;
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    busyWait.timeoutMs = busyTimeoutMs;
+    sqlite3_busy_handler(db, &BusyWait::Handler, &busyWait);
     // A file that is not a database only shows it on the first read, so check it here.
     bool ok = Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
               // The system SQLite zeroes every freed page by default, so replacing a large value
               // (a pack's seen list runs to ~50 KB) wrote its old overflow pages a second time.
               // FAST still zeroes freed space inside table pages, where it costs no extra I/O.
               Exec("PRAGMA secure_delete=FAST", error) &&
+              // A log that has started over is cut back to this size at the next checkpoint
+              // (it otherwise keeps the size of its longest run).
+              Exec(JournalSizeLimit().c_str(), error) &&
               Exec(
                   "CREATE TABLE IF NOT EXISTS prefs ("
                   "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
@@ -415,6 +540,7 @@ struct SqlitePreferenceStore::Impl {
   // Runs the prepared write `stmt`; each one is its own committed transaction.
   void Step(sqlite3_stmt* stmt, const char* what, std::string_view key) const {
     if (!db) return;
+    if (checkpointer) checkpointer->BeforeWrite();
     if (sqlite3_step(stmt) != SQLITE_DONE) Report(what, key);
   }
 
@@ -554,8 +680,12 @@ void SqlitePreferenceStore::DeleteAll() {
 
 void SqlitePreferenceStore::Save() {
   // Every write is already committed; this folds the journal back into the main file.
-  if (_impl->db)
-    sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!_impl->db) return;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+    _impl->Write(std::string("Preference store: folding the log back into the file failed (") +
+                 sqlite3_errmsg(_impl->db) + ")");
 }
 
 }  // namespace quillora

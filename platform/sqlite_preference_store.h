@@ -25,6 +25,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // How long a statement waits for another program (a second instance, a backup tool) holding
   // the file locked before the store gives up on it.
   static constexpr int kDefaultBusyTimeoutMs = 2000;
+  // The size the write-ahead log is held to, even under a writer that never pauses: past it, the
+  // log is folded back into the file and made to start over.
+  static constexpr long long kLogBoundBytes = 16LL << 20;
 
   // Opens (or creates) the store at `path`, and copies a store that opened whole to its backup.
   // A damaged file is moved aside (logged) and a new store is made from every row that can

@@ -194,6 +194,31 @@ TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsLeftInPlaceAndReadAgainLat
   EXPECT_EQ(later.GetString("PlayerList"), "{\"array\":[\"Ana\"]}");
 }
 
+// A writer that never pauses (a pack's seen list of ~40 KB rewritten on every card, here as
+// fast as the store takes it): the log is folded back into the file and starts over, so it stays
+// under its bound however long the run, and the rows reach the main file.
+TEST_F(SqliteStoreTest, TheLogStaysUnderItsBoundThroughALongWriteRun) {
+  Log log;
+  uintmax_t largestLog = 0;
+  const std::string wal = path + "-wal";
+  auto value = [](int i) { return std::string(40000, static_cast<char>('a' + i % 26)); };
+  {
+    SqlitePreferenceStore store(path, &log);
+    for (int i = 0; i < 3000; ++i) {
+      store.SetString("seen" + std::to_string(i % 5), value(i));
+      std::error_code ec;
+      largestLog = std::max(largestLog, fs::file_size(wal, ec));
+    }
+    // 3000 writes of 10 pages each: 120 MB of log if nothing were folded back.
+    EXPECT_LT(largestLog, static_cast<uintmax_t>(SqlitePreferenceStore::kLogBoundBytes));
+    EXPECT_GT(fs::file_size(path), 5u * 40000) << "the rows never reached the main file";
+    EXPECT_EQ(store.GetString("seen4"), value(2999));
+  }
+  EXPECT_FALSE(log.Contains("failed")) << log.Lines()[0];
+  SqlitePreferenceStore again(path);
+  EXPECT_EQ(again.GetString("seen0"), value(2995));
+}
+
 TEST_F(SqliteStoreTest, AnUnusableFolderStillGivesAWorkingStoreForTheRun) {
   Log log;
   SqlitePreferenceStore store(folder.Path() + "/missing-folder/prefs.sqlite", &log);
