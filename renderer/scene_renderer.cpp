@@ -525,6 +525,12 @@ struct SceneRenderer::Impl {
       return last.origin.x + last.advance;
     };
     float baseline = layout.lines.empty() ? area.Center().y : layout.lines[0].baseline;
+    // The baseline of the line that holds character `index` (a text that wraps has several).
+    auto baselineAt = [&](int index) {
+      if (placeholder || layout.characters.empty()) return baseline;
+      const int last = int(layout.characters.size()) - 1;
+      return layout.characters[size_t(std::clamp(index, 0, last))].origin.y;
+    };
     float ascent = settings.fontSize * 0.8f, descent = settings.fontSize * 0.25f;
     Color accent(0.13f, 0.88f, 0.83f, 1);
     if (focused && input.SelectionAnchor() != input.Caret() && !placeholder) {
@@ -544,7 +550,7 @@ struct SceneRenderer::Impl {
     if (!composition.empty()) {
       float x0 = caretX(caret), x1 = caretX(caret + int(composition.size()));
       QuadSpec line;
-      line.rect = {{x0, baseline - descent * 0.6f}, {x1 - x0, 3}};
+      line.rect = {{x0, baselineAt(caret) - descent * 0.6f}, {x1 - x0, 3}};
       line.center = line.rect.Center();
       line.top = line.bottom = Color(glm::vec3(settings.color), alpha);
       line.shape = {line.rect.size * 0.5f, 1, px};
@@ -552,9 +558,11 @@ struct SceneRenderer::Impl {
     }
     // The caret blinks: on for 0.55 s, off for 0.45 s.
     if (focused && std::fmod(frame->realTime, 1.0) < 0.55) {
-      float x = caretX(caret + int(composition.size()));
+      const int at = caret + int(composition.size());
+      float x = caretX(at);
       QuadSpec bar;
-      bar.rect = {{x - 2, baseline - descent}, {4, ascent + descent}};
+      // At the end of the text the caret stands after the last character, on its line.
+      bar.rect = {{x - 2, baselineAt(at) - descent}, {4, ascent + descent}};
       bar.center = bar.rect.Center();
       bar.top = bar.bottom = Color(glm::vec3(accent), alpha);
       bar.shape = {bar.rect.size * 0.5f, 2, px};

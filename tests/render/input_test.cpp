@@ -9,6 +9,7 @@
 #include "engine/scene/opacity_group.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_input.h"
+#include "engine/scene/text_label.h"
 #include "engine/screens/back_action.h"
 #include "platform/sound_effects.h"
 #include "storage/game_data.h"
@@ -156,6 +157,45 @@ TEST_F(InputTest, TypedTextAndAnInputMethodCompositionLandInTheFocusedInput) {
   key(SDLK_RETURN);
   EXPECT_FALSE(input.IsFocused());
   EXPECT_EQ(done, "oé ");
+}
+
+// In a field whose text wraps (the own-challenge editor's), the caret at the end of the text
+// stands on the last line; it was drawn on the first line, at the last character's x.
+TEST_F(InputTest, TheCaretOfAWrappedTextStandsOnTheLineOfItsCharacter) {
+  ui::fonts::Register();
+  engine::TextInput& input =
+      ui::AddTextField(Root(), "Story", "", Anchor::Center, {0, 0}, {900, 420}, 280);
+  auto* shown = input.GetNode().FindComponent<engine::Text>("Text");
+  ASSERT_NE(shown, nullptr);
+  shown->SetWrap(true);
+  shown->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Top);
+  input.SetText("A first line that runs on and on and then wraps onto a second line here");
+  input.Focus();
+  input.MoveCaret(1 << 20);
+  // The caret blinks; frames on the clock's second run until it is on.
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  int lowest = -1, highest = -1;
+  for (int frame = 0; frame < 90 && lowest < 0; ++frame) {
+    RunFrames(1);
+    Window().Draw();
+    pixels = Window().Capture(&width, &height);
+    // The caret's teal (0.13, 0.88, 0.83), thin and so blended: green and blue well above red,
+    // which nothing else in the field is.
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        if (int(p[1]) - int(p[0]) > 50 && int(p[2]) - int(p[0]) > 40) {
+          if (highest < 0) highest = y;
+          lowest = y;
+        }
+      }
+  }
+  ASSERT_GE(lowest, 0) << "no caret drawn";
+  // Rows from the top: the first line's baseline is about 80 units below the field's top (the
+  // text's inset and its ascent); the caret's top is below it.
+  const glm::vec2 firstLine = Window().ToWindow({0, 210 - 80}) * Window().GetWindow().PixelRatio();
+  EXPECT_GT(highest, int(firstLine.y)) << "the caret is on the first line";
 }
 
 // Escape is the phone's back: it reaches the back that the top-most shown layer declares, and
