@@ -44,6 +44,8 @@ std::string StoredForm(std::string_view display) {
   std::string text = AmountToSip(display);
   text::ReplaceAllInPlace(text, PlayerCode(1), kPlayer1);
   text::ReplaceAllInPlace(text, PlayerCode(2), kPlayer2);
+  // A space typed after an inserted piece (which brings its own) is one space on the card.
+  while (text::Contains(text, "  ")) text::ReplaceAllInPlace(text, "  ", " ");
   return std::string(text::Trim(text));
 }
 

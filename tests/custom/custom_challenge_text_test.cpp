@@ -59,6 +59,7 @@ TEST_F(OwnChallengeTextTest, CodesStandForTheNamesAndSipsTheCardFillsIn) {
             "{Player1} gives {sips} strike(s) to {Player2}");
   EXPECT_EQ(T::BoldPlayers(T::StoredForm(T::DisplayForm(stored, false))), stored);
   EXPECT_EQ(T::StoredForm(" \t  "), "");
+  EXPECT_EQ(T::StoredForm("[Player 1]  tells a  joke."), "{Player1} tells a joke.");
   EXPECT_EQ(T::SipToAmount("Drink {sips} now, {sips}"), "Drink [1-4] now, [1-4]");
   EXPECT_EQ(T::AmountToSip("Drink [1-4] now, [1-4]"), "Drink {sips} now, {sips}");
   // The drink sentence keeps the game's number: the card shows the sips the score adds.
