@@ -10,6 +10,7 @@
 #include "config/remote_services_manager.h"
 #include "content/content_loader.h"
 #include "content/load_level_data.h"
+#include "engine/core/time.h"
 #include "engine/engine.h"
 #include "engine/scene/node_tweens.h"
 #include "engine/screens/screen_manager.h"
@@ -78,9 +79,14 @@ engine::Task LoadingManager::Run() {
   AnimateProgress(0.15f);
 
   RemoteServicesManager::GetRemoteConfig();
+  // Resumes in the frame the configuration arrives (completions come before the timed steps),
+  // not at the next quarter second after it.
   const double limit = ctx.Clock().Time() + kRemoteConfigWaitSeconds;
-  while (!RemoteServicesManager::IsRemoteConfigReady() && ctx.Clock().Time() < limit)
-    co_await engine::Wait(kRemoteConfigPollSeconds);
+  auto configOrLimit = [&ctx, limit] {
+    return RemoteServicesManager::IsRemoteConfigReady() ||
+           ctx.Clock().Time() >= limit - engine::kTimeEpsilon;
+  };
+  co_await engine::WaitUntil(configOrLimit);
 
   if (IsNeedToUpdate()) {
     _views.objLoading->SetActive(false);
@@ -121,8 +127,10 @@ engine::Task LoadingManager::Run() {
     _stage = Stage::Onboarding;
     co_await ShowOnBoarding();
   }
-  AnimateProgress(1);
-  co_await engine::WaitMilliseconds(250);
+  // The bar's last stretch is the last beat of the screen: it runs quickly and the switch
+  // follows its end, with no still pause after it.
+  AnimateProgress(1, kFinalBeatSeconds);
+  co_await engine::WaitForTween(_progressTween);
 
   _stage = Stage::Finished;
   const bool toLevel = _canShowOnboarding;
@@ -132,11 +140,11 @@ engine::Task LoadingManager::Run() {
   engine::ScreenManager::Current().LoadScreen(toLevel ? "Level" : "Player");
 }
 
-void LoadingManager::AnimateProgress(float target) {
+void LoadingManager::AnimateProgress(float target, double seconds) {
   _progressTarget = target;
   _progressTween.Kill();
-  _progressTween = engine::node_tweens::Width(*_views.progressFill, target * _views.progressWidth,
-                                              kProgressSeconds);
+  _progressTween =
+      engine::node_tweens::Width(*_views.progressFill, target * _views.progressWidth, seconds);
 }
 
 float LoadingManager::Progress() const {

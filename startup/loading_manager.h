@@ -29,8 +29,9 @@ struct OnboardingTemplate {
 class LoadingManager : public engine::Screen {
  public:
   static constexpr double kRemoteConfigWaitSeconds = 10;
-  static constexpr double kRemoteConfigPollSeconds = 0.25;
   static constexpr double kProgressSeconds = 0.5;
+  // The bar's run to full once everything is loaded; the next screen opens when it ends.
+  static constexpr double kFinalBeatSeconds = 0.1;
   static constexpr const char* kFinishedOnboardingKey = "IsFinishedOnboarding";
   static constexpr const char* kChangingLanguageKey = "ChangingLanguage";
 
@@ -95,7 +96,7 @@ class LoadingManager : public engine::Screen {
 
  private:
   engine::Task Run();
-  void AnimateProgress(float target);
+  void AnimateProgress(float target, double seconds = kProgressSeconds);
 
   LoaderViews _views;
   Stage _stage = Stage::Running;

@@ -81,7 +81,8 @@ TEST_F(HeadlessStartupTest, NoCatalogueEndsTheRunWithAFailure) {
   EXPECT_TRUE(GameData::Levels().empty());
 }
 
-// The catalogue request waits for the remote configuration 10 s of game time at most.
+// The catalogue request waits for the remote configuration 10 s of game time at most, and goes
+// out in the frame the configuration arrives, not at a later check.
 TEST_F(HeadlessStartupTest, CatalogueIsRequestedWhenTheConfigIsReadyOrAfterTenSeconds) {
   Serve(CataloguePath(), CatalogueJson({{1, "Classic", "classic.png", false}}));
   for (bool silent : {false, true}) {
@@ -108,9 +109,11 @@ TEST_F(HeadlessStartupTest, CatalogueIsRequestedWhenTheConfigIsReadyOrAfterTenSe
     const double waited = *askedAt - began;
     if (silent) {
       EXPECT_GE(waited, 10.0);
-      EXPECT_LT(waited, 10.0 + LoadingManager::kRemoteConfigPollSeconds + 0.02);
+      EXPECT_LE(waited, 10.1);
     } else {
-      EXPECT_LT(waited, 1.0);
+      // The services' start takes a few frames and the reply one more; a check every quarter
+      // second would send the request at 0.3 s.
+      EXPECT_LE(waited, 0.1);
     }
   }
 }

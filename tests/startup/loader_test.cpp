@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "config/later_frame.h"
 #include "config/remote_services_manager.h"
@@ -61,6 +62,31 @@ TEST_F(LoaderTest, OfflineStartsOnTheCachedCatalogue) {
   ASSERT_TRUE(RunUntil([&] { return Active() == "Player"; }));
   EXPECT_EQ(GameData::Levels().size(), packs) << "the cached catalogue";
   EXPECT_TRUE(log().Has("Content loaded successfully.") == false);
+}
+
+// The bar's last stretch is the screen's last beat: the players screen opens once the bar is
+// full, and no longer than that stretch and the hand-over frame after the catalogue is stored.
+TEST_F(LoaderTest, ThePlayersScreenFollowsTheFullBarWithoutAPause) {
+  ServeShippedTree();
+  ReturningGroup();
+  StartApp(ctx());
+  float lastFill = 0;
+  std::optional<double> storedAt, fullAt;
+  ASSERT_TRUE(RunUntil([&] {
+    if (Active() == "Player") return true;
+    if (LoadingManager* loader = Loader()) {
+      lastFill = loader->Progress();
+      const double now = ctx().Clock().Time();
+      if (!storedAt && !GameData::Levels().empty()) storedAt = now;
+      if (!fullAt && lastFill >= 1 - 1e-4f) fullAt = now;
+    }
+    return false;
+  }));
+  ASSERT_TRUE(storedAt);
+  ASSERT_TRUE(fullAt) << "the bar stopped at " << lastFill;
+  const double switchedAt = ctx().Clock().Time();
+  EXPECT_LE(switchedAt - *fullAt, 2.5 / 60);
+  EXPECT_LE(switchedAt - *storedAt, LoadingManager::kFinalBeatSeconds + 3.5 / 60);
 }
 
 TEST_F(LoaderTest, OfflineWithoutCacheShowsTheFatalPanelAndRetryReachesThePlayers) {
