@@ -591,6 +591,14 @@ std::string_view FileKindName(FileKind kind) {
   return "";
 }
 
+// A value of the wrong kind as a message shows it: a plain value as written (cut), an array or
+// an object by its kind alone, never written out whole.
+std::string Described(const Json& value) {
+  if (value.is_array()) return "an array";
+  if (value.is_object()) return "an object";
+  return Shown(value.dump());
+}
+
 // The JSON value as the text its setting reads, or nullopt when it is of the wrong kind.
 std::optional<std::string> FileValueText(const Json& value, FileKind kind) {
   switch (kind) {
@@ -646,10 +654,24 @@ std::string Wrapped(std::string_view text, size_t indent, size_t width) {
 }  // namespace
 
 AppSettings::SettingsFileProblems AppSettings::ApplyJson(const std::string& json) {
-  if (!JsonNestingWithin(json)) return {JsonTooDeepMessage(), {}};
+  // The depth is bounded by the parser itself, which knows the comments the file may hold (a
+  // separate scan of the text would take a quote inside a comment for the start of a string
+  // and miss every bracket after it).
+  struct TooDeep {};
   Json doc;
   try {
-    doc = Json::parse(json, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    doc = Json::parse(
+        json,
+        [](int depth, Json::parse_event_t event, Json&) {
+          if ((event == Json::parse_event_t::object_start ||
+               event == Json::parse_event_t::array_start) &&
+              static_cast<size_t>(depth) >= kMaxJsonDepth)
+            throw TooDeep{};
+          return true;
+        },
+        /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  } catch (const TooDeep&) {
+    return {JsonTooDeepMessage(), {}};
   } catch (const Json::parse_error& e) {
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." counts a token
     // that a line feed ended as column 0 of the line; the place is counted here instead, from
@@ -684,7 +706,7 @@ AppSettings::SettingsFileProblems AppSettings::ApplyJson(const std::string& json
     auto text = FileValueText(*it, row.fileKind);
     if (!text) {
       problems.keys.push_back(key + " must be " + std::string(FileKindName(row.fileKind)) +
-                              ", not " + Shown(it->dump()) + "; that key is left out");
+                              ", not " + Described(*it) + "; that key is left out");
       continue;
     }
     Settings tried = *this;

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/assets.h"
+#include "platform/json_depth.h"
 #include "tests/support/test_context.h"
 
 namespace quillora {
@@ -441,12 +442,36 @@ TEST(AppSettings, ASettingsFileLeavesOutOnlyItsBadKeys) {
             0u)
       << unknown.keys[0];
   EXPECT_EQ(typo.language, "Greek");
+  // A value of the wrong kind is named by its kind, not written out.
+  AppSettings wrongKind;
+  const auto listed = wrongKind.ApplyJson(R"({"language": [1, 2, 3], "appVersion": {"a": 1}})");
+  ASSERT_EQ(listed.keys.size(), 2u);
+  EXPECT_EQ(listed.keys[0], "\"language\" must be a string, not an array" + kept);
   // What is not a JSON object applies nothing.
   AppSettings whole;
   EXPECT_EQ(whole.ApplyJson("[1]").unusable, "not a JSON object");
   EXPECT_EQ(whole.ApplyJson("{").unusable.rfind("not valid JSON: line 1, column 2", 0), 0u);
   ASSERT_TRUE(s.ApplyJson(R"({"seed": null})").None());
   EXPECT_FALSE(s.seed.has_value());
+}
+
+// Nesting past the bound is refused however the file hides it: a quote inside a comment is no
+// string, so the brackets after it count (100,000 levels in a wrong-typed value crashed the start).
+TEST(AppSettings, ASettingsFileNestedTooDeeplyIsRefusedWhateverItsComments) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& before : {std::string(""), std::string("// \"\n"),
+                                    std::string("/* \" */ "), std::string("/* \" */ // \"\n")}) {
+    SCOPED_TRACE(before);
+    AppSettings s;
+    const auto problems = s.ApplyJson("{\"language\": " + before + deep + "}");
+    EXPECT_EQ(problems.unusable, JsonTooDeepMessage());
+  }
+  AppSettings within;
+  const std::string atBound =
+      std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']');
+  const auto problems = within.ApplyJson("{\"language\": /* \" */ " + atBound + "}");
+  EXPECT_EQ(problems.unusable, "");
+  ASSERT_EQ(problems.keys.size(), 1u);
 }
 
 // Through the start: each problem is a warning naming the file, and the start goes on.
