@@ -10,14 +10,17 @@ namespace quillora::web {
 namespace {
 namespace fs = std::filesystem;
 
-// The path inside `folder` that `path` names, if it is inside it.
-std::optional<std::string> Inside(const std::string& folder, const std::string& path) {
-  const std::string base = fs::path(folder).lexically_normal().string();
+// True when `path` names something inside `folder`.
+bool Inside(const std::string& folder, const std::string& path) {
+  std::string base = fs::path(folder).lexically_normal().string();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   const std::string full = fs::path(path).lexically_normal().string();
-  if (full.size() <= base.size() + 1 || full.compare(0, base.size(), base) != 0 ||
-      full[base.size()] != '/')
-    return std::nullopt;
-  return full.substr(base.size() + 1);
+  return full.size() > base.size() + 1 && full.compare(0, base.size(), base) == 0 &&
+         full[base.size()] == '/';
+}
+
+std::string FileKey(const std::string& path) {
+  return std::string(kFileKeyPrefix) + fs::path(path).lexically_normal().string();
 }
 
 }  // namespace
@@ -25,15 +28,14 @@ std::optional<std::string> Inside(const std::string& folder, const std::string& 
 int RestoreDataFolder(const std::string& folder) {
   int restored = 0;
   for (const std::string& key : StorageKeys(kFileKeyPrefix)) {
-    const std::string relative = key.substr(kFileKeyPrefix.size());
-    const fs::path target = fs::path(folder) / relative;
-    // Only names a write of this folder could have made.
-    if (relative.empty() || !Inside(folder, target.string())) continue;
+    const std::string path = key.substr(kFileKeyPrefix.size());
+    // Only this folder's files, and only names a write into it could have made.
+    if (!Inside(folder, path) || fs::path(path).lexically_normal().string() != path) continue;
     std::optional<std::string> bytes = StorageGet(key);
     if (!bytes) continue;
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     if (out) ++restored;
   }
@@ -42,15 +44,13 @@ int RestoreDataFolder(const std::string& folder) {
 
 bool KeepFile(const std::string& folder, const std::string& path, std::string_view bytes,
               std::string* error) {
-  const std::optional<std::string> relative = Inside(folder, path);
-  if (!relative) return true;
-  return StoragePut(std::string(kFileKeyPrefix) + *relative, bytes, error);
+  if (!Inside(folder, path)) return true;
+  return StoragePut(FileKey(path), bytes, error);
 }
 
 bool ForgetFile(const std::string& folder, const std::string& path, std::string* error) {
-  const std::optional<std::string> relative = Inside(folder, path);
-  if (!relative) return true;
-  return StorageRemove(std::string(kFileKeyPrefix) + *relative, error);
+  if (!Inside(folder, path)) return true;
+  return StorageRemove(FileKey(path), error);
 }
 
 }  // namespace quillora::web

@@ -11,7 +11,8 @@
 
 namespace quillora::web {
 
-// Entries are "<prefix><path inside the data folder>" holding the file's bytes.
+// Entries are "<prefix><the file's full path>" holding its bytes. Keyed by the full path, the
+// files of one data folder never appear in another (a test's own folder, say).
 inline constexpr std::string_view kFileKeyPrefix = "quillora/file/";
 
 // Writes every kept file of `folder` back into the memory file system (replacing what is

@@ -167,6 +167,12 @@ describe("stores over the page's storage", () => {
     assert.equal(read("/tmp/elsewhere.txt").exists, false, "only the data folder is kept");
     assert.equal(read("/home/web_user/data/nowhere/x.json").exists, false,
                  "a write that failed left nothing to restore");
+
+    page = await openPage(storage);
+    page.call("files.open", { folder: "/home/web_user/other" });
+    assert.equal(page.call("files.read", { path: "/home/web_user/other/old.json" }).exists, false);
+    assert.equal(page.call("files.read", { path: "/home/web_user/other/custom/challenges.json" })
+      .exists, false, "another data folder has files of its own only");
   });
 
   test("a file write the storage refuses changes nothing, now or after a reload", async () => {
