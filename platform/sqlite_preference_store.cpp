@@ -385,8 +385,10 @@ struct SqlitePreferenceStore::Impl {
     if (log) log->Warn(line);
   }
 
-  // Opens `file`, sets the journal up and checks that it really is a readable store.
-  bool Open(const std::string& file, std::string* error) {
+  // Opens `file`, sets the journal up and checks that it really is a readable store. A file
+  // that was there before (`existed`) must hold the store's table: one without it (cut to
+  // nothing, or zeroed) is damaged, not a new store.
+  bool Open(const std::string& file, bool existed, std::string* error) {
     failure = SQLITE_OK;
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -399,7 +401,8 @@ struct SqlitePreferenceStore::Impl {
     busyWait.timeoutMs = busyTimeoutMs;
     sqlite3_busy_handler(db, &BusyWait::Handler, &busyWait);
     // A file that is not a database only shows it on the first read, so check it here.
-    bool ok = Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
+    bool ok = (!existed || HoldsTable(error)) && Exec("PRAGMA journal_mode=WAL", error) &&
+              Exec("PRAGMA synchronous=NORMAL", error) &&
               // The system SQLite zeroes every freed page by default, so replacing a large value
               // (a pack's seen list runs to ~50 KB) wrote its old overflow pages a second time.
               // FAST still zeroes freed space inside table pages, where it costs no extra I/O.
@@ -433,6 +436,23 @@ struct SqlitePreferenceStore::Impl {
     }
     sqlite3_free(message);
     return rc == SQLITE_OK;
+  }
+
+  bool HoldsTable(std::string* error) {
+    Statement find;
+    if (!Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", find,
+                 error))
+      return false;
+    const int rc = sqlite3_step(find.stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) {
+      *error = "the file holds no preferences table";
+      failure = SQLITE_CORRUPT;
+    } else {
+      *error = sqlite3_errmsg(db);
+      failure = rc;
+    }
+    return false;
   }
 
   bool QuickCheck(std::string* error) {
@@ -575,7 +595,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log, 
   _impl->log = log;
   _impl->busyTimeoutMs = busyTimeoutMs;
   std::string error;
-  if (_impl->Open(path, &error)) {
+  std::error_code existing;
+  if (_impl->Open(path, fs::exists(path, existing), &error)) {
     _impl->WriteBackup();
     _impl->StartCheckpointer(path);
     return;
@@ -603,7 +624,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log, 
                  (aside ? "; moved to " + *aside : std::string()) + "; kept " +
                  std::to_string(salvaged) + " readable rows, with " + std::to_string(fromBackup) +
                  " rows of the backup behind them");
-    if (_impl->Open(path, &error)) {
+    if (_impl->Open(path, /*existed=*/false, &error)) {
       _impl->Restore(rows);
       _impl->WriteBackup();
       _impl->StartCheckpointer(path);
@@ -614,7 +635,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log, 
   // on a store that lives in memory and leave the file as it is, so the next start reads it.
   _impl->Warn("Preference store " + path + " could not be used (" + error +
               "); preferences are kept in memory for this run");
-  if (!_impl->Open(":memory:", &error))
+  if (!_impl->Open(":memory:", /*existed=*/false, &error))
     _impl->Write("Preference store: no store available (" + error + ")");
 }
 

@@ -168,6 +168,35 @@ TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndANewStoreStarts) {
   EXPECT_EQ(reopened.GetInt("fresh"), 1);
 }
 
+// A store cut to nothing (or a database without its table) lost its rows: it is damaged, not a
+// new store, so the rows come back from the backup, and the backup is kept, not replaced by an
+// empty copy. Twice over: the second start must still find the backup whole.
+TEST_F(SqliteStoreTest, AStoreCutToNothingIsDamagedAndTheBackupBringsItsRowsBack) {
+  {
+    SqlitePreferenceStore first(path);
+    for (int i = 0; i < 7; ++i)
+      first.SetString("player" + std::to_string(i), "Name " + std::to_string(i));
+  }
+  { SqlitePreferenceStore second(path); }  // opens whole: the backup holds the 7 rows
+  for (const bool emptyDatabase : {false, true}) {
+    SCOPED_TRACE(emptyDatabase ? "a database without the table" : "zero bytes");
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix);
+    fs::resize_file(path, 0);
+    if (emptyDatabase) {
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+      sqlite3_exec(other, "CREATE TABLE unrelated (x); DROP TABLE unrelated", nullptr, nullptr,
+                   nullptr);
+      sqlite3_close(other);
+    }
+    Log log;
+    SqlitePreferenceStore store(path, &log);
+    EXPECT_TRUE(log.Contains("could not be opened")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(store.GetString("player" + std::to_string(i)), "Name " + std::to_string(i));
+  }
+}
+
 TEST_F(SqliteStoreTest, AStoreLockedByAnotherProgramIsLeftInPlaceAndReadAgainLater) {
   { SqlitePreferenceStore(path).SetString("PlayerList", "{\"array\":[\"Ana\"]}"); }
   // Another program holds the store locked for longer than a start waits (a short wait here,
