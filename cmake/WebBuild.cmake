@@ -30,4 +30,5 @@ target_link_options(quillora_options INTERFACE -fwasm-exceptions)
 # which the web edition builds with another standard library (libc++ 13) and without threads.
 # The platform's own tests are the desktop's (its SQLite stores, processes and files); its web
 # services have theirs in tests/web/platform.
-set(QUILLORA_WEB_TEST_DIRS engine models storage)
+set(QUILLORA_WEB_TEST_DIRS engine models storage CACHE STRING
+  "Folders of tests/ whose programs the web edition builds and runs under node")

@@ -2,6 +2,7 @@
 // slice of the chosen label under the pin, the speed and the pin's vibration.
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cmath>
 #include <map>
@@ -288,7 +289,15 @@ TEST_F(WheelTest, CloseUpHighlightsTheSliceAndThrowsConfetti) {
   EXPECT_TRUE(piece->Find("Outline")->ActiveSelf());
   EXPECT_EQ(controller.ParticleCount(), 40u);
   EXPECT_TRUE(controller.IsSpinning());
-  engine::Current().RunFor(0.6);
+  // The slice lifts out of the wheel by (2, 2, -2) in the world in half a second, however the
+  // wheel floats meanwhile, and hovers from there.
+  const glm::vec3 lifted = piece->WorldPosition() + glm::vec3(2, 2, -2);
+  engine::Current().RunFor(0.5);
+  EXPECT_LT(glm::distance(piece->WorldPosition(), lifted), 0.02f)
+      << "at " << piece->WorldPosition().x << ", " << piece->WorldPosition().y << ", "
+      << piece->WorldPosition().z << " instead of " << lifted.x << ", " << lifted.y << ", "
+      << lifted.z;
+  engine::Current().RunFor(0.1);
   EXPECT_FALSE(controller.IsSpinning()) << "the spin ends with the slice's tilt";
   engine::Current().RunFor(5.5);
   EXPECT_EQ(controller.ParticleCount(), 0u) << "confetti shrinks away within 5 s";
