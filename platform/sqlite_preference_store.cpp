@@ -5,10 +5,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -340,6 +345,222 @@ std::vector<Row> SalvageRows(const std::string& file) {
   return rows;
 }
 
+// Reads the store's rows straight from the pages of `file` and of its log, without the table's
+// b-tree: every leaf page of a table, wherever it lies, is read cell by cell, so rows on intact
+// pages are found when a damaged inner or root page, or a cut-off file, hides them from SQLite.
+// A cell is kept only when it decodes whole as a row this store writes (three columns: a text
+// key, a kind of 0 to 2, a value of that kind, every overflow page in reach). Pages on the file's
+// free list are left out (they hold rows since replaced); a page in the log wins over the
+// file's copy of it, as it is newer.
+class PageScan {
+ public:
+  static std::vector<Row> Rows(const std::string& file) {
+    PageScan scan;
+    scan.Load(file);
+    std::vector<Row> rows;
+    std::vector<uint32_t> numbers;
+    for (const auto& [number, page] : scan._pages) numbers.push_back(number);
+    const auto freePages = scan.FreeList();
+    for (uint32_t number : numbers)
+      if (!freePages.count(number)) scan.ReadLeaf(number, rows);
+    return rows;
+  }
+
+ private:
+  static uint32_t Be32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  }
+  static uint32_t Be16(const unsigned char* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+
+  static std::string ReadAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void Load(const std::string& file) {
+    const std::string main = ReadAll(file);
+    const std::string log = ReadAll(file + "-wal");
+    const auto* head = reinterpret_cast<const unsigned char*>(main.data());
+    if (main.size() >= 100 && main.compare(0, 15, "SQLite format 3") == 0) {
+      _pageSize = Be16(head + 16) == 1 ? 65536 : Be16(head + 16);
+      _reserved = head[20];
+    } else if (log.size() >= 32) {
+      _pageSize = Be32(reinterpret_cast<const unsigned char*>(log.data()) + 8);
+    }
+    if (_pageSize < 512 || _pageSize > 65536 || (_pageSize & (_pageSize - 1))) _pageSize = 4096;
+    if (_reserved >= _pageSize - 480) _reserved = 0;
+    for (size_t at = 0; at + _pageSize <= main.size(); at += _pageSize)
+      _pages[static_cast<uint32_t>(at / _pageSize + 1)] = main.substr(at, _pageSize);
+    // Log frames: a 24-byte header (the page number first) and the page; a later frame of a page
+    // is newer. Frames of a transaction that never committed may be among them; they hold rows
+    // as they were written, which is what a salvage can still use.
+    // Frames left from before the log last started over carry the old salt: skipped.
+    if (log.size() < 32) return;
+    const auto* logBytes = reinterpret_cast<const unsigned char*>(log.data());
+    for (size_t at = 32; at + 24 + _pageSize <= log.size(); at += 24 + _pageSize) {
+      const uint32_t number = Be32(logBytes + at);
+      if (number > 0 && std::memcmp(logBytes + at + 8, logBytes + 16, 8) == 0)
+        _pages[number] = log.substr(at + 24, _pageSize);
+    }
+  }
+
+  const unsigned char* Page(uint32_t number) const {
+    auto it = _pages.find(number);
+    return it == _pages.end() ? nullptr : reinterpret_cast<const unsigned char*>(it->second.data());
+  }
+
+  std::set<uint32_t> FreeList() const {
+    std::set<uint32_t> pages;
+    const unsigned char* first = Page(1);
+    if (!first || std::memcmp(first, "SQLite format 3", 15) != 0) return pages;
+    uint32_t trunk = Be32(first + 32);
+    while (trunk && !pages.count(trunk) && pages.size() < _pages.size()) {
+      pages.insert(trunk);
+      const unsigned char* page = Page(trunk);
+      if (!page) break;
+      const uint32_t leaves = std::min<uint32_t>(Be32(page + 4), (_pageSize - 8) / 4);
+      for (uint32_t i = 0; i < leaves; ++i) pages.insert(Be32(page + 8 + 4 * i));
+      trunk = Be32(page);
+    }
+    return pages;
+  }
+
+  // A varint at `at` of `size` bytes; false when it runs past the end.
+  static bool Varint(const unsigned char* p, size_t size, size_t& at, uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < 9; ++i) {
+      if (at >= size) return false;
+      const unsigned char byte = p[at++];
+      if (i == 8) {
+        value = (value << 8) | byte;
+        return true;
+      }
+      value = (value << 7) | (byte & 0x7F);
+      if (!(byte & 0x80)) return true;
+    }
+    return true;
+  }
+
+  void ReadLeaf(uint32_t number, std::vector<Row>& rows) const {
+    const unsigned char* page = Page(number);
+    const size_t start = number == 1 ? 100 : 0;
+    const size_t usable = _pageSize - _reserved;
+    if (!page || page[start] != 0x0D) return;  // a table's leaf page
+    const uint32_t cells = Be16(page + start + 3);
+    if (start + 8 + 2 * size_t{cells} > usable) return;
+    for (uint32_t i = 0; i < cells; ++i) {
+      size_t at = Be16(page + start + 8 + 2 * i);
+      uint64_t payloadSize = 0, rowid = 0;
+      if (at < start + 8 || at >= usable) continue;
+      if (!Varint(page, usable, at, payloadSize) || !Varint(page, usable, at, rowid)) continue;
+      std::string payload;
+      if (!Payload(page, usable, at, payloadSize, payload)) continue;
+      Row row;
+      if (Decode(payload, row)) rows.push_back(std::move(row));
+    }
+  }
+
+  // The cell's payload of `size` bytes from `at`, with its overflow pages.
+  bool Payload(const unsigned char* page, size_t usable, size_t at, uint64_t size,
+               std::string& payload) const {
+    if (size > (uint64_t{1} << 30)) return false;
+    const size_t maxLocal = usable - 35;
+    size_t local = size;
+    if (size > maxLocal) {
+      const size_t minLocal = (usable - 12) * 32 / 255 - 23;
+      const size_t k = minLocal + (size - minLocal) % (usable - 4);
+      local = k <= maxLocal ? k : minLocal;
+    }
+    if (at + local > usable) return false;
+    payload.assign(reinterpret_cast<const char*>(page + at), local);
+    if (local == size) return true;
+    if (at + local + 4 > usable) return false;
+    uint32_t next = Be32(page + at + local);
+    std::set<uint32_t> seen;
+    while (payload.size() < size) {
+      const unsigned char* overflow = next && !seen.count(next) ? Page(next) : nullptr;
+      if (!overflow) return false;
+      seen.insert(next);
+      const size_t take = std::min<size_t>(size - payload.size(), usable - 4);
+      payload.append(reinterpret_cast<const char*>(overflow + 4), take);
+      next = Be32(overflow);
+    }
+    return true;
+  }
+
+  // The record as a row of the store: (key TEXT, kind INTEGER, value).
+  static bool Decode(const std::string& payload, Row& row) {
+    const auto* p = reinterpret_cast<const unsigned char*>(payload.data());
+    size_t at = 0;
+    uint64_t headerSize = 0;
+    if (!Varint(p, payload.size(), at, headerSize) || headerSize > payload.size()) return false;
+    std::vector<uint64_t> types;
+    while (at < headerSize) {
+      uint64_t type = 0;
+      if (!Varint(p, headerSize, at, type)) return false;
+      types.push_back(type);
+    }
+    if (types.size() != 3) return false;
+    size_t body = headerSize;
+    auto take = [&](uint64_t type, std::string* text, double* number, bool* isText) {
+      static constexpr size_t kIntBytes[] = {0, 1, 2, 3, 4, 6, 8};
+      *isText = false;
+      if (type >= 1 && type <= 6) {
+        const size_t n = kIntBytes[type];
+        if (body + n > payload.size()) return false;
+        int64_t value = static_cast<int8_t>(p[body]);  // sign from the first byte
+        for (size_t i = 1; i < n; ++i)
+          value = static_cast<int64_t>(static_cast<uint64_t>(value) << 8) | p[body + i];
+        body += n;
+        *number = static_cast<double>(value);
+        return true;
+      }
+      if (type == 8 || type == 9) {
+        *number = type == 9 ? 1 : 0;
+        return true;
+      }
+      if (type == 7) {
+        if (body + 8 > payload.size()) return false;
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = (bits << 8) | p[body + i];
+        body += 8;
+        std::memcpy(number, &bits, sizeof bits);
+        return true;
+      }
+      if (type >= 13 && type % 2 == 1) {
+        const uint64_t n = (type - 13) / 2;
+        if (body + n > payload.size()) return false;
+        text->assign(payload, body, n);
+        body += n;
+        *isText = true;
+        return true;
+      }
+      return false;
+    };
+    std::string key, text;
+    double kind = -1, number = 0, unused = 0;
+    bool keyIsText = false, kindIsText = true, valueIsText = false;
+    if (!take(types[0], &key, &unused, &keyIsText) || !keyIsText || key.empty()) return false;
+    if (!take(types[1], &text, &kind, &kindIsText) || kindIsText) return false;
+    if (!take(types[2], &text, &number, &valueIsText) || body != payload.size()) return false;
+    if (kind != 0 && kind != 1 && kind != 2) return false;
+    row.key = std::move(key);
+    row.kind = static_cast<int>(kind);
+    if (row.kind == kString && valueIsText) {
+      row.text = std::move(text);
+    } else if ((row.kind == kInt || row.kind == kFloat) && !valueIsText && types[2] != 0) {
+      row.number = number;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  uint32_t _pageSize = 4096;
+  uint32_t _reserved = 0;
+  std::map<uint32_t, std::string> _pages;
+};
+
 int OnWalCommit(void* checkpointer, sqlite3*, const char*, int pages) {
   static_cast<Checkpointer*>(checkpointer)->Committed(pages);
   return SQLITE_OK;
@@ -414,7 +635,7 @@ struct SqlitePreferenceStore::Impl {
                   "CREATE TABLE IF NOT EXISTS prefs ("
                   "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                   error) &&
-              QuickCheck(error) &&
+              IntegrityCheck(error) &&
               Prepare("SELECT kind, value FROM prefs WHERE key = ?1", get, error) &&
               Prepare(
                   "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
@@ -455,9 +676,11 @@ struct SqlitePreferenceStore::Impl {
     return false;
   }
 
-  bool QuickCheck(std::string* error) {
+  bool IntegrityCheck(std::string* error) {
     Statement check;
-    if (!Prepare("PRAGMA quick_check", check, error)) return false;
+    // The whole check, not the quick one: a store that opens here is copied over the backup, and
+    // the quick check passes a table whose rows no longer match their keys' index.
+    if (!Prepare("PRAGMA integrity_check", check, error)) return false;
     if (int rc = sqlite3_step(check.stmt); rc != SQLITE_ROW) {
       *error = sqlite3_errmsg(db);
       failure = rc;
@@ -616,10 +839,17 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& path, Log* log, 
       fs::remove(scratch, ec);
     }
     const size_t fromBackup = rows.size();
+    // Later rows of a key win: the backup's, then what the pages hold, then what SQLite still
+    // reads through the table.
+    std::vector<Row> scanned = aside ? PageScan::Rows(*aside) : std::vector<Row>{};
     std::vector<Row> readable = aside ? SalvageRows(*aside) : std::vector<Row>{};
-    const size_t salvaged = readable.size();
-    rows.insert(rows.end(), std::make_move_iterator(readable.begin()),
-                std::make_move_iterator(readable.end()));
+    std::set<std::string> keys;
+    for (const auto* found : {&scanned, &readable})
+      for (const Row& row : *found) keys.insert(row.key);
+    const size_t salvaged = keys.size();
+    for (auto* found : {&scanned, &readable})
+      rows.insert(rows.end(), std::make_move_iterator(found->begin()),
+                  std::make_move_iterator(found->end()));
     _impl->Write("Preference store " + path + " could not be opened (" + error + ")" +
                  (aside ? "; moved to " + *aside : std::string()) + "; kept " +
                  std::to_string(salvaged) + " readable rows, with " + std::to_string(fromBackup) +
