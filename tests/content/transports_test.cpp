@@ -117,6 +117,25 @@ TEST_F(CollectorTest, FlushedBatchReachesTheCollector) {
   EXPECT_EQ(Collected(), ids);
 }
 
+// A 200 that is not the collector's acknowledgement (a captive portal's page, a JSON reply
+// naming no accepted count) delivers nothing: the batch stays queued and goes with the next
+// flush that the collector itself answers.
+TEST_F(CollectorTest, ABatchIsDeliveredOnlyOnTheCollectorsAcknowledgement) {
+  std::unique_ptr<AnalyticsService> service = MakeAppAnalyticsService(ctx());
+  const std::vector<std::string> ids = Record(*service, 3);
+  for (const char* fault : {"garbage:300", "status:200"}) {
+    SCOPED_TRACE(fault);
+    Server().ClearFaults();
+    ASSERT_TRUE(Server().AddFault(std::string("analytics/batch=") + fault));
+    EXPECT_EQ(Flush(*service), false);
+    EXPECT_EQ(service->PendingCount(), 3);
+  }
+  Server().ClearFaults();
+  EXPECT_EQ(Flush(*service), true);
+  EXPECT_EQ(service->PendingCount(), 0);
+  EXPECT_EQ(Collected(), ids);
+}
+
 // Offline, the flush fails and the queue keeps every event; once the collector is back the
 // next flush delivers each of them once.
 TEST_F(CollectorTest, OfflineFlushLosesNothing) {
@@ -141,7 +160,7 @@ class OddCollectorTest : public CollectorTest {
     _server.Post("/collect", [this](const httplib::Request&, httplib::Response& res) {
       res.status = status;
       res.set_header("Location", "/portal");
-      res.set_content("{}", "application/json");
+      res.set_content(body, "application/json");
     });
     auto portal = [this](const httplib::Request&, httplib::Response& res) {
       ++portalHits;
@@ -163,6 +182,7 @@ class OddCollectorTest : public CollectorTest {
     s.analyticsCollector = "http://127.0.0.1:" + std::to_string(_port) + "/collect";
   }
   int status = 200;
+  std::string body = "{}";
   std::atomic<int> portalHits{0};
 
  private:
@@ -171,8 +191,8 @@ class OddCollectorTest : public CollectorTest {
   int _port = 0;
 };
 
-// Only a 2xx from the collector itself delivers: a redirect is not followed for the batch and
-// leaves every event queued.
+// Only the collector's own acknowledgement delivers: a redirect is not followed for the batch
+// and leaves every event queued, and a 2xx naming no count (or another count) is none.
 TEST_F(OddCollectorTest, OnlyADirectSuccessCountsAsDelivered) {
   std::unique_ptr<AnalyticsService> service = MakeAppAnalyticsService(ctx());
   int queued = 0;
@@ -184,7 +204,16 @@ TEST_F(OddCollectorTest, OnlyADirectSuccessCountsAsDelivered) {
     EXPECT_EQ(service->PendingCount(), queued);
   }
   EXPECT_EQ(portalHits, 0);
-  status = 204;
+  for (const std::string& reply :
+       {std::string("{}"), std::string(R"({"accepted":11,"duplicates":0})"),
+        std::string(R"({"accepted":"12","duplicates":0})")}) {
+    SCOPED_TRACE(reply);
+    status = 200;
+    body = reply;
+    EXPECT_EQ(Flush(*service), false);
+    EXPECT_EQ(service->PendingCount(), queued);
+  }
+  body = R"({"accepted":10,"duplicates":2})";
   EXPECT_EQ(Flush(*service), true);
   EXPECT_EQ(service->PendingCount(), 0);
 }
