@@ -62,9 +62,19 @@ void SetActive(Node* node, bool active) {
   if (node) node->SetActive(active);
 }
 
-void SetPressable(Node* node, bool pressable) {
+void SetActive(const engine::NodeRef& node, bool active) {
+  SetActive(node.Get(), active);
+}
+
+void SetPressable(const engine::NodeRef& ref, bool pressable) {
+  Node* node = ref.Get();
   if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr)
     button->interactable = pressable;
+}
+
+// Presses of `ref`'s button call `action`, while the node lives.
+void OnClick(const engine::NodeRef& ref, std::function<void()> action) {
+  if (Node* node = ref.Get()) layout::OnClick(*node, {}, std::move(action));
 }
 
 }  // namespace
@@ -144,26 +154,27 @@ void GameManager::Open() {
 
   SetActive(l.spinButton, false);
   SetActive(l.packLabel, false);
-  for (auto [button, enabled] : {std::pair{l.speedButton, GameplaySettings.FastForwardEnable},
-                                 std::pair{l.skipButton, GameplaySettings.SkipWheelEnable}}) {
+  for (auto [ref, enabled] : {std::pair{l.speedButton, GameplaySettings.FastForwardEnable},
+                              std::pair{l.skipButton, GameplaySettings.SkipWheelEnable}}) {
+    Node* button = ref.Get();
     if (!button) continue;
     button->SetLocalScale(0.0f);
     button->SetActive(enabled);
     if (enabled) nt::Scale(*button, 1.0f, 0.4).SetEase(engine::Ease::InBounce).SetDelay(1);
   }
-  layout::OnClick(*l.spinButton, {}, [this] { Spin(); });
-  layout::OnClick(*l.backButton, {}, [this] { Back(); });
-  layout::OnClick(*l.settingsButton, {}, [this] { Settings(); });
+  OnClick(l.spinButton, [this] { Spin(); });
+  OnClick(l.backButton, [this] { Back(); });
+  OnClick(l.settingsButton, [this] { Settings(); });
   if (_parts.speed) {
     WheelFastForwardManager* speed = _parts.speed;
-    layout::OnClick(*l.speedButton, {}, [speed] { speed->ClickChangeFastForward(); });
+    OnClick(l.speedButton, [speed] { speed->ClickChangeFastForward(); });
     speed->spinAvailable = [this] { return spinAvailable; };
     speed->RefreshDisplay();
   }
   if (_parts.skip) {
     WheelSkipManager* skip = _parts.skip;
     skip->skipWheelSpinning = [this] { SkipWheelSpinning(); };
-    layout::OnClick(*l.skipButton, {}, [skip] { skip->SkipWheelSpin(); });
+    OnClick(l.skipButton, [skip] { skip->SkipWheelSpin(); });
   }
 }
 
@@ -182,8 +193,8 @@ void GameManager::PrepareNext() {
   SendWheel("Open");
   GameScreenLayout& l = *_parts.layout;
   SetActive(l.spinButton, true);
-  if (l.spinButton) {
-    l.spinButton->SetLocalScale(1.0f);
+  if (Node* spin = l.spinButton.Get()) {
+    spin->SetLocalScale(1.0f);
     SetPressable(l.spinButton, true);
   }
 }
@@ -236,14 +247,14 @@ void GameManager::Spin() {
   ShowHideFastForward(false);
   spinAvailable = false;
   _turnDrawn = false;
-  if (Node* spin = l.spinButton)
-    nt::Scale(*spin, 0.0f, 0.4).SetEase(engine::Ease::InBounce).OnComplete([spin] {
-      spin->SetActive(false);
+  if (Node* spin = l.spinButton.Get())
+    nt::Scale(*spin, 0.0f, 0.4).SetEase(engine::Ease::InBounce).OnComplete([ref = l.spinButton] {
+      SetActive(ref, false);
     });
   Vibration::Vibrate(100);
   const int sips = FillTextAndScore();
   _lastSkipped = false;
-  Node* back = l.backButton;
+  engine::NodeRef back = l.backButton;
   if (_parts.wheel)
     _parts.wheel->SpinWheel(
         currentPlayer, [this](bool) { _steps.Start(EndSpin(false)); },
@@ -295,9 +306,11 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
     const std::string templ = GetIntroText(IsGroupTurn());
     std::string intro = Trim(ReplaceAll(templ, "{name}", ""));
     std::string name = Trim(currentPlayer);
-    Node* nameLabel = l.nameLabel;
-    Node* introLabel = l.introLabel;
-    if (!templ.empty() && templ.front() == '{') {
+    Node* nameLabel = l.nameLabel.Get();
+    Node* introLabel = l.introLabel.Get();
+    if (!nameLabel || !introLabel) {
+      // The screen is going: nothing to name.
+    } else if (!templ.empty() && templ.front() == '{') {
       if (!intro.empty() && intro.front() == ',') {
         intro = Trim(intro.substr(1));
         name += ",";
@@ -312,8 +325,8 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
       nt::Fade(*introLabel, 1, 1);
       nt::MoveAnchoredX(*nameLabel, kNameShownX, 0.6).SetDelay(1);
     }
-    layout::SetText(*introLabel, {}, intro);
-    layout::SetText(*nameLabel, {}, name);
+    if (introLabel) layout::SetText(*introLabel, {}, intro);
+    if (nameLabel) layout::SetText(*nameLabel, {}, name);
     SetActive(l.namePanel, true);
     co_await engine::Wait(1.6);
     ShowingEndingAnimation();
@@ -328,9 +341,12 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   host.banners = _parts.banners;
   host.orientation = _parts.orientation;
   host.poses = l.cardPoses;
-  if (l.fullScreen) host.fullScreenLayer = l.fullScreen->Ref();
+  host.fullScreenLayer = l.fullScreen;
   if (Node* previous = _card.Get()) previous->Destroy();
-  GameResult& card = GameResult::Create(*l.cardTemplate, *l.cards, std::move(host));
+  Node* cardTemplate = l.cardTemplate.Get();
+  Node* cards = l.cards.Get();
+  if (!cardTemplate || !cards) co_return;
+  GameResult& card = GameResult::Create(*cardTemplate, *cards, std::move(host));
   _card = card.GetNode().Ref();
   card.ShowResult(currentCategory, currentChallenge, currentPlayer);
   Logger().Write(fmt::format("Show result 2 : {0}, type : {1}", currentChallenge.id,
@@ -344,21 +360,22 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   co_await engine::Wait(0.5);
 
   // The pack's name under the top bar; the group's own card has no pack and names itself.
-  if (l.packLabel && !currentChallenge.own) {
-    layout::SetText(*l.packLabel, "Label", currentCategory ? currentCategory->name : "");
+  Node* pack = l.packLabel.Get();
+  if (pack && !currentChallenge.own) {
+    layout::SetText(*pack, "Label", currentCategory ? currentCategory->name : "");
     const PictureRef icon = currentCategory ? currentCategory->sprite : nullptr;
-    if (engine::Node* node = l.packLabel->Find("PackIcon")) {
+    if (engine::Node* node = pack->Find("PackIcon")) {
       if (auto* image = node->GetComponent<engine::Image>()) image->picture = icon;
       node->SetActive(icon != nullptr);
     }
-    SetActive(l.packLabel->Find("PackIconBack"), icon != nullptr);
-    l.packLabel->SetActive(true);
-    nt::ScaleFromTo(*l.packLabel, glm::vec3(0.7f), glm::vec3(1), 0.35)
-        .SetEase(engine::Ease::OutBack);
+    SetActive(pack->Find("PackIconBack"), icon != nullptr);
+    pack->SetActive(true);
+    nt::ScaleFromTo(*pack, glm::vec3(0.7f), glm::vec3(1), 0.35).SetEase(engine::Ease::OutBack);
   }
   SetActive(l.namePanel, false);
-  l.nameLabel->SetAnchoredPosition({kNameHiddenX, l.nameLabel->AnchoredPosition().y});
-  l.introLabel->SetGroupOpacity(0);
+  if (Node* nameLabel = l.nameLabel.Get())
+    nameLabel->SetAnchoredPosition({kNameHiddenX, nameLabel->AnchoredPosition().y});
+  if (Node* introLabel = l.introLabel.Get()) introLabel->SetGroupOpacity(0);
 }
 
 std::string GameManager::GetIntroText(bool isAllPlayers) {
@@ -410,14 +427,16 @@ void GameManager::GameOver() {
   auto& screens = engine::ScreenManager::Current();
   const std::string type = RemoteServicesManager::GetRemoteString("GameOverType", "classic");
   if (type == "classic") {
-    Node* panel = screens.AddOverlay(*l.gameOverClassicTemplate);
+    Node* templ = l.gameOverClassicTemplate.Get();
+    Node* panel = templ ? screens.AddOverlay(*templ) : nullptr;
     if (panel) {
       panel->SetActive(true);
       _gameOver = std::make_unique<class GameOver>(*panel);
       _gameOver->Show(results);
     }
   } else {
-    Node* panel = screens.AddOverlay(*l.gameOverListTemplate);
+    Node* templ = l.gameOverListTemplate.Get();
+    Node* panel = templ ? screens.AddOverlay(*templ) : nullptr;
     if (panel) {
       panel->SetActive(true);
       _gameOverList = std::make_unique<GameOverManager>(*panel);
@@ -442,14 +461,15 @@ void GameManager::Settings() {
     Logger().Write("Settings panel is not available on this screen");
 }
 
-void GameManager::ShowButton(Node* button, bool show, bool enabled, const char* disabledLog) {
+void GameManager::ShowButton(const engine::NodeRef& button, bool show, bool enabled,
+                             const char* disabledLog) {
   if (!enabled) {
     Logger().Write(disabledLog);
     SetActive(button, false);
     return;
   }
   SetActive(button, show);
-  if (show && button) button->SetLocalScale(1.0f);
+  if (Node* node = button.Get(); node && show) node->SetLocalScale(1.0f);
 }
 
 void GameManager::ShowHideWheelSkip(bool show) {
@@ -484,7 +504,8 @@ engine::Task GameManager::SetCategoryColor(Models::Category* category) {
   const std::string group = GameData::AllPlayerText();
   size_t k = 0;
   for (size_t i = 0; i < b.transforms.size() && i < b.playerNames.size(); ++i) {
-    Node* slice = b.transforms[i];
+    Node* slice = b.transforms[i].Get();
+    if (!slice) continue;
     const bool isGroup = b.playerNames[i] == group;
     const engine::Color color = isGroup ? set.colorDark : set.colors[k++ % 3];
     if (!b.materials.empty())

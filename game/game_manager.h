@@ -112,7 +112,7 @@ class GameManager {
   // Fills the drawn challenge's text for the turn's player; returns the sips the turn adds.
   int FillTextAndScore();
   void AddSips(int sips);
-  void ShowButton(engine::Node* button, bool show, bool enabled, const char* disabledLog);
+  void ShowButton(const engine::NodeRef& button, bool show, bool enabled, const char* disabledLog);
   void SendWheel(const char* action);
 
   Parts _parts;

@@ -20,25 +20,30 @@ GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
   if (!EventManager::Instance()) _events = std::make_unique<EventManager>();
   // Back is the back button, while it is shown: a spin and the card that follows keep it
   // hidden, and the back key waits with it.
-  engine::BackAction::Press(Root(), *_layout.backButton);
+  if (engine::Node* back = _layout.backButton.Get()) engine::BackAction::Press(Root(), *back);
 
-  _banners.parent = _layout.banners->Ref();
-  _banners.tipTemplate = _layout.tipBannerTemplate->Ref();
-  _banners.likeTemplate = _layout.likeBannerTemplate->Ref();
-  _banners.dislikeTemplate = _layout.dislikeBannerTemplate->Ref();
+  _banners.parent = _layout.banners;
+  _banners.tipTemplate = _layout.tipBannerTemplate;
+  _banners.likeTemplate = _layout.likeBannerTemplate;
+  _banners.dislikeTemplate = _layout.dislikeBannerTemplate;
   _banners.isFullScreen = [] {
     GameResult* card = GameResult::Instance();
     return card && card->IsFullScreen();
   };
 
   _endings.effects = GameEndingEffects();
-  _endings.parent = _layout.effects->Ref();
+  _endings.parent = _layout.effects;
 
-  engine::Node& speed = *_layout.speedButton;
-  _speed.fastForwardText = speed.Find("Text");
-  _speed.fastForwardDisplayText = speed.Find("DisplayText");
-  _speed.background = speed.Find("Background");
-  _speed.playIcon = speed.Find("Icon");
+  if (engine::Node* speed = _layout.speedButton.Get()) {
+    auto ref = [speed](std::string_view name) {
+      engine::Node* part = speed->Find(name);
+      return part ? part->Ref() : engine::NodeRef();
+    };
+    _speed.fastForwardText = ref("Text");
+    _speed.fastForwardDisplayText = ref("DisplayText");
+    _speed.background = ref("Background");
+    _speed.playIcon = ref("Icon");
+  }
   _speed.NormalSpeedColor = layout::palette::kSky;
   _speed.FastForwardSpeedColor = layout::palette::kAccent;
   _speed.normalPlaySprite = ui::icons::kPlay;
@@ -89,7 +94,10 @@ GameScreen::~GameScreen() {
 }
 
 void GameScreen::Open() {
-  _labels.Attach(*_layout.wheelLabels, *_layout.world, *_layout.wheel.wheel);
+  engine::Node* labels = _layout.wheelLabels.Get();
+  engine::Node* world = _layout.world.Get();
+  engine::Node* wheel = _layout.wheel.wheel.Get();
+  if (labels && world && wheel) _labels.Attach(*labels, *world, *wheel);
   _game->Open();
   _labels.Follow(_builder.transforms);
 }

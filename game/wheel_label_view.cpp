@@ -20,13 +20,15 @@ void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::No
   _steps.EveryFrame([this] { Update(); });
 }
 
-void WheelLabelView::Follow(const std::vector<engine::Node*>& slices) {
+void WheelLabelView::Follow(const std::vector<engine::NodeRef>& slices) {
   engine::Node* layer = _layer.Get();
   if (!layer) return;
   for (auto& p : _pairs)
     if (engine::Node* shown = p.shown.Get()) shown->Destroy();
   _pairs.clear();
-  for (engine::Node* slice : slices) {
+  for (const engine::NodeRef& ref : slices) {
+    engine::Node* slice = ref.Get();
+    if (!slice) continue;
     engine::Node* canvas = slice->Find("Canvas");
     engine::Node* text = canvas ? canvas->Find("Text") : nullptr;
     if (!text || !text->GetComponent<engine::Text>()) continue;

@@ -16,7 +16,7 @@ class WheelLabelView {
   // `layer`: a UI node drawn right over the 3D world; `world`: the node holding the camera.
   void Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel);
   // Follows the current slices (call after the wheel is built); then updates every frame.
-  void Follow(const std::vector<engine::Node*>& slices);
+  void Follow(const std::vector<engine::NodeRef>& slices);
   void Update();
 
  private:

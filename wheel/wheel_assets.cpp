@@ -71,8 +71,8 @@ WheelAssets::Materials MaterialSet(int count) {
 
 // A pin set: the visible pin with its trigger, the hidden hit pin whose up direction is the
 // detection ray (straight into the slice face under the pin), and the ring.
-void PinSet(Node& wheel, const std::string& suffix, Node*& pin, Node*& hitPin, Node*& ring,
-            const std::shared_ptr<Material>& pinMaterial,
+void PinSet(Node& wheel, const std::string& suffix, engine::NodeRef& pin, engine::NodeRef& hitPin,
+            engine::NodeRef& ring, const std::shared_ptr<Material>& pinMaterial,
             const std::shared_ptr<Material>& ringMaterial) {
   // Both pins stand on the wheel's radius at the pin angle, the visible one pointing at the hub.
   const float a = glm::radians(geo::kPinAngle);
@@ -84,17 +84,17 @@ void PinSet(Node& wheel, const std::string& suffix, Node*& pin, Node*& hitPin, N
   trigger.shape = engine::TriggerShape::Sphere;
   trigger.center = {0, 0.25f, -0.12f};
   trigger.radius = 0.3f;
-  pin = &pinNode;
+  pin = pinNode.Ref();
 
   Node& hit = MeshNode(wheel, "WheelHitPin" + suffix, geo::PinMesh(), pinMaterial);
   hit.SetLocalPosition(
       {along * ((geo::kInnerRadius + geo::kOuterRadius) / 2 + 1.5f), geo::kThickness + 3.0f});
   hit.SetLocalEulerAngles({-90, 0, 0});  // local up now points at the slice face (-z)
-  hitPin = &hit;
+  hitPin = hit.Ref();
 
   Node& ringNode = wheel.AddChild("WheelRing" + suffix);
   MeshNode(ringNode, "Outter_ring", geo::RingMesh(), ringMaterial);
-  ring = &ringNode;
+  ring = ringNode.Ref();
 }
 
 }  // namespace
@@ -103,17 +103,17 @@ WheelAssets BuildWheelAssets(Node& world) {
   WheelAssets a;
   Node& parent = world.AddChild("WheelParent");
   parent.SetLocalPosition({0, 2, 75});  // the resting place: the idle swing turns about it
-  a.wheelParent = &parent;
+  a.wheelParent = parent.Ref();
   Node& wheel = parent.AddChild("Wheel");
-  a.wheel = &wheel;
+  a.wheel = wheel.Ref();
 
   auto backDisk = MakeMaterial("BackDisk", {0.16f, 0.09f, 0.32f, 1});
   Node& disk = MeshNode(wheel, "WheelBackDisk", geo::BackDiskMesh(), backDisk);
   disk.SetLocalPosition({0, 0, -0.25f});
-  a.wheelBackDisk = &disk;
+  a.wheelBackDisk = disk.Ref();
 
   Node& pieces = wheel.AddChild("WheelPieces");
-  a.wheelPieces = &pieces;
+  a.wheelPieces = pieces.Ref();
   MeshNode(wheel, "Hub", geo::HubMesh(), MakeMaterial("Hub", {0.98f, 0.84f, 0.32f, 1}));
 
   auto pinMaterial = MakeMaterial("Pin", {1.0f, 0.95f, 0.88f, 1});
@@ -123,18 +123,18 @@ WheelAssets BuildWheelAssets(Node& world) {
 
   Node& particle = MeshNode(parent, "Particle", geo::ConfettiMesh(),
                             MakeMaterial("Confetti", {1.0f, 0.82f, 0.25f, 1}));
-  a.particle = &particle;
+  a.particle = particle.Ref();
 
   Node& templates = world.AddChild("WheelTemplates");
   templates.SetActive(false);
   auto outline = MakeMaterial("Outline", {1.0f, 0.97f, 0.72f, 1});
   outline->emissionEnabled = true;
   outline->emissionColor = {1.0f, 0.9f, 0.5f, 1};
-  a.child7 = &SliceTemplate(templates, 7, outline);
-  a.child8 = &SliceTemplate(templates, 8, outline);
-  a.child10 = &SliceTemplate(templates, 10, outline);
-  a.child11 = &SliceTemplate(templates, 11, outline);
-  a.child12 = &SliceTemplate(templates, 12, outline);
+  a.child7 = SliceTemplate(templates, 7, outline).Ref();
+  a.child8 = SliceTemplate(templates, 8, outline).Ref();
+  a.child10 = SliceTemplate(templates, 10, outline).Ref();
+  a.child11 = SliceTemplate(templates, 11, outline).Ref();
+  a.child12 = SliceTemplate(templates, 12, outline).Ref();
   a.SevenPiecesMaterials = MaterialSet(7);
   a.EightPiecesMaterials = MaterialSet(8);
   a.TenPiecesMaterials = MaterialSet(10);

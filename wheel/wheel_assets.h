@@ -15,24 +15,24 @@
 namespace quillora {
 
 struct WheelAssets {
-  engine::Node* wheelParent = nullptr;
-  engine::Node* wheel = nullptr;
-  engine::Node* wheelPieces = nullptr;
-  engine::Node* wheelPin = nullptr;
-  engine::Node* wheelHitPin = nullptr;
-  engine::Node* wheelRing = nullptr;
-  engine::Node* wheelPinIOS = nullptr;
-  engine::Node* wheelHitPinIOS = nullptr;
-  engine::Node* wheelRingIOS = nullptr;
-  engine::Node* wheelBackDisk = nullptr;
-  engine::Node* particle = nullptr;
+  engine::NodeRef wheelParent;
+  engine::NodeRef wheel;
+  engine::NodeRef wheelPieces;
+  engine::NodeRef wheelPin;
+  engine::NodeRef wheelHitPin;
+  engine::NodeRef wheelRing;
+  engine::NodeRef wheelPinIOS;
+  engine::NodeRef wheelHitPinIOS;
+  engine::NodeRef wheelRingIOS;
+  engine::NodeRef wheelBackDisk;
+  engine::NodeRef particle;
 
   // Slice templates, kept under an inactive node.
-  engine::Node* child7 = nullptr;
-  engine::Node* child8 = nullptr;
-  engine::Node* child10 = nullptr;
-  engine::Node* child11 = nullptr;
-  engine::Node* child12 = nullptr;
+  engine::NodeRef child7;
+  engine::NodeRef child8;
+  engine::NodeRef child10;
+  engine::NodeRef child11;
+  engine::NodeRef child12;
 
   using Materials = std::vector<std::shared_ptr<engine::Material>>;
   Materials SevenPiecesMaterials, EightPiecesMaterials, TenPiecesMaterials, ElevenPiecesMaterials,

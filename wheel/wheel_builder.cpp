@@ -73,22 +73,22 @@ void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
   transforms.clear();
   playerNames = std::move(playerNameList);
   const int count = static_cast<int>(playerNames.size());
-  const engine::Node* templ = child8;
+  const engine::Node* templ = child8.Get();
   switch (count) {
     case 7:
-      templ = child7, materials = SevenPiecesMaterials;
+      templ = child7.Get(), materials = SevenPiecesMaterials;
       break;
     case 8:
-      templ = child8, materials = EightPiecesMaterials;
+      templ = child8.Get(), materials = EightPiecesMaterials;
       break;
     case 10:
-      templ = child10, materials = TenPiecesMaterials;
+      templ = child10.Get(), materials = TenPiecesMaterials;
       break;
     case 11:
-      templ = child11, materials = ElevenPiecesMaterials;
+      templ = child11.Get(), materials = ElevenPiecesMaterials;
       break;
     case 12:
-      templ = child12, materials = TwelvePiecesMaterials;
+      templ = child12.Get(), materials = TwelvePiecesMaterials;
       break;
     default:
       break;  // outside the contract: the 8-slice template, materials as they were
@@ -102,7 +102,7 @@ void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
   for (size_t i = 0; i < playerNames.size(); ++i) {
     const auto& material = materials[i % m];
     engine::Node& slice = InstantPlayer(playerNames[i], angle, material, *templ);
-    transforms.push_back(&slice);
+    transforms.push_back(slice.Ref());
     if (playerNames[i] == allPlayerText)
       material->color = colorSet0.colorDark;
     else if (c > 0)
@@ -119,7 +119,7 @@ void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
 engine::Node& WheelBuilder::InstantPlayer(const std::string& playerName, float rot,
                                           const std::shared_ptr<engine::Material>& material,
                                           const engine::Node& child) {
-  engine::Node& slice = engine::Instantiate(child, *parent);
+  engine::Node& slice = engine::Instantiate(child, *parent.Get());
   slice.SetName(fmt::format("Piece {0} ({1})", transforms.size(), playerName));
   slice.SetActive(true);
   slice.SetLocalPosition({0, 0, 0});
@@ -139,10 +139,17 @@ engine::Node& WheelBuilder::InstantPlayer(const std::string& playerName, float r
 void WheelBuilder::AdjustFontSize() {
   _steps.Start([this]() -> engine::Task {
     co_await engine::EndOfFrame();
-    if (labels.empty()) co_return;
-    float smallest = labels.front()->FontSize();
-    for (const auto* label : labels) smallest = std::min(smallest, label->FontSize());
-    for (auto* label : labels) {
+    // The slices' labels, those still on the wheel (a new wheel may have replaced them).
+    std::vector<engine::Text*> shown;
+    for (const engine::NodeRef& ref : transforms)
+      if (engine::Node* slice = ref.Get())
+        if (engine::Node* canvas = slice->Find("Canvas"))
+          if (engine::Node* textNode = canvas->Find("Text"))
+            if (auto* text = textNode->GetComponent<engine::Text>()) shown.push_back(text);
+    if (shown.empty()) co_return;
+    float smallest = shown.front()->FontSize();
+    for (const auto* label : shown) smallest = std::min(smallest, label->FontSize());
+    for (auto* label : shown) {
       label->SetAutoSize(false);
       label->SetFontSize(smallest);
     }

@@ -42,12 +42,12 @@ class WheelBuilder {
                                                 const std::string& allPlayerText);
 
   // Layout fields.
-  engine::Node* parent = nullptr;
-  const engine::Node* child7 = nullptr;
-  const engine::Node* child8 = nullptr;
-  const engine::Node* child10 = nullptr;
-  const engine::Node* child11 = nullptr;
-  const engine::Node* child12 = nullptr;
+  engine::NodeRef parent;
+  engine::NodeRef child7;
+  engine::NodeRef child8;
+  engine::NodeRef child10;
+  engine::NodeRef child11;
+  engine::NodeRef child12;
   Materials SevenPiecesMaterials, EightPiecesMaterials, TenPiecesMaterials, ElevenPiecesMaterials,
       TwelvePiecesMaterials;
   WheelController* controller = nullptr;
@@ -67,7 +67,7 @@ class WheelBuilder {
   // Read after construction.
   std::vector<std::string> playerNames;
   Materials materials;
-  std::vector<engine::Node*> transforms;
+  std::vector<engine::NodeRef> transforms;
   std::vector<engine::Text*> labels;
 
  private:

@@ -71,8 +71,8 @@ void WheelController::Enable() {
   _ring = o.wheelRingIOS;
   _pin = o.wheelPinIOS;
   _hitPin = o.wheelHitPinIOS;
-  for (Node* hit : {o.wheelHitPin, o.wheelHitPinIOS})
-    if (hit)
+  for (const engine::NodeRef& ref : {o.wheelHitPin, o.wheelHitPinIOS})
+    if (Node* hit = ref.Get())
       if (auto* renderer = hit->GetComponent<engine::MeshRenderer>()) renderer->enabled = false;
   if (_pin)
     if (auto* trigger = _pin->GetComponent<engine::Trigger>())
@@ -83,42 +83,46 @@ void WheelController::Enable() {
 
 engine::Task WheelController::Intro() {
   auto& o = objects;
-  if (!o.wheel || !o.wheelPieces) co_return;
+  Node* wheel = o.wheel.Get();
+  Node* pieces = o.wheelPieces.Get();
+  if (!wheel || !pieces) co_return;
   if (_pin) _pin->SetActive(false);
   _isIdle = true;
   SetGlow(0.25f);
-  o.wheel->SetLocalPosition(InParent(wheelPosIntro));
-  o.wheel->SetLocalRotation(wheelRotIntro);
-  o.wheel->SetActive(true);
-  nt::MoveLocal(*o.wheel, InParent(wheelPosStart), 1).SetEase(Ease::OutQuart);
-  nt::Rotate(*o.wheel, wheelRotStart, 2).SetEase(Ease::OutBack);
+  wheel->SetLocalPosition(InParent(wheelPosIntro));
+  wheel->SetLocalRotation(wheelRotIntro);
+  wheel->SetActive(true);
+  nt::MoveLocal(*wheel, InParent(wheelPosStart), 1).SetEase(Ease::OutQuart);
+  nt::Rotate(*wheel, wheelRotStart, 2).SetEase(Ease::OutBack);
 
   _intro = Tweens().MakeSequence();
-  const size_t count = o.wheelPieces->ChildCount();
+  const size_t count = pieces->ChildCount();
   for (size_t i = 0; i < count; ++i) {
-    Node& slice = o.wheelPieces->Child(i);
+    Node& slice = pieces->Child(i);
     const glm::vec3 place = slice.LocalPosition();
     const glm::vec3 scale = slice.LocalScale();
     slice.SetLocalPosition({place.x, place.y, 20});
     slice.SetLocalScale(scale * 0.3f);
-    Node* outline = Outline(slice);
+    Node* outlineNode = Outline(slice);
+    const engine::NodeRef outline = outlineNode ? outlineNode->Ref() : engine::NodeRef();
     const double at = static_cast<double>(i) * 0.125;
     _intro.Insert(at, nt::MoveLocalAxisFromTo(slice, 2, 20, place.z, 0.5)
                           .SetEase(Ease::OutBack, 0.7f)
                           .OnStart([outline] {
-                            if (outline) outline->SetActive(true);
+                            if (Node* node = outline.Get()) node->SetActive(true);
                           })
                           .OnComplete([outline] {
-                            if (outline) outline->SetActive(false);
+                            if (Node* node = outline.Get()) node->SetActive(false);
                           }));
     _intro.Insert(at, nt::ScaleFromTo(slice, scale * 0.3f, scale, 0.5));
     if (count >= 3 && i == count - 3 && _pin) {
-      Node* pin = _pin;
+      Node* pin = _pin.Get();
       const float pinZ = pin->LocalPosition().z;
-      _intro.Append(
-          nt::MoveLocalAxisFromTo(*pin, 2, 20, pinZ, 0.25).SetEase(Ease::OutBack, 0).OnStart([pin] {
-            pin->SetActive(true);
-          }));
+      _intro.Append(nt::MoveLocalAxisFromTo(*pin, 2, 20, pinZ, 0.25)
+                        .SetEase(Ease::OutBack, 0)
+                        .OnStart([ref = pin->Ref()] {
+                          if (Node* node = ref.Get()) node->SetActive(true);
+                        }));
     }
   }
   if (count < 3 && _pin) _pin->SetActive(true);
@@ -131,7 +135,7 @@ engine::Task WheelController::Intro() {
 }
 
 void WheelController::StartIdleFloat() {
-  Node* parent = objects.wheelParent;
+  Node* parent = objects.wheelParent.Get();
   if (!parent) return;
   nt::PathLocal(*parent, FloatPath(parent->LocalPosition(), kFloatAmplitude), kFloatSeconds, true,
                 10)
@@ -167,17 +171,20 @@ engine::Task WheelController::Spin(std::string name) {
 
 void WheelController::Turn(double duration, float direction, Ease ease, const std::string& name) {
   auto& o = objects;
+  Node* wheel = o.wheel.Get();
+  Node* pieces = o.wheelPieces.Get();
+  if (!wheel || !pieces) return;
   if (fastForwardEnabled && fastForwardEnabled() && fastForward && fastForward->multiplier > 0)
     duration /= fastForward->multiplier;
   _isIdle = false;
   _isSpinning = true;
   SetGlow(1);
 
-  const size_t count = o.wheelPieces->ChildCount();
+  const size_t count = pieces->ChildCount();
   const float sigma = 360.0f / static_cast<float>(std::max<size_t>(1, count));
   float theta = 0;
   for (size_t i = 0; i < count; ++i) {
-    Node& slice = o.wheelPieces->Child(i);
+    Node& slice = pieces->Child(i);
     const std::string label = LabelOf(slice);
     const float angle = slice.LocalEulerAngles().z;
     Logger().Write(fmt::format("Scan piece {0} - {1}", label, angle));
@@ -191,19 +198,17 @@ void WheelController::Turn(double duration, float direction, Ease ease, const st
   const float degrees = direction * (1080 + theta - sigma + sigma / 2 + r);
   _lastSpin = {name, duration, std::max(0.0, duration - 1), r, degrees};
 
-  nt::Turn(*o.wheelPieces, {0, 0, 1}, degrees, duration).SetEase(ease, 0.5f).OnComplete([this] {
+  nt::Turn(*pieces, {0, 0, 1}, degrees, duration).SetEase(ease, 0.5f).OnComplete([this] {
     Detect();
     AfterSpin();
   });
-  nt::ShakeRotation(*o.wheel, duration, glm::vec3(5), 5, 90, true)
-      .SetEase(Ease::InQuart)
-      .SetDelay(1);
-  if (_pin)
-    nt::ShakeRotation(*_pin, duration - 1, {0, 0, 10}, 20, 90, true)
+  nt::ShakeRotation(*wheel, duration, glm::vec3(5), 5, 90, true).SetEase(Ease::InQuart).SetDelay(1);
+  if (Node* pin = _pin.Get())
+    nt::ShakeRotation(*pin, duration - 1, {0, 0, 10}, 20, 90, true)
         .SetEase(Ease::InQuart)
         .SetDelay(1);
   for (size_t i = 0; i < count; i += 3)
-    nt::ScaleAxis(o.wheelPieces->Child(i), 0, 0.8f, duration / 2)
+    nt::ScaleAxis(pieces->Child(i), 0, 0.8f, duration / 2)
         .SetEase(Ease::InQuart)
         .SetLoops(2, engine::LoopType::Yoyo);
 }
@@ -211,7 +216,7 @@ void WheelController::Turn(double duration, float direction, Ease ease, const st
 engine::Node* WheelController::SliceUnderPin() const {
   if (!_hitPin || !objects.wheelPieces) return nullptr;
   engine::Ray ray{_hitPin->WorldPosition(), _hitPin->Up()};
-  auto hit = engine::Raycast(*objects.wheelPieces, ray, kRayLength);
+  auto hit = engine::Raycast(*objects.wheelPieces.Get(), ray, kRayLength);
   return hit ? hit->node : nullptr;
 }
 
@@ -230,7 +235,9 @@ void WheelController::AfterSpin() {
   Random& rng = Rng();
   const float px = rng.Range(-2.f, 1.f), py = rng.Range(-1.f, 1.f), pz = rng.Range(-1.f, 5.f);
   const float rx = rng.Range(-5.f, 0.f), ry = rng.Range(-6.f, 5.f), rz = rng.Range(-5.f, 0.f);
-  Node& wheel = *objects.wheel;
+  Node* wheelNode = objects.wheel.Get();
+  if (!wheelNode) return;
+  Node& wheel = *wheelNode;
   Tweens().Kill(&wheel);
   const glm::vec3 pose = engine::EulerFromQuat(wheelRotPlayer);
   nt::Rotate(wheel, engine::QuatFromEuler(pose + glm::vec3(rx, ry, rz)), 1)
@@ -295,8 +302,8 @@ void WheelController::PunchLetters(Node& piece) {
 }
 
 void WheelController::CreateParticles() {
-  Node* templ = objects.particle;
-  Node* parent = objects.wheelParent;
+  Node* templ = objects.particle.Get();
+  Node* parent = objects.wheelParent.Get();
   if (!templ || !parent || !objects.wheel) return;
   templ->SetWorldPosition(objects.wheel->WorldPosition());
   _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
@@ -321,8 +328,9 @@ void WheelController::CreateParticles() {
     nt::MoveLocalBy(copy, {static_cast<float>(a), static_cast<float>(b), 0}, 0.75 * t)
         .SetEase(Ease::OutQuart);
     nt::MoveLocalBy(copy, {0, static_cast<float>(c), 0}, t).SetEase(Ease::OutQuart);
-    Node* piece = &copy;
-    nt::Scale(copy, 0.0f, t).SetEase(Ease::OutQuart).OnComplete([piece] { piece->Destroy(); });
+    nt::Scale(copy, 0.0f, t).SetEase(Ease::OutQuart).OnComplete([piece = copy.Ref()] {
+      if (Node* node = piece.Get()) node->Destroy();
+    });
     _particles.push_back(copy.Ref());
   }
 }
@@ -335,9 +343,12 @@ size_t WheelController::ParticleCount() const {
 void WheelController::WheelMoveOut() {
   auto& o = objects;
   PutActivePieceBack(0.35);
-  Tweens().Kill(o.wheel);
-  nt::MoveLocalAxis(*o.wheel, 0, InParent({-42, 0, 0}).x, 0.6).SetEase(Ease::InBack).SetDelay(0.35);
-  nt::Turn(*o.wheelPieces, {0, 0, 1}, -45, 0.5).SetEase(Ease::InBack).SetDelay(0.35);
+  Node* wheel = o.wheel.Get();
+  Node* pieces = o.wheelPieces.Get();
+  if (!wheel || !pieces) return;
+  Tweens().Kill(wheel);
+  nt::MoveLocalAxis(*wheel, 0, InParent({-42, 0, 0}).x, 0.6).SetEase(Ease::InBack).SetDelay(0.35);
+  nt::Turn(*pieces, {0, 0, 1}, -45, 0.5).SetEase(Ease::InBack).SetDelay(0.35);
 }
 
 void WheelController::PutActivePieceBack(double duration) {
@@ -360,15 +371,17 @@ void WheelController::PutActivePieceBack(double duration) {
 
 void WheelController::ResetWheelElements(double duration) {
   auto& o = objects;
-  if (!o.wheel || !o.wheelPieces) return;
+  Node* wheel = o.wheel.Get();
+  Node* pieces = o.wheelPieces.Get();
+  if (!wheel || !pieces) return;
   PutActivePieceBack(0);
-  if (_pin) Tweens().Kill(_pin);
-  Tweens().Kill(o.wheelPieces);
-  o.wheelPieces->SetLocalRotation(glm::quat(1, 0, 0, 0));
-  Tweens().Kill(o.wheel);
-  nt::MoveLocal(*o.wheel, InParent(wheelPosStart), duration).SetEase(Ease::InOutBack);
-  nt::Rotate(*o.wheel, wheelRotStart, duration).SetEase(Ease::InOutSine);
-  if (o.wheelParent) Tweens().Kill(o.wheelParent);
+  if (Node* pin = _pin.Get()) Tweens().Kill(pin);
+  Tweens().Kill(pieces);
+  pieces->SetLocalRotation(glm::quat(1, 0, 0, 0));
+  Tweens().Kill(wheel);
+  nt::MoveLocal(*wheel, InParent(wheelPosStart), duration).SetEase(Ease::InOutBack);
+  nt::Rotate(*wheel, wheelRotStart, duration).SetEase(Ease::InOutSine);
+  if (Node* parent = o.wheelParent.Get()) Tweens().Kill(parent);
 }
 
 void WheelController::SetRingColor(const engine::Color& color) {

@@ -114,9 +114,9 @@ class WheelController {
   bool _isIdle = true;
   bool _isSpinning = false;
   Callback _actionEnd, _actionBasic;
-  engine::Node* _ring = nullptr;
-  engine::Node* _pin = nullptr;
-  engine::Node* _hitPin = nullptr;
+  engine::NodeRef _ring;
+  engine::NodeRef _pin;
+  engine::NodeRef _hitPin;
   engine::NodeRef _activePiece;
   glm::vec3 _activeSavedPosition{0};
   glm::quat _activeSavedRotation{1, 0, 0, 0};

@@ -26,18 +26,18 @@ void WheelFastForwardManager::SetFastForward(int m) {
 void WheelFastForwardManager::RefreshDisplay() {
   const bool fast = multiplier > 1;
   const std::string label = TextLookup::GetText(fast ? "Game/Speed 2x" : "Game/Speed 1x");
-  for (engine::Node* node : {fastForwardText, fastForwardDisplayText})
-    if (node)
+  for (const engine::NodeRef& ref : {fastForwardText, fastForwardDisplayText})
+    if (engine::Node* node = ref.Get())
       if (auto* text = node->GetComponent<engine::Text>()) text->SetText(label);
-  if (playIcon) {
+  if (engine::Node* icon = playIcon.Get()) {
     const std::string& picture = fast ? fastForwardPlaySprite : normalPlaySprite;
-    if (auto* image = playIcon->GetComponent<engine::Image>()) image->sprite = picture;
-    if (auto* symbol = playIcon->GetComponent<engine::Text>()) symbol->SetText(picture);
+    if (auto* image = icon->GetComponent<engine::Image>()) image->sprite = picture;
+    if (auto* symbol = icon->GetComponent<engine::Text>()) symbol->SetText(picture);
   }
-  if (background) {
+  if (engine::Node* back = background.Get()) {
     const engine::Color& color = fast ? FastForwardSpeedColor : NormalSpeedColor;
-    if (auto* image = background->GetComponent<engine::Image>()) image->color = color;
-    if (auto* panel = background->GetComponent<engine::Panel>()) panel->color = color;
+    if (auto* image = back->GetComponent<engine::Image>()) image->color = color;
+    if (auto* panel = back->GetComponent<engine::Panel>()) panel->color = color;
   }
 }
 

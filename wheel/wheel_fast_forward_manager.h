@@ -16,10 +16,10 @@ class WheelFastForwardManager {
   bool isNormalSpeed = true;
 
   // Layout objects: two labels, the button's background and its play icon.
-  engine::Node* fastForwardText = nullptr;
-  engine::Node* fastForwardDisplayText = nullptr;
-  engine::Node* background = nullptr;
-  engine::Node* playIcon = nullptr;
+  engine::NodeRef fastForwardText;
+  engine::NodeRef fastForwardDisplayText;
+  engine::NodeRef background;
+  engine::NodeRef playIcon;
   engine::Color NormalSpeedColor{1, 1, 1, 1};
   engine::Color FastForwardSpeedColor{1, 1, 1, 1};
   // Pictures (or symbols, for an icon label) of the play icon.

@@ -50,13 +50,14 @@ LabelStyle Display(float size, engine::Color color, float minSize = 0) {
 }
 
 void BuildTopBar(GameScreenLayout& l, Node& root) {
-  l.backButton = &ButtonBox(root, "BackButton", "", kTopLeft, {110, -120}, {140, 140}, pal::kGlass,
-                            {}, sprites::kCircle);
-  Label(*l.backButton, "Icon", ui::icons::kBack, kStretch, {0, 0}, {0, 0},
-        IconStyle(72, pal::kWhite));
-  l.settingsButton = &ButtonBox(root, "SettingsButton", "", kTopRight, {-110, -120}, {140, 140},
-                                pal::kGlass, {}, sprites::kCircle);
-  Label(*l.settingsButton, "Icon", ui::icons::kSettings, kStretch, {0, 0}, {0, 0},
+  Node& back = ButtonBox(root, "BackButton", "", kTopLeft, {110, -120}, {140, 140}, pal::kGlass, {},
+                         sprites::kCircle);
+  l.backButton = back.Ref();
+  Label(back, "Icon", ui::icons::kBack, kStretch, {0, 0}, {0, 0}, IconStyle(72, pal::kWhite));
+  Node& settings = ButtonBox(root, "SettingsButton", "", kTopRight, {-110, -120}, {140, 140},
+                             pal::kGlass, {}, sprites::kCircle);
+  l.settingsButton = settings.Ref();
+  Label(settings, "Icon", ui::icons::kSettings, kStretch, {0, 0}, {0, 0},
         IconStyle(72, pal::kWhite));
 
   Node& pack = Panel(root, "PackLabel", kTop, {0, -120}, {620, 120}, pal::kGlass, sprites::kPill);
@@ -64,7 +65,7 @@ void BuildTopBar(GameScreenLayout& l, Node& root) {
   Box(pack, "PackIcon", kLeft, {70, 0}, {80, 80}).AddComponent<engine::Image>().preserveAspect =
       true;
   Label(pack, "Label", "", kStretch, {50, 0}, {-150, -10}, Display(50, pal::kWhite, 30));
-  l.packLabel = &pack;
+  l.packLabel = pack.Ref();
 }
 
 void BuildNamePanel(GameScreenLayout& l, Node& root) {
@@ -73,19 +74,22 @@ void BuildNamePanel(GameScreenLayout& l, Node& root) {
   panel.SetPivot({0.5f, 0.5f});
   Panel(panel, "Glow", kStretch, {0, 0}, {80, 40}, {0.1f, 0.05f, 0.22f, 0.82f});
   Panel(panel, "Accent", kTop, {0, -14}, {220, 10}, pal::kGold, sprites::kPill);
-  l.nameLabel = &Label(panel, "NameLabel", "", kLeft, {kNameHiddenX, 65}, {900, 150},
-                       Display(112, pal::kGold, 56));
-  l.introLabel = &Label(panel, "IntroLabel", "", kLeft, {450, -75}, {900, 110},
-                        Style(58, pal::kWhite, true, 34));
-  l.introLabel->SetGroupOpacity(0);
-  l.namePanel = &panel;
+  l.nameLabel = Label(panel, "NameLabel", "", kLeft, {kNameHiddenX, 65}, {900, 150},
+                      Display(112, pal::kGold, 56))
+                    .Ref();
+  Node& intro = Label(panel, "IntroLabel", "", kLeft, {450, -75}, {900, 110},
+                      Style(58, pal::kWhite, true, 34));
+  intro.SetGroupOpacity(0);
+  l.introLabel = intro.Ref();
+  l.namePanel = panel.Ref();
   panel.SetActive(false);
 }
 
 void BuildControls(GameScreenLayout& l, Node& root) {
-  l.spinButton = &ButtonBox(root, "SpinButton", T("Game/Spin"), kBottom, {0, 250}, {560, 190},
-                            pal::kAccent, Display(92, pal::kWhite, 50));
-  Panel(*l.spinButton, "Shine", kTop, {0, -34}, {470, 46}, {1, 1, 1, 0.22f}, sprites::kPill);
+  Node& spin = ButtonBox(root, "SpinButton", T("Game/Spin"), kBottom, {0, 250}, {560, 190},
+                         pal::kAccent, Display(92, pal::kWhite, 50));
+  l.spinButton = spin.Ref();
+  Panel(spin, "Shine", kTop, {0, -34}, {470, 46}, {1, 1, 1, 0.22f}, sprites::kPill);
 
   Node& speed = Box(root, "SpeedButton", kBottom, {-380, 250}, {170, 170});
   speed.AddComponent<engine::Button>();
@@ -95,10 +99,11 @@ void BuildControls(GameScreenLayout& l, Node& root) {
   Label(speed, "DisplayText", T("Game/Speed 1x"), kCenter, {3, -47}, {150, 60},
         Display(44, {0.05f, 0.02f, 0.15f, 0.35f}));
   Label(speed, "Text", T("Game/Speed 1x"), kCenter, {0, -44}, {150, 60}, Display(44, pal::kWhite));
-  l.speedButton = &speed;
+  l.speedButton = speed.Ref();
 
-  l.skipButton = &ButtonBox(root, "SkipButton", T("Game/Skip"), kBottom, {380, 250}, {170, 170},
-                            pal::kGlass, Display(44, pal::kWhite, 28), sprites::kCircle);
+  l.skipButton = ButtonBox(root, "SkipButton", T("Game/Skip"), kBottom, {380, 250}, {170, 170},
+                           pal::kGlass, Display(44, pal::kWhite, 28), sprites::kCircle)
+                     .Ref();
 }
 
 // --- the card ---------------------------------------------------------------------------
@@ -324,10 +329,10 @@ constexpr glm::vec3 kWideCameraPosition{10, 1, 0};
 
 GameScreenLayout BuildGameScreenLayout(Node& root) {
   GameScreenLayout l;
-  l.root = &root;
+  l.root = root.Ref();
   Panel(root, "Background", kStretch, {0, 0}, {0, 0}, pal::kDusk, sprites::kGradient);
   Node& world = root.AddChild("World");
-  l.world = &world;
+  l.world = world.Ref();
   // The camera looks down +z at the wheel; the key light comes from the upper left.
   Node& camera = world.AddChild("Camera");
   camera.AddComponent<engine::Camera>().fieldOfView = kTallFieldOfView;
@@ -336,66 +341,76 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   light.AddComponent<engine::Light>();
   l.wheel = BuildWheelAssets(world);
   l.confetti = ConfettiMaterials();
-  l.wheelLabels = &Fill(root, "WheelLabels");
-  l.effects = &Box(root, "EndingEffects", kCenter, {0, 120}, {1080, 1100});
+  l.wheelLabels = Fill(root, "WheelLabels").Ref();
+  l.effects = Box(root, "EndingEffects", kCenter, {0, 120}, {1080, 1100}).Ref();
 
   BuildNamePanel(l, root);
   BuildControls(l, root);
-  l.cards = &Fill(root, "Cards");
+  l.cards = Fill(root, "Cards").Ref();
   // Over the card's shade: the pack label names the card's pack, settings stay at hand.
   BuildTopBar(l, root);
-  l.banners = &Fill(root, "Banners");
-  l.fullScreen = &Fill(root, "FullScreenLayer");
+  l.banners = Fill(root, "Banners").Ref();
+  l.fullScreen = Fill(root, "FullScreenLayer").Ref();
 
   Node& templates = Fill(root, "Templates");
   templates.SetActive(false);
-  l.cardTemplate = &BuildCard(templates, l.cardPoses);
-  l.tipBannerTemplate = &BuildTip(templates);
-  l.likeBannerTemplate = &BuildThanks(templates, "LikeBanner", "Banner/Like thanks", pal::kMint);
+  l.cardTemplate = BuildCard(templates, l.cardPoses).Ref();
+  l.tipBannerTemplate = BuildTip(templates).Ref();
+  l.likeBannerTemplate =
+      BuildThanks(templates, "LikeBanner", "Banner/Like thanks", pal::kMint).Ref();
   l.dislikeBannerTemplate =
-      &BuildThanks(templates, "DislikeBanner", "Banner/Dislike thanks", pal::kSky);
-  l.gameOverClassicTemplate = &BuildGameOverClassic(templates);
-  l.gameOverListTemplate = &BuildGameOverList(templates);
+      BuildThanks(templates, "DislikeBanner", "Banner/Dislike thanks", pal::kSky).Ref();
+  l.gameOverClassicTemplate = BuildGameOverClassic(templates).Ref();
+  l.gameOverListTemplate = BuildGameOverList(templates).Ref();
 
   // On a wide screen the wheel stands in the left half and its buttons in the right one (the
   // camera looks from the right of the wheel, a little closer), the name shows beside the
   // wheel's close-up instead of under it, and the pack label leaves the top's middle to the card.
-  Node* namePanel = l.namePanel;
-  Node* packLabel = l.packLabel;
-  Node* cameraNode = &camera;
+  engine::NodeRef namePanelRef = l.namePanel;
+  engine::NodeRef packLabelRef = l.packLabel;
+  engine::NodeRef cameraRef = camera.Ref();
   struct Control {
-    Node* node;
+    engine::NodeRef node;
     glm::vec2 tall, wide;  // centre above the bottom; centre from the screen's centre
   };
   const std::vector<Control> controls = {{l.spinButton, {0, 250}, {470, 60}},
                                          {l.speedButton, {-380, 250}, {330, -190}},
                                          {l.skipButton, {380, 250}, {610, -190}}};
-  Node* effects = l.effects;
-  ui::OnOrientation(root, [namePanel, packLabel, cameraNode, controls, effects](bool landscape) {
-    auto* lens = cameraNode->GetComponent<engine::Camera>();
-    cameraNode->SetLocalPosition(landscape ? kWideCameraPosition : glm::vec3(0));
-    lens->fieldOfView = landscape ? kWideFieldOfView : kTallFieldOfView;
-    for (const Control& c : controls) {
-      c.node->SetAnchors(landscape ? kCenter.min : kBottom.min,
-                         landscape ? kCenter.max : kBottom.max);
-      c.node->SetAnchoredPosition(landscape ? c.wide : c.tall);
-    }
-    // The ending effects play over the chosen slice of the close-up.
-    effects->SetAnchoredPosition(landscape ? glm::vec2(-420, 60) : glm::vec2(0, 120));
-    if (landscape) {
-      namePanel->SetAnchors({0.5f, 0.5f}, {1, 0.5f});
-      namePanel->SetAnchoredPosition({0, -60});
-      namePanel->SetSizeDelta({-100, 320});
-      packLabel->SetAnchors(kLeft.min, kLeft.max);
-      packLabel->SetAnchoredPosition({350, 300});
-    } else {
-      namePanel->SetAnchors({0, 0.5f}, {1, 0.5f});
-      namePanel->SetAnchoredPosition({0, -560});
-      namePanel->SetSizeDelta({-180, 320});
-      packLabel->SetAnchors(kTop.min, kTop.max);
-      packLabel->SetAnchoredPosition({0, -120});
-    }
-  });
+  engine::NodeRef effectsRef = l.effects;
+  ui::OnOrientation(
+      root, [namePanelRef, packLabelRef, cameraRef, controls, effectsRef](bool landscape) {
+        if (Node* cameraNode = cameraRef.Get()) {
+          cameraNode->SetLocalPosition(landscape ? kWideCameraPosition : glm::vec3(0));
+          if (auto* lens = cameraNode->GetComponent<engine::Camera>())
+            lens->fieldOfView = landscape ? kWideFieldOfView : kTallFieldOfView;
+        }
+        for (const Control& c : controls) {
+          Node* node = c.node.Get();
+          if (!node) continue;
+          node->SetAnchors(landscape ? kCenter.min : kBottom.min,
+                           landscape ? kCenter.max : kBottom.max);
+          node->SetAnchoredPosition(landscape ? c.wide : c.tall);
+        }
+        // The ending effects play over the chosen slice of the close-up.
+        if (Node* effects = effectsRef.Get())
+          effects->SetAnchoredPosition(landscape ? glm::vec2(-420, 60) : glm::vec2(0, 120));
+        Node* namePanel = namePanelRef.Get();
+        Node* packLabel = packLabelRef.Get();
+        if (!namePanel || !packLabel) return;
+        if (landscape) {
+          namePanel->SetAnchors({0.5f, 0.5f}, {1, 0.5f});
+          namePanel->SetAnchoredPosition({0, -60});
+          namePanel->SetSizeDelta({-100, 320});
+          packLabel->SetAnchors(kLeft.min, kLeft.max);
+          packLabel->SetAnchoredPosition({350, 300});
+        } else {
+          namePanel->SetAnchors({0, 0.5f}, {1, 0.5f});
+          namePanel->SetAnchoredPosition({0, -560});
+          namePanel->SetSizeDelta({-180, 320});
+          packLabel->SetAnchors(kTop.min, kTop.max);
+          packLabel->SetAnchoredPosition({0, -120});
+        }
+      });
 
   // Before any pack colours it, the wheel wears the night palette.
   l.firstColorSet.colors = {pal::kAccent,

@@ -34,32 +34,32 @@ struct CardParts {
 };
 
 struct GameScreenLayout {
-  engine::Node* root = nullptr;
-  engine::Node* world = nullptr;  // the 3D world: the wheel
+  engine::NodeRef root;
+  engine::NodeRef world;  // the 3D world: the wheel
   WheelAssets wheel;
-  engine::Node* effects = nullptr;      // where ending effects play, over the wheel
-  engine::Node* wheelLabels = nullptr;  // the slices' names, drawn over the world
+  engine::NodeRef effects;      // where ending effects play, over the wheel
+  engine::NodeRef wheelLabels;  // the slices' names, drawn over the world
 
-  engine::Node* backButton = nullptr;
-  engine::Node* settingsButton = nullptr;
-  engine::Node* packLabel = nullptr;  // "Label" inside
-  engine::Node* namePanel = nullptr;
-  engine::Node* nameLabel = nullptr;
-  engine::Node* introLabel = nullptr;
-  engine::Node* spinButton = nullptr;
-  engine::Node* speedButton = nullptr;  // "Background", "Icon", "Text", "DisplayText" inside
-  engine::Node* skipButton = nullptr;
-  engine::Node* cards = nullptr;       // where the card is created
-  engine::Node* banners = nullptr;     // where bottom banners are created
-  engine::Node* fullScreen = nullptr;  // where the card's full-screen view goes, over everything
+  engine::NodeRef backButton;
+  engine::NodeRef settingsButton;
+  engine::NodeRef packLabel;  // "Label" inside
+  engine::NodeRef namePanel;
+  engine::NodeRef nameLabel;
+  engine::NodeRef introLabel;
+  engine::NodeRef spinButton;
+  engine::NodeRef speedButton;  // "Background", "Icon", "Text", "DisplayText" inside
+  engine::NodeRef skipButton;
+  engine::NodeRef cards;       // where the card is created
+  engine::NodeRef banners;     // where bottom banners are created
+  engine::NodeRef fullScreen;  // where the card's full-screen view goes, over everything
 
   // Templates, under an inactive node.
-  engine::Node* cardTemplate = nullptr;
-  engine::Node* tipBannerTemplate = nullptr;
-  engine::Node* likeBannerTemplate = nullptr;
-  engine::Node* dislikeBannerTemplate = nullptr;
-  engine::Node* gameOverClassicTemplate = nullptr;
-  engine::Node* gameOverListTemplate = nullptr;
+  engine::NodeRef cardTemplate;
+  engine::NodeRef tipBannerTemplate;
+  engine::NodeRef likeBannerTemplate;
+  engine::NodeRef dislikeBannerTemplate;
+  engine::NodeRef gameOverClassicTemplate;
+  engine::NodeRef gameOverListTemplate;
 
   CardPoses cardPoses;
   // Colour set 0 of the game flow (the wheel before any pack colours it).

@@ -20,12 +20,12 @@ void GameAutoplay::Step(GameScreen& screen) {
   GameScreenLayout& layout = screen.Layout();
   if (game.ClassicGameOver() || game.ListGameOver()) return;
 
-  engine::Node* spin = layout.spinButton;
+  engine::Node* spin = layout.spinButton.Get();
   if (game.spinAvailable && spin && spin->ActiveInHierarchy() &&
       spin->GetComponent<engine::Button>()->IsPressable()) {
     const bool skip = _options.skipRate > 0 && _rng.RangeDouble(0, 1) < _options.skipRate &&
                       layout.skipButton && layout.skipButton->ActiveInHierarchy();
-    if (skip ? Press(layout.skipButton) : Press(spin)) ++(skip ? _skips : _spins);
+    if (skip ? Press(layout.skipButton.Get()) : Press(spin)) ++(skip ? _skips : _spins);
     return;
   }
 

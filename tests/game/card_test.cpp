@@ -34,7 +34,8 @@ class CardTest : public GameScreenTest {
     host.enableFullScreen = fullScreen;
     host.poses = Screen()->Layout().cardPoses;
     Drop();
-    card = &GameResult::Create(*Screen()->Layout().cardTemplate, *Screen()->Layout().cards, host);
+    card = &GameResult::Create(*Screen()->Layout().cardTemplate.Get(),
+                               *Screen()->Layout().cards.Get(), host);
     cardRoot = card->GetNode().Ref();
     card->ShowResult(&GameData::SelectedCategories().front(), challenge, "Anna");
     RunFor(1.8);  // the card has settled

@@ -62,11 +62,11 @@ TEST_F(GameOverTest, EqualTotalsShareAPlaceOnBothPanels) {
   GameScreen& screen = OpenGame();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GameOver classic(Overlay(screen.Layout().gameOverClassicTemplate));
+    GameOver classic(Overlay(screen.Layout().gameOverClassicTemplate.Get()));
     classic.Show(Lines(row.strikes, row.group));
     EXPECT_EQ(Shown(classic.Rows(), "Amount"), row.shown) << "classic";
 
-    GameOverManager list(Overlay(screen.Layout().gameOverListTemplate));
+    GameOverManager list(Overlay(screen.Layout().gameOverListTemplate.Get()));
     list.Show(Lines(row.strikes, row.group));
     RunFor(1);
     std::vector<engine::Node*> entries;
@@ -79,10 +79,10 @@ TEST_F(GameOverTest, EqualTotalsShareAPlaceOnBothPanels) {
 TEST_F(GameOverTest, ALongListOpensOnItsWinner) {
   GameScreen& screen = OpenGame();
   const auto lines = Lines({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3);
-  engine::Node& classicNode = Overlay(screen.Layout().gameOverClassicTemplate);
+  engine::Node& classicNode = Overlay(screen.Layout().gameOverClassicTemplate.Get());
   GameOver classic(classicNode);
   classic.Show(lines);
-  engine::Node& listNode = Overlay(screen.Layout().gameOverListTemplate);
+  engine::Node& listNode = Overlay(screen.Layout().gameOverListTemplate.Get());
   GameOverManager list(listNode);
   list.Show(lines);
   RunFor(2);

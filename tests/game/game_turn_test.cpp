@@ -86,7 +86,7 @@ TEST_F(GameTurnTest, EventsOfATurnInOrder) {
   OpenGame();
   ASSERT_TRUE(UntilSpinReady());
   _analytics->events.clear();
-  Press(Screen()->Layout().spinButton);
+  Press(Screen()->Layout().spinButton.Get());
   ASSERT_TRUE(RunUntil([&] { return Game().Card() && Game().Card()->DoneShown(); }));
   Press(Game().Card()->Root()->Find("Done"));
   ASSERT_TRUE(UntilSpinReady());
@@ -111,7 +111,7 @@ TEST_F(GameTurnTest, SkipShowsTheCardAQuarterSecondLaterWithoutNameOrEffect) {
   Game().ShowHideWheelSkip(true);
   ASSERT_TRUE(UntilSpinReady());
   _analytics->events.clear();
-  Press(Screen()->Layout().skipButton);
+  Press(Screen()->Layout().skipButton.Get());
   Frames(14);
   EXPECT_EQ(Game().Card(), nullptr) << "not before 0.25 s";
   Frames(1);
@@ -135,7 +135,7 @@ TEST_F(GameTurnTest, SkipBeforeTheFirstTurnIsDrawnDoesNothing) {
     Game().ShowHideWheelSkip(true);
     _analytics->events.clear();
     RunFor(at);
-    Press(Screen()->Layout().skipButton);
+    Press(Screen()->Layout().skipButton.Get());
     RunFor(0.4);
     ASSERT_FALSE(Screen()->Layout().spinButton->ActiveSelf()) << "the intro still runs";
     EXPECT_EQ(Game().Card(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(GameTurnTest, SkipBeforeTheFirstTurnIsDrawnDoesNothing) {
 
     ASSERT_TRUE(UntilSpinReady());
     ASSERT_TRUE(Screen()->Layout().skipButton->ActiveSelf()) << "the skip button stays";
-    Press(Screen()->Layout().skipButton);
+    Press(Screen()->Layout().skipButton.Get());
     ASSERT_TRUE(RunUntil([&] { return Game().Card() != nullptr; }, 1));
     EXPECT_NE(Game().Card()->GetChallenge().id, 0) << "the drawn challenge";
     EXPECT_EQ(Game().Card()->GetChallenge().id, Game().currentChallenge.id);
@@ -157,11 +157,11 @@ TEST_F(GameTurnTest, DoubleSpeedTurnsInOneAndAHalfSeconds) {
   Game().GameplaySettings.FastForwardEnable = true;
   Game().ShowHideFastForward(true);
   ASSERT_TRUE(UntilSpinReady());
-  Press(Screen()->Layout().speedButton);
+  Press(Screen()->Layout().speedButton.Get());
   EXPECT_EQ(Screen()->Speed().multiplier, 2);
   _analytics->events.clear();
   const double pressed = ctx().Clock().Time();
-  Press(Screen()->Layout().spinButton);
+  Press(Screen()->Layout().spinButton.Get());
   ASSERT_TRUE(RunUntil([&] { return !Screen()->Layout().backButton->ActiveSelf(); }));
   EXPECT_NEAR(ctx().Clock().Time() - pressed, 0.25 + 1.5, 1.5 / 60);
   EXPECT_DOUBLE_EQ(Screen()->Wheel().LastSpin().turnSeconds, 1.5);

@@ -117,7 +117,7 @@ TEST_F(WheelTest, SlicesStandEveryThirtyDegreesOnTwelveSlicesWithTheirColours) {
     EXPECT_NEAR(std::fmod(builder.transforms[i]->LocalEulerAngles().z + 0.5f, 360.f) - 0.5f,
                 30.0f * i, 1e-3)
         << i;
-  EXPECT_EQ(WheelController::LabelOf(*builder.transforms[0]), "A");
+  EXPECT_EQ(WheelController::LabelOf(*builder.transforms[0].Get()), "A");
   // Group slices are dark; a player slice's colour counts every slice before it (D is slice 4).
   EXPECT_EQ(builder.materials[3]->color, builder.colorSet0.colorDark);
   EXPECT_EQ(builder.materials[4]->color, builder.colorSet0.colors[4 % 3]);
@@ -165,8 +165,8 @@ TEST_P(WheelSpinsTest, LandOnTheChosenLabel) {
     if (under && WheelController::LabelOf(*under) == name) {
       ++hits;
       // The first slice in slice order that carries the label.
-      for (engine::Node* slice : builder.transforms)
-        if (WheelController::LabelOf(*slice) == name) {
+      for (const engine::NodeRef& ref : builder.transforms)
+        if (engine::Node* slice = ref.Get(); slice && WheelController::LabelOf(*slice) == name) {
           if (slice == under) ++firstOfItsLabel;
           break;
         }
@@ -207,7 +207,7 @@ TEST_F(WheelTest, APinStraightAboveTheHubOverTheMiddleOfASliceTurnedToMinusHalfA
     while (assets.wheelPieces->ChildCount() > 0) assets.wheelPieces->Child(0).Detach();
     builder.InstantWheel(Roster(count));
     RunUntilIntroEnds();
-    engine::Current().Tweens().Kill(assets.wheelPieces);
+    engine::Current().Tweens().Kill(assets.wheelPieces.Get());
     const float sigma = 360.0f / static_cast<float>(count);
     struct Turn {
       float degrees;
@@ -218,14 +218,14 @@ TEST_F(WheelTest, APinStraightAboveTheHubOverTheMiddleOfASliceTurnedToMinusHalfA
           Turn{-sigma / 2 - (sigma / 2 - 0.3f), 0}, Turn{-sigma / 2 - (sigma / 2 + 0.3f), 1},
           Turn{-sigma / 2 + (sigma / 2 + 0.3f), size_t(count - 1)}}) {
       assets.wheelPieces->SetLocalEulerAngles({0, 0, turn.degrees});
-      EXPECT_EQ(controller.SliceUnderPin(), builder.transforms[turn.slice])
+      EXPECT_EQ(controller.SliceUnderPin(), builder.transforms[turn.slice].Get())
           << "turned to " << turn.degrees;
     }
     assets.wheelPieces->SetLocalEulerAngles({0, 0, 0});
 
     // The resting pose, the floating parent still.
-    engine::Current().Tweens().Kill(assets.wheelParent);
-    engine::Current().Tweens().Kill(assets.wheel);
+    engine::Current().Tweens().Kill(assets.wheelParent.Get());
+    engine::Current().Tweens().Kill(assets.wheel.Get());
     assets.wheelParent->SetLocalRotation(glm::quat(1, 0, 0, 0));
     assets.wheel->SetLocalPosition(controller.wheelPosStart - assets.wheelParent->LocalPosition());
     assets.wheel->SetLocalRotation(controller.wheelRotStart);
@@ -261,19 +261,19 @@ TEST_F(WheelTest, PinVibratesOnlyWhileSpinningAndIdleFloatStopsAtTheFirstSpin) {
   Build(5);
   auto& device = static_cast<DesktopDevice&>(ctx().Device());
   EXPECT_TRUE(device.vibrations.empty()) << "the intro does not vibrate";
-  EXPECT_TRUE(engine::Current().Tweens().IsTweening(assets.wheelParent));
+  EXPECT_TRUE(engine::Current().Tweens().IsTweening(assets.wheelParent.Get()));
   Spin("C");
   const size_t duringSpin = device.vibrations.size();
   EXPECT_GE(duringSpin, 30u) << "three turns pass over more than 30 slices";
   for (int ms : device.vibrations) EXPECT_EQ(ms, 100);
-  EXPECT_FALSE(engine::Current().Tweens().IsTweening(assets.wheelParent));
+  EXPECT_FALSE(engine::Current().Tweens().IsTweening(assets.wheelParent.Get()));
   engine::Current().RunFor(2);
   controller.WheelMoveOut();
   engine::Current().RunFor(2);
   EXPECT_EQ(device.vibrations.size(), duringSpin) << "the move-out does not vibrate";
   controller.ResetWheelElements(0.3);
   engine::Current().RunFor(3);
-  EXPECT_FALSE(engine::Current().Tweens().IsTweening(assets.wheelParent));
+  EXPECT_FALSE(engine::Current().Tweens().IsTweening(assets.wheelParent.Get()));
 }
 
 TEST_F(WheelTest, CloseUpHighlightsTheSliceAndThrowsConfetti) {
@@ -313,7 +313,7 @@ TEST_F(WheelTest, CloseUpShadingEndsWithTheCloseUp) {
   Build(4);
   auto occlusions = [&] {
     std::vector<float> list;
-    for (engine::Node* slice : builder.transforms)
+    for (const engine::NodeRef& slice : builder.transforms)
       list.push_back(slice->GetComponent<engine::MeshRenderer>()->GetMaterial()->occlusionStrength);
     return list;
   };

@@ -259,8 +259,8 @@ TEST_F(LandscapeTest, TheGameScreenItsCardsAndItsGameOverPanelsStayOnTheScreen) 
   // The wheel with the disk behind its rim, as the camera shows it through its idle swing: on
   // the screen, clear of every button.
   {
-    const Node* wheel = screen->Layout().wheel.wheel;
-    auto* camera = engine::FindCamera(*screen->Layout().world);
+    const Node* wheel = screen->Layout().wheel.wheel.Get();
+    auto* camera = engine::FindCamera(*screen->Layout().world.Get());
     ASSERT_NE(camera, nullptr);
     const float radius = wheel_geometry::kRingOuter + 0.8f;  // the back disk's
     Box rim{glm::vec2(1e9f), glm::vec2(-1e9f)};
@@ -308,7 +308,7 @@ TEST_F(LandscapeTest, TheGameScreenItsCardsAndItsGameOverPanelsStayOnTheScreen) 
   CheckButtons(*classic, "Game over, classic");
   classic->Destroy();
   RunWide(0.1);
-  Node* list = screens().AddOverlay(*screen->Layout().gameOverListTemplate);
+  Node* list = screens().AddOverlay(*screen->Layout().gameOverListTemplate.Get());
   list->SetActive(true);
   GameOverManager manager(*list);
   manager.Show(game.results);

@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     shot("game-over-classic" + suffix);
     if (engine::Node* panel = screens.CurrentScreen()->Overlays().back()) panel->Destroy();
     run(0.1);
-    engine::Node* list = screens.AddOverlay(*screen.Layout().gameOverListTemplate);
+    engine::Node* list = screens.AddOverlay(*screen.Layout().gameOverListTemplate.Get());
     list->SetActive(true);
     GameOverManager manager(*list);
     manager.Show(screen.Game().results);
