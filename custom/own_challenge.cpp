@@ -26,7 +26,10 @@ engine::Node& RequireNode(engine::Node* node, std::string_view what) {
 }
 
 // Stacks the shown rows from the top of the content and sizes the content to hold them.
-void StackRows(engine::Node& content, engine::ScrollView* scroll) {
+void StackRows(const engine::NodeRef& ref, engine::ScrollView* scroll) {
+  engine::Node* node = ref.Get();
+  if (!node) return;
+  engine::Node& content = *node;
   float y = 0;
   for (const auto& child : content.Children()) {
     engine::Node& row = *child;
@@ -53,10 +56,12 @@ void OwnChallenge::Open() {
   engine::Node& root = GetNode();
   engine::Node& scroll = RequireNode(root.FindPath("Popup/Scroll View"), "list");
   _scroll = scroll.GetComponent<engine::ScrollView>();
-  _content = &RequireNode(_scroll ? _scroll->Content() : nullptr, "list content");
-  _template = &RequireNode(_content->Find("Entry"), "row template");
-  _template->SetActive(false);
-  _panelList = &RequireNode(root.Find("PanelList"), "list area");
+  engine::Node& content = RequireNode(_scroll ? _scroll->Content() : nullptr, "list content");
+  engine::Node& entry = RequireNode(content.Find("Entry"), "row template");
+  entry.SetActive(false);
+  _content = content.Ref();
+  _template = entry.Ref();
+  _panelList = RequireNode(root.Find("PanelList"), "list area").Ref();
   engine::Node& edition = RequireNode(root.Find("Edition"), "editor");
   _edition = edition.GetComponent<OwnChallengeEdit>();
   if (!_edition) {
@@ -71,7 +76,7 @@ void OwnChallenge::Open() {
   // Back closes the editor as its discard does while it is open, else the panel.
   root.AddComponent<engine::BackAction>([this] { Back(); });
   edition.AddComponent<engine::BackAction>([this] { _edition->Discard(); });
-  _panelList->SetActive(false);
+  if (engine::Node* list = _panelList.Get()) list->SetActive(false);
   Start(ShowList());
 }
 
@@ -82,7 +87,7 @@ engine::Task OwnChallenge::ShowList() {
   // Rows one after the other, each finished before the next.
   const std::vector<Record> shown = _list;
   for (const Record& q : shown) co_await ShowChallenge(q, true);
-  _panelList->SetActive(true);
+  if (engine::Node* list = _panelList.Get()) list->SetActive(true);
   _loaded = true;
   if (!_list.empty())
     ScrollToBottom();
@@ -91,7 +96,10 @@ engine::Task OwnChallenge::ShowList() {
 }
 
 engine::Task OwnChallenge::ShowChallenge(Record q, bool batch) {
-  engine::Node& row = engine::Instantiate(*_template, *_content);
+  engine::Node* templ = _template.Get();
+  engine::Node* content = _content.Get();
+  if (!templ || !content) co_return;
+  engine::Node& row = engine::Instantiate(*templ, *content);
   row.SetName(std::to_string(q->id));
   row.SetLocalScale(1.0f);
   row.SetActive(true);
@@ -111,7 +119,7 @@ engine::Task OwnChallenge::ShowChallenge(Record q, bool batch) {
   float textHeight = 0;
   if (auto* text = shown->FindComponent<engine::Text>("Text")) textHeight = text->Layout().size.y;
   shown->SetHeight(textHeight + kRowExtraHeight);
-  StackRows(*_content, _scroll);
+  StackRows(_content, _scroll);
   if (!batch) ScrollToBottom();
 }
 
@@ -122,14 +130,16 @@ void OwnChallenge::ShowSwitch(engine::Node& row, const Models::CustomChallenge& 
 }
 
 void OwnChallenge::Restack() {
-  if (!_content) return;
-  for (const auto& child : _content->Children()) {
+  engine::Node* content = _content.Get();
+  if (!content) return;
+  const engine::Node* templ = _template.Get();
+  for (const auto& child : content->Children()) {
     engine::Node& row = *child;
-    if (&row == _template || !row.ActiveSelf() || row.IsDestroyed()) continue;
+    if (&row == templ || !row.ActiveSelf() || row.IsDestroyed()) continue;
     if (auto* text = row.FindComponent<engine::Text>("Text"))
       row.SetHeight(text->Layout().size.y + kRowExtraHeight);
   }
-  StackRows(*_content, _scroll);
+  StackRows(_content, _scroll);
 }
 
 void OwnChallenge::ScrollToBottom() {
@@ -216,7 +226,7 @@ void OwnChallenge::RemoveChallenge(const Record& q) {
   auto self = std::find(_list.begin(), _list.end(), q);
   if (self != _list.end()) _list.erase(self);
   if (engine::Node* row = Row(q->id)) row->Destroy();
-  StackRows(*_content, _scroll);
+  StackRows(_content, _scroll);
 }
 
 void OwnChallenge::SaveList() {
@@ -236,9 +246,11 @@ void OwnChallenge::Back() {
 
 engine::Node* OwnChallenge::Row(int id) const {
   const std::string name = std::to_string(id);
-  for (const auto& child : _content->Children())
-    if (child.get() != _template && child->Name() == name && !child->IsDestroyed())
-      return child.get();
+  engine::Node* content = _content.Get();
+  if (!content) return nullptr;
+  const engine::Node* templ = _template.Get();
+  for (const auto& child : content->Children())
+    if (child.get() != templ && child->Name() == name && !child->IsDestroyed()) return child.get();
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/node.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
 #include "models/custom_challenge.h"
@@ -57,7 +58,8 @@ class OwnChallenge : public engine::Component, public engine::StepOwner {
   const std::vector<Record>& list() const { return _list; }
   bool Loaded() const { return _loaded; }
   OwnChallengeEdit& Editor() const { return *_edition; }
-  engine::Node& Content() const { return *_content; }
+  // The rows' parent (null once the panel has gone).
+  engine::Node* Content() const { return _content.Get(); }
   // The row of challenge `id` (named after it), or null.
   engine::Node* Row(int id) const;
 
@@ -73,9 +75,9 @@ class OwnChallenge : public engine::Component, public engine::StepOwner {
   void CloseWhenEmpty();
   void SetEditorTitle(const char* term);
 
-  engine::Node* _content = nullptr;
-  engine::Node* _template = nullptr;
-  engine::Node* _panelList = nullptr;
+  engine::NodeRef _content;
+  engine::NodeRef _template;
+  engine::NodeRef _panelList;
   engine::ScrollView* _scroll = nullptr;
   OwnChallengeEdit* _edition = nullptr;
   std::vector<Record> _list;

@@ -100,7 +100,7 @@ std::unique_ptr<engine::Node> BuildOwnChallengePanel() {
   ui::OverlayPanel panel =
       ui::NewOverlayPanel(kOwnChallengePanelName, "Shade", "Popup", {1000, 1740});
   std::unique_ptr<Node> root = std::move(panel.root);
-  Node& popup = *panel.card;
+  Node& popup = panel.card;
   ui::AddCardHeading(popup, T("Level/OwnQuestion Title"), 640, "BtnBack", ui::icons::kBack,
                      Anchor::TopLeft);
   ui::TextLook hint = ui::CaptionText();

@@ -201,8 +201,8 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
   ui::OverlayPanel panel =
       ui::NewOverlayPanel(kSettingsOverlayName, "Background", "Card", {kCardWidth, 1680});
   std::unique_ptr<Node> root = std::move(panel.root);
-  panel.shade->AddComponent<engine::Button>();  // a tap beside the card closes the panel
-  Node& card = *panel.card;
+  panel.shade.AddComponent<engine::Button>();  // a tap beside the card closes the panel
+  Node& card = panel.card;
   ui::AddCardHeading(card, T("Settings/Title"), 640, "ObjClose", ui::icons::kClose,
                      Anchor::TopRight, -56);
 

@@ -34,16 +34,15 @@ PanelLook FlatLook(const Color& color, float radius) {
 
 OverlayPanel NewOverlayPanel(std::string name, std::string shadeName, std::string cardName,
                              glm::vec2 cardSize) {
-  OverlayPanel panel;
-  panel.root = Node::NewUi(std::move(name));
-  Stretch(*panel.root);
-  panel.shade = &panel.root->AddUiChild(std::move(shadeName));
-  Stretch(*panel.shade);
-  panel.shade->AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
-  panel.card = &AddPanel(*panel.root, std::move(cardName), Anchor::Center, {0, 0}, cardSize,
-                         OverlayCardLook());
-  panel.card->AddComponent<FitInParent>(metrics::kGap);
-  return panel;
+  std::unique_ptr<Node> root = Node::NewUi(std::move(name));
+  Stretch(*root);
+  Node& shade = root->AddUiChild(std::move(shadeName));
+  Stretch(shade);
+  shade.AddComponent<engine::Panel>(palette::kDim, 0).raycastTarget = true;
+  Node& card =
+      AddPanel(*root, std::move(cardName), Anchor::Center, {0, 0}, cardSize, OverlayCardLook());
+  card.AddComponent<FitInParent>(metrics::kGap);
+  return OverlayPanel{std::move(root), shade, card};
 }
 
 Node& AddCardHeading(Node& card, std::string title, float titleWidth, std::string buttonName,

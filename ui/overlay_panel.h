@@ -14,10 +14,11 @@
 
 namespace quillora::ui {
 
+// What a layout builds on; the screen takes `root` over and keeps its own handles.
 struct OverlayPanel {
   std::unique_ptr<Node> root;  // stretched over the screen, named `name`
-  Node* shade = nullptr;       // the dim behind the card, taking every touch
-  Node* card = nullptr;        // centred, kept inside the screen (FitInParent)
+  Node& shade;                 // the dim behind the card, taking every touch
+  Node& card;                  // centred, kept inside the screen (FitInParent)
 };
 OverlayPanel NewOverlayPanel(std::string name, std::string shadeName, std::string cardName,
                              glm::vec2 cardSize);

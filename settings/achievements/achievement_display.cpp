@@ -38,19 +38,24 @@ engine::Color AchievementDisplay::ReachedTint() {
 }
 
 void AchievementDisplay::Bind() {
-  _parent = GetNode().Find("Tiles");
-  if (!_parent) throw std::logic_error("achievements panel: no Tiles");
-  _child = _parent->Find("Tile");
-  if (!_child) throw std::logic_error("achievements panel: no Tile");
-  if (engine::Node* tooltip = _child->Find("Tooltip")) _tooltipPlace = tooltip->AnchoredPosition();
-  _child->SetActive(false);
+  engine::Node* parent = GetNode().Find("Tiles");
+  if (!parent) throw std::logic_error("achievements panel: no Tiles");
+  engine::Node* child = parent->Find("Tile");
+  if (!child) throw std::logic_error("achievements panel: no Tile");
+  if (engine::Node* tooltip = child->Find("Tooltip")) _tooltipPlace = tooltip->AnchoredPosition();
+  child->SetActive(false);
+  _parent = parent->Ref();
+  _child = child->Ref();
   Refresh();
 }
 
 void AchievementDisplay::Refresh() {
-  for (size_t i = _parent->ChildCount(); i-- > 0;) {
-    engine::Node& tile = _parent->Child(i);
-    if (&tile != _child) tile.Destroy();
+  engine::Node* parent = _parent.Get();
+  if (!parent) return;
+  const engine::Node* templ = _child.Get();
+  for (size_t i = parent->ChildCount(); i-- > 0;) {
+    engine::Node& tile = parent->Child(i);
+    if (&tile != templ) tile.Destroy();
   }
   InstantAll();
 }
@@ -60,7 +65,10 @@ void AchievementDisplay::InstantAll() {
 }
 
 void AchievementDisplay::InstantAchievement(const Achievements::Achievement& achievement) {
-  engine::Node& tile = engine::Instantiate(*_child, *_parent);
+  engine::Node* templ = _child.Get();
+  engine::Node* parent = _parent.Get();
+  if (!templ || !parent) return;
+  engine::Node& tile = engine::Instantiate(*templ, *parent);
   tile.SetName(achievement.id);
   tile.SetActive(true);
   tile.SetLocalScale(1.0f);
@@ -68,7 +76,7 @@ void AchievementDisplay::InstantAchievement(const Achievements::Achievement& ach
   const auto& list = Achievements::achievements();
   const bool listed = &achievement >= list.data() && &achievement < list.data() + list.size();
   PlaceTile(tile,
-            listed ? static_cast<size_t>(&achievement - list.data()) : _parent->ChildCount() - 2);
+            listed ? static_cast<size_t>(&achievement - list.data()) : parent->ChildCount() - 2);
 
   if (auto* icon = tile.FindComponent<engine::Image>("Icon"))
     icon->sprite = achievement.spriteShadow;
@@ -102,7 +110,8 @@ void AchievementDisplay::InstantAchievement(const Achievements::Achievement& ach
 
 void AchievementDisplay::PlaceTile(engine::Node& tile, size_t index) const {
   // The template's own place is the first cell.
-  const glm::vec2 origin = _child->AnchoredPosition();
+  const engine::Node* templ = _child.Get();
+  const glm::vec2 origin = templ ? templ->AnchoredPosition() : glm::vec2(0);
   const int column = static_cast<int>(index) % _columns, row = static_cast<int>(index) / _columns;
   tile.SetAnchoredPosition({origin.x + column * kStepX, origin.y - row * kStepY});
 }
@@ -111,8 +120,10 @@ void AchievementDisplay::SetColumns(int columns) {
   _columns = std::max(1, columns);
   HideAllTooltip();
   const auto& list = Achievements::achievements();
+  engine::Node* parent = _parent.Get();
+  if (!parent) return;
   for (size_t i = 0; i < list.size(); ++i)
-    if (engine::Node* tile = _parent->Find(list[i].id)) PlaceTile(*tile, i);
+    if (engine::Node* tile = parent->Find(list[i].id)) PlaceTile(*tile, i);
 }
 
 void AchievementDisplay::ShowTooltip(engine::Node& tile,
@@ -151,7 +162,8 @@ void AchievementDisplay::KeepInside(engine::Node& tile, engine::Node& tooltip) c
   // Tiles and their tooltips hang from their top-left corners: the tooltip's left edge in the
   // container is the tile's x plus the tooltip's.
   const float width = tooltip.Size().x;
-  const float room = _parent->Size().x;
+  const engine::Node* parent = _parent.Get();
+  const float room = parent ? parent->Size().x : 0.0f;
   const float tileX = tile.AnchoredPosition().x;
   glm::vec2 place = tooltip.AnchoredPosition();
   const float left = std::clamp(tileX + place.x, 0.0f, std::max(0.0f, room - width));
@@ -175,7 +187,9 @@ engine::Task AchievementDisplay::HideLater(engine::Node& tooltip, uint64_t shown
 }
 
 void AchievementDisplay::HideAllTooltip() {
-  for (const auto& child : _parent->Children())
+  engine::Node* parent = _parent.Get();
+  if (!parent) return;
+  for (const auto& child : parent->Children())
     if (child->ActiveSelf())
       if (engine::Node* tooltip = child->Find("Tooltip")) tooltip->SetActive(false);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/scene/color.h"
 #include "engine/scene/component.h"
+#include "engine/scene/node.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
 #include "settings/achievements/achievements.h"
@@ -42,7 +43,8 @@ class AchievementDisplay : public engine::Component, public engine::StepOwner {
   void ShowTooltip(engine::Node& tile, const Achievements::Achievement& achievement);
   void HideAllTooltip();
 
-  engine::Node& Container() const { return *_parent; }
+  // The tiles' parent (null once the panel has gone).
+  engine::Node* Container() const { return _parent.Get(); }
   // Lays the tiles out `columns` to a row (3 on a tall screen; a wide one takes more).
   void SetColumns(int columns);
   int Columns() const { return _columns; }
@@ -55,8 +57,8 @@ class AchievementDisplay : public engine::Component, public engine::StepOwner {
   void PlaceTile(engine::Node& tile, size_t index) const;
   int _columns = 3;
   glm::vec2 _tooltipPlace{0, 0};
-  engine::Node* _parent = nullptr;
-  engine::Node* _child = nullptr;
+  engine::NodeRef _parent;
+  engine::NodeRef _child;
   uint64_t _shown = 0;
 };
 

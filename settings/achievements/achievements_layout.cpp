@@ -81,7 +81,7 @@ std::unique_ptr<engine::Node> BuildAchievementsPanel() {
   ui::OverlayPanel panel =
       ui::NewOverlayPanel(kAchievementsPanelName, "Shade", "Card", {1000, 1760});
   std::unique_ptr<Node> root = std::move(panel.root);
-  Node& card = *panel.card;
+  Node& card = panel.card;
   Node& back = ui::AddCardHeading(card, TextLookup::GetText("Settings/Achievements"), 700,
                                   "BtnBack", ui::icons::kBack, Anchor::TopLeft);
   ui::OnClick(back, [ref = root->Ref()] {

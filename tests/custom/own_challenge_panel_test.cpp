@@ -111,7 +111,9 @@ TEST_F(OwnChallengePanelTest, WriteEditSwitchAndDeleteEachSurviveARestart) {
     list.Editor().Add();
     eng().RunFrames(3);
     // The edited row moves to the end of the list.
-    EXPECT_EQ(list.Content().Child(list.Content().ChildCount() - 1).Name(), std::to_string(first));
+    ASSERT_NE(list.Content(), nullptr);
+    EXPECT_EQ(list.Content()->Child(list.Content()->ChildCount() - 1).Name(),
+              std::to_string(first));
   }
   Close();
   Restart();

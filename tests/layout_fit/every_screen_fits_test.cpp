@@ -371,7 +371,7 @@ TEST_P(EveryScreenFits, InItsLanguage) {
       ASSERT_NE(display, nullptr);
       const auto& list = Achievements::achievements();
       for (const auto* achievement : {&list.front(), &list.back()})
-        if (Node* tile = display->Container().Find(achievement->id)) {
+        if (Node* tile = display->Container()->Find(achievement->id)) {
           display->ShowTooltip(*tile, *achievement);
           CheckAll("Achievements tooltip " + achievement->id);
         }

@@ -77,7 +77,8 @@ TEST_F(AchievementsTest, TilesShowTheReachedStateAndOneTooltipAtATime) {
   ctx().Prefs().SetInt("GameFinished", 10);
   auto panel = BuildAchievementsPanel();
   auto& display = *panel->GetComponent<AchievementDisplay>();
-  engine::Node& tiles = display.Container();
+  ASSERT_NE(display.Container(), nullptr);
+  engine::Node& tiles = *display.Container();
   const auto& list = Achievements::achievements();
   ASSERT_EQ(tiles.ChildCount(), list.size() + 1);  // the template stays, inactive
   const engine::Color tint = AchievementDisplay::ReachedTint();
