@@ -100,7 +100,11 @@ bool ParticleEmitter::Describe(uint32_t stream, uint32_t index, double age, Part
   float size = s.size * (1 + s.sizeJitter * draw.Signed());
   out.life = t / life;
   out.size = size * (1 + (s.endSize - 1) * out.life);
-  float spin = s.spin * (0.5f + draw.Next()) * (draw.Next() < 0.5f ? -1.0f : 1.0f);
+  // The spin's size first, then its sense: two draws in one expression may be taken in either
+  // order, and compilers differ.
+  const float spinSize = 0.5f + draw.Next();
+  const float spinSense = draw.Next() < 0.5f ? -1.0f : 1.0f;
+  float spin = s.spin * spinSize * spinSense;
   out.rotation = draw.Next() * 360 + spin * t;
   out.color =
       s.colors.empty()

@@ -144,7 +144,13 @@ class ShakeTrack final : public WaypointTrack {
  private:
   static glm::vec3 RandomDirection(Random& rng, glm::vec3 mask) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-      glm::vec3 v(rng.Range(-1.f, 1.f), rng.Range(-1.f, 1.f), rng.Range(-1.f, 1.f));
+      // One draw after another: the arguments of one call may be evaluated in any order (g++
+      // goes right to left, clang left to right), which gave the desktop and the web edition
+      // other shakes, and other draws after them, for one seed.
+      const float x = rng.Range(-1.f, 1.f);
+      const float y = rng.Range(-1.f, 1.f);
+      const float z = rng.Range(-1.f, 1.f);
+      glm::vec3 v(x, y, z);
       v *= mask;
       if (glm::length(v) > 1e-3f) return glm::normalize(v);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/tweens/catmull_rom.h"
+#include "platform/random.h"
 #include "tests/engine/loop_fixture.h"
 
 namespace quillora::testing {
@@ -57,6 +58,25 @@ TEST_F(EffectTest, ShakesDrawFromTheSeededGenerator) {
   const auto first = run();
   Restart();  // same seed
   EXPECT_EQ(run(), first);
+}
+
+// A shake's first move points along the generator's next three draws taken as x, y and z, in
+// that order, whatever order a compiler evaluates arguments in: the desktop and the web
+// edition shake alike for one seed, and every draw after it stays the same on both.
+TEST_F(EffectTest, AShakeTakesItsDrawsAsXYAndZInTurn) {
+  Random replay = ctx().Rng();
+  const glm::vec3 start = value;
+  tweens().Shake(get, set, 1.0, glm::vec3(5), 10, 90, false).SetEase(Ease::Linear);
+  eng().RunFrames(1);
+  ASSERT_FALSE(trail.empty());
+  const float x = replay.Range(-1.f, 1.f);
+  const float y = replay.Range(-1.f, 1.f);
+  const float z = replay.Range(-1.f, 1.f);
+  const glm::vec3 expected = glm::normalize(glm::vec3(x, y, z));
+  const glm::vec3 moved = glm::normalize(trail.front() - start);
+  EXPECT_LT(glm::distance(moved, expected), 1e-4f)
+      << moved.x << ", " << moved.y << ", " << moved.z << " instead of " << expected.x << ", "
+      << expected.y << ", " << expected.z;
 }
 
 TEST_F(EffectTest, APunchSwingsBackByItsElasticityAndEndsExactlyAtTheStart) {
