@@ -118,11 +118,11 @@ Node& SurveyPage(Node& pages) {
   const float coupleFirst = Question(couple, "TogetherQuestion", 3, 3, kCoupleQuestionKey, top);
   Question(couple, "MoodQuestion", 2, 4, kMoodQuestionKey, top - coupleFirst - 40);
   couple.SetActive(false);
-  screen.friendBranch = &friends;
-  screen.coupleBranch = &couple;
-  screen.btnCta =
-      &ui::AddPrimaryButton(page, "Continue", TextLookup::GetText("OnBoarding/Continue"),
-                            Anchor::Bottom, {0, 130}, {760, 160});
+  screen.friendBranch = friends.Ref();
+  screen.coupleBranch = couple.Ref();
+  screen.btnCta = ui::AddPrimaryButton(page, "Continue", TextLookup::GetText("OnBoarding/Continue"),
+                                       Anchor::Bottom, {0, 130}, {760, 160})
+                      .Ref();
   screen.requireAllAnswers = true;
   screen.autoAdvanceWhenComplete = false;
   screen.Created();
@@ -135,8 +135,8 @@ Node& PlayerPage(Node& pages) {
   auto& list = views.root->AddComponent<PlayerUI>(views);
   auto& screen = page.AddComponent<OnboardingPlayerScreen>();
   screen.playerUI = &list;
-  ui::OnClick(*views.btnAddPlayer, [&list] { list.ClickAdd(); });
-  ui::OnClick(*views.btnPlayCta, [&screen] { screen.ClickNext(); });
+  ui::OnClick(*views.btnAddPlayer.Get(), [&list] { list.ClickAdd(); });
+  ui::OnClick(*views.btnPlayCta.Get(), [&screen] { screen.ClickNext(); });
   screen.Created();
   return page;
 }
@@ -178,7 +178,7 @@ Node& BuildOnboarding(Node& parent, const char* name, bool withSegment) {
 
   Node& back = ui::AddIconButton(root, "Back", ui::icons::kBack, Anchor::TopLeft, {60, -60});
   ui::OnClick(back, [&manager] { manager.Back(); });
-  manager.backButton = &back;
+  manager.backButton = back.Ref();
   // Back goes a page back, as the button does; on the first page (no button) it waits.
   engine::BackAction::Press(root, back);
   manager.Begin();

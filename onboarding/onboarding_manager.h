@@ -41,7 +41,7 @@ class OnboardingManager : public engine::Component, public IOnboarding {
   std::vector<OnboardingScreenBase*> onboardingScreens;
   OnboardingProgressBarController* progressBar = nullptr;
   // The back control, shown except on the first page (may be null).
-  engine::Node* backButton = nullptr;
+  engine::NodeRef backButton;
   Models::SegmentType SelectedSegment = Models::SegmentType::None;
 
  private:

@@ -27,8 +27,8 @@ std::string WithoutBold(std::string text) {
 // ---- a choice ------------------------------------------------------------------------------
 
 void SurveyEntry::Created() {
-  if (!bg) bg = GetNode().Find("Bg");
-  if (!tmpChoice) tmpChoice = GetNode().Find("Text");
+  if (!bg) bg = engine::RefTo(GetNode().Find("Bg"));
+  if (!tmpChoice) tmpChoice = engine::RefTo(GetNode().Find("Text"));
   if (auto* button = GetNode().GetComponent<engine::Button>())
     button->AddListener([this] { Click(); });
   isSelected = false;
@@ -37,24 +37,26 @@ void SurveyEntry::Created() {
 
 void SurveyEntry::InitSurveyChoice(int id) {
   surveyId = id;
-  if (auto* text = tmpChoice ? tmpChoice->GetComponent<engine::Text>() : nullptr)
+  engine::Node* choice = tmpChoice.Get();
+  if (auto* text = choice ? choice->GetComponent<engine::Text>() : nullptr)
     text->SetText(TextLookup::GetText(fmt::format("OnBoarding/Survey{0}/Choice{1}", id, choiceId)));
 }
 
 void SurveyEntry::SetupUI() {
-  if (bg)
-    if (auto* panel = bg->GetComponent<engine::Panel>()) {
+  if (engine::Node* back = bg.Get())
+    if (auto* panel = back->GetComponent<engine::Panel>()) {
       const engine::Color to = isSelected ? colBgSelected : colBgNotSelected;
-      engine::Current().Tweens().Kill(bg);
+      engine::Current().Tweens().Kill(back);
       engine::Current()
           .Tweens()
           .To<glm::vec4>([panel] { return panel->color; },
                          [panel](glm::vec4 c) { panel->color = panel->bottomColor = c; }, to, 0.25)
-          .SetTarget(bg)
+          .SetTarget(back)
           .SetLifetime(panel);
     }
-  if (auto* text = tmpChoice ? tmpChoice->GetComponent<engine::Text>() : nullptr) {
-    engine::node_tweens::TextColor(*tmpChoice, isSelected ? colSelectedText : colNotSelectedText,
+  engine::Node* choice = tmpChoice.Get();
+  if (auto* text = choice ? choice->GetComponent<engine::Text>() : nullptr) {
+    engine::node_tweens::TextColor(*choice, isSelected ? colSelectedText : colNotSelectedText,
                                    0.25);
     std::string plain = WithoutBold(text->GetText());
     text->SetText(isSelected ? "<b>" + plain + "</b>" : plain);
@@ -74,13 +76,14 @@ void SurveyEntry::Click() {
 
 void OnboardingSurveyGroup::Created() {
   if (entries.empty()) entries = GetNode().GetComponentsInChildren<SurveyEntry>(true);
-  if (!tmpTitle) tmpTitle = GetNode().Find("tmpTitle");
+  if (!tmpTitle) tmpTitle = engine::RefTo(GetNode().Find("tmpTitle"));
   for (SurveyEntry* entry : entries) entry->Owner = this;
   ApplyTexts();
 }
 
 void OnboardingSurveyGroup::ApplyTexts() {
-  if (auto* title = tmpTitle ? tmpTitle->GetComponent<engine::Text>() : nullptr)
+  engine::Node* titleNode = tmpTitle.Get();
+  if (auto* title = titleNode ? titleNode->GetComponent<engine::Text>() : nullptr)
     title->SetText(TextLookup::GetText(fmt::format("OnBoarding/Survey{0}/Title", surveyId)));
   for (SurveyEntry* entry : entries) entry->InitSurveyChoice(surveyId);
 }

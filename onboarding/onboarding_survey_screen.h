@@ -31,8 +31,8 @@ class SurveyEntry : public engine::Component {
   int choiceId = 0;
   bool isSelected = false;
   OnboardingSurveyGroup* Owner = nullptr;
-  engine::Node* bg = nullptr;
-  engine::Node* tmpChoice = nullptr;
+  engine::NodeRef bg;
+  engine::NodeRef tmpChoice;
   engine::Color colBgSelected{1, 1, 1, 1};
   engine::Color colBgNotSelected{1, 1, 1, 0.1f};
   engine::Color colSelectedText{0.13f, 0.09f, 0.22f, 1};
@@ -56,7 +56,7 @@ class OnboardingSurveyGroup : public engine::Component {
   void OnChoicePicked(PickListener listener) { _picked.push_back(std::move(listener)); }
 
   std::vector<SurveyEntry*> entries;
-  engine::Node* tmpTitle = nullptr;
+  engine::NodeRef tmpTitle;
   int surveyId = 0;
   std::string saveToPreferenceKey;
 
@@ -84,9 +84,9 @@ class OnboardingSurveyScreen : public OnboardingScreenBase {
   void OnCompleted(std::function<void()> listener) { _completed.push_back(std::move(listener)); }
 
   std::vector<OnboardingSurveyGroup*> groups;
-  engine::Node* btnCta = nullptr;
-  engine::Node* friendBranch = nullptr;
-  engine::Node* coupleBranch = nullptr;
+  engine::NodeRef btnCta;
+  engine::NodeRef friendBranch;
+  engine::NodeRef coupleBranch;
   bool requireAllAnswers = true;
   bool autoAdvanceWhenComplete = false;
 

@@ -47,7 +47,7 @@ PlayerListViews BuildPlayerList(Node& parent, bool onboarding) {
   PlayerListViews v;
   Node& root = parent.AddUiChild("PlayerList");
   ui::Stretch(root);
-  v.root = &root;
+  v.root = root.Ref();
 
   // The heading drops in from above when the list shows.
   Node& logo = root.AddUiChild("Logo");
@@ -56,67 +56,76 @@ PlayerListViews BuildPlayerList(Node& parent, bool onboarding) {
   ui::AddTitle(logo, "Title",
                TextLookup::GetText(onboarding ? "OnBoarding/Player/Title" : "Player/Title"),
                Anchor::Stretch, {0, 0}, {0, 0});
-  v.objLogoAndroid = &logo;
+  v.objLogoAndroid = logo.Ref();
   Node& logoIos = root.AddUiChild("LogoIOS");
   ui::Place(logoIos, Anchor::Top, {0, 0}, {10, 10});
   logoIos.SetActive(false);
-  v.objLogoIOS = &logoIos;
+  v.objLogoIOS = logoIos.Ref();
 
   ui::ScrollList list = ui::AddScrollList(root, "Scroll", Anchor::Stretch, {0, 0}, {0, 0});
   auto* view = list.view.GetComponent<engine::ScrollView>();
   list.content.SetHeight(50);
   view->SetInsets({v.topScrollview, v.bottomScrollview, 0, 0});
-  v.playerScrollRect = &list.view;
-  v.parent = &list.content;
-  v.child = &RowTemplate(list.content);
+  v.playerScrollRect = engine::RefTo(&list.view);
+  v.parent = engine::RefTo(&list.content);
+  v.child = engine::RefTo(&RowTemplate(list.content));
 
   ui::TextLook notice = ui::BodyText();
   notice.color = pal::kTextMuted;
-  v.objNotEnough = &ui::AddLabel(root, "NotEnough", TextLookup::GetText("Player/Need two"),
-                                 Anchor::Bottom, {0, 500}, {900, 70}, notice)
-                        .GetNode();
+  v.objNotEnough =
+      engine::RefTo(&ui::AddLabel(root, "NotEnough", TextLookup::GetText("Player/Need two"),
+                                  Anchor::Bottom, {0, 500}, {900, 70}, notice)
+                         .GetNode());
 
   ui::PanelLook toast = ui::AccentLook(pal::kDanger);
   toast.radius = 50;
-  v.WarningTooManyPlayers =
-      &ui::AddPanel(root, "WarningTooManyPlayers", Anchor::Bottom, {0, 640}, {800, 120}, toast);
-  ui::AddIcon(*v.WarningTooManyPlayers, "Icon", ui::icons::kWarning, Anchor::Left, {40, 0}, 60);
+  v.WarningTooManyPlayers = engine::RefTo(
+      &ui::AddPanel(root, "WarningTooManyPlayers", Anchor::Bottom, {0, 640}, {800, 120}, toast));
+  ui::AddIcon(*v.WarningTooManyPlayers.Get(), "Icon", ui::icons::kWarning, Anchor::Left, {40, 0},
+              60);
   ui::TextLook warn = ui::BodyText();
   warn.bold = true;
-  ui::AddLabel(*v.WarningTooManyPlayers, "Text", TextLookup::GetText("Player/Full"),
+  ui::AddLabel(*v.WarningTooManyPlayers.Get(), "Text", TextLookup::GetText("Player/Full"),
                Anchor::Stretch, {40, 0}, {-160, 0}, warn);
   v.WarningTooManyPlayers->SetActive(false);
 
-  v.btnAddPlayer =
+  v.btnAddPlayer = engine::RefTo(
       &ui::AddSecondaryButton(root, "AddPlayer", TextLookup::GetText("Player/Add"), Anchor::Bottom,
-                              {0, 330}, {760, v.addButtonHeight}, ui::icons::kAdd);
-  v.btnPlayCta =
+                              {0, 330}, {760, v.addButtonHeight}, ui::icons::kAdd));
+  v.btnPlayCta = engine::RefTo(
       &ui::AddPrimaryButton(root, "Play", TextLookup::GetText("Player/Next"), Anchor::Bottom,
-                            {0, 130}, {760, 170}, pal::kAccent, ui::icons::kPlay);
+                            {0, 130}, {760, 170}, pal::kAccent, ui::icons::kPlay));
   v.onboarding = onboarding;
   ArrangePlayerList(v, false);
   return v;
 }
 
 void ArrangePlayerList(const PlayerListViews& v, bool landscape) {
+  Node* scroll = v.playerScrollRect.Get();
+  Node* logo = v.objLogoAndroid.Get();
+  Node* notEnough = v.objNotEnough.Get();
+  Node* warning = v.WarningTooManyPlayers.Get();
+  Node* add = v.btnAddPlayer.Get();
+  Node* play = v.btnPlayCta.Get();
+  if (!scroll || !logo || !notEnough || !warning || !add || !play) return;
   if (!landscape) {
-    v.playerScrollRect->SetOffsets({0, 540}, {0, -380});
-    v.objLogoAndroid->SetAnchoredPosition({0, v.objLogoAndroid->AnchoredPosition().y});
-    v.objNotEnough->SetAnchoredPosition({0, 500});
-    v.WarningTooManyPlayers->SetAnchoredPosition({0, 640});
-    v.btnAddPlayer->SetAnchoredPosition({0, 330});
-    v.btnPlayCta->SetAnchoredPosition({0, 130});
+    scroll->SetOffsets({0, 540}, {0, -380});
+    logo->SetAnchoredPosition({0, logo->AnchoredPosition().y});
+    notEnough->SetAnchoredPosition({0, 500});
+    warning->SetAnchoredPosition({0, 640});
+    add->SetAnchoredPosition({0, 330});
+    play->SetAnchoredPosition({0, 130});
     return;
   }
   // 1920 x 1080: the left column (60 to 1020) holds the heading and the list, the right one
   // (about 1060 to 1820) the buttons, stacked about the middle of the screen's height.
   constexpr float kLeft = -420, kRight = 480;
-  v.playerScrollRect->SetOffsets({60, 40}, {-900, v.onboarding ? -430.0f : -340.0f});
-  v.objLogoAndroid->SetAnchoredPosition({kLeft, v.objLogoAndroid->AnchoredPosition().y});
-  v.objNotEnough->SetAnchoredPosition({kRight, 700});
-  v.WarningTooManyPlayers->SetAnchoredPosition({kRight, 680});
-  v.btnAddPlayer->SetAnchoredPosition({kRight, 500});
-  v.btnPlayCta->SetAnchoredPosition({kRight, 300});
+  scroll->SetOffsets({60, 40}, {-900, v.onboarding ? -430.0f : -340.0f});
+  logo->SetAnchoredPosition({kLeft, logo->AnchoredPosition().y});
+  notEnough->SetAnchoredPosition({kRight, 700});
+  warning->SetAnchoredPosition({kRight, 680});
+  add->SetAnchoredPosition({kRight, 500});
+  play->SetAnchoredPosition({kRight, 300});
 }
 
 }  // namespace quillora

@@ -8,16 +8,16 @@
 namespace quillora {
 
 struct PlayerListViews {
-  engine::Node* root = nullptr;    // holds the whole list
-  engine::Node* parent = nullptr;  // the list's content
-  engine::Node* child = nullptr;   // the row template (hidden)
-  engine::Node* objNotEnough = nullptr;
-  engine::Node* WarningTooManyPlayers = nullptr;
-  engine::Node* btnAddPlayer = nullptr;
-  engine::Node* btnPlayCta = nullptr;
-  engine::Node* playerScrollRect = nullptr;  // carries the scroll view
-  engine::Node* objLogoAndroid = nullptr;
-  engine::Node* objLogoIOS = nullptr;
+  engine::NodeRef root;    // holds the whole list
+  engine::NodeRef parent;  // the list's content
+  engine::NodeRef child;   // the row template (hidden)
+  engine::NodeRef objNotEnough;
+  engine::NodeRef WarningTooManyPlayers;
+  engine::NodeRef btnAddPlayer;
+  engine::NodeRef btnPlayCta;
+  engine::NodeRef playerScrollRect;  // carries the scroll view
+  engine::NodeRef objLogoAndroid;
+  engine::NodeRef objLogoIOS;
   float referenceHeight = 1920;  // the layout's reference height
   float addButtonHeight = 150;
   // The list's insets when no keyboard is up, inside its own rectangle (which the renderer

@@ -17,8 +17,8 @@ PlayerManager::PlayerManager() {
   ui::Background(Root());
   PlayerListViews views = BuildPlayerList(Root(), false);
   _list = &views.root->AddComponent<PlayerUI>(views);
-  ui::OnClick(*views.btnAddPlayer, [this] { ClickAdd(); });
-  ui::OnClick(*views.btnPlayCta, [this] { ClickPlay(); });
+  ui::OnClick(*views.btnAddPlayer.Get(), [this] { ClickAdd(); });
+  ui::OnClick(*views.btnPlayCta.Get(), [this] { ClickPlay(); });
 
   // The gear from the icon font: the text fonts have no glyph for it.
   engine::Node& settings = ui::AddIconButton(Root(), "Settings", ui::icons::kSettings,

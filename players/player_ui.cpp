@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "analytics/ua_manager.h"
 #include "config/remote_config_keys.h"
@@ -54,26 +55,30 @@ PlayerUI::~PlayerUI() {
 void PlayerUI::Initialise() {
   if (_initialised) return;
   _initialised = true;
-  for (engine::Node* node : {_views.objNotEnough, _views.child, _views.objLogoAndroid,
-                             _views.objLogoIOS, _views.btnAddPlayer, _views.btnPlayCta})
-    if (node) node->SetActive(false);
+  for (const engine::NodeRef& ref : {_views.objNotEnough, _views.child, _views.objLogoAndroid,
+                                     _views.objLogoIOS, _views.btnAddPlayer, _views.btnPlayCta})
+    if (engine::Node* node = ref.Get()) node->SetActive(false);
   // One logo on every platform.
   if (_views.objLogoAndroid) _views.objLogoAndroid->SetLocalScale(0.0f);
-  _keyboard = _views.root->GetComponentInChildren<KeyboardManager>(true);
-  if (!_keyboard) _keyboard = &_views.root->AddComponent<KeyboardManager>();
+  engine::Node* root = _views.root.Get();
+  engine::Node* add = _views.btnAddPlayer.Get();
+  if (!root || !add) return;
+  _keyboard = root->GetComponentInChildren<KeyboardManager>(true);
+  if (!_keyboard) _keyboard = &root->AddComponent<KeyboardManager>();
   _keyboard->OnShown([this](float h) {
     if (_listening) KeyboardShown(h);
   });
   _keyboard->OnHidden([this] {
     if (_listening) KeyboardHidden();
   });
-  _addButtonY = _views.btnAddPlayer->AnchoredPosition().y;
+  _addButtonY = add->AnchoredPosition().y;
   // A phone turned on its side (or a wide window) puts the buttons beside the list.
-  ui::OnOrientation(*_views.root, [this](bool landscape) {
+  ui::OnOrientation(*root, [this](bool landscape) {
     // The add button's new place wins over a move towards its old one.
     _addButtonMove.Kill();
     ArrangePlayerList(_views, landscape);
-    _addButtonY = _views.btnAddPlayer->AnchoredPosition().y;
+    if (engine::Node* button = _views.btnAddPlayer.Get())
+      _addButtonY = button->AnchoredPosition().y;
   });
 }
 
@@ -109,8 +114,9 @@ engine::Task PlayerUI::Begin(Models::SegmentType segment) {
 
 void PlayerUI::RebuildRows() {
   std::vector<engine::Node*> rows;
-  for (const auto& child : _views.parent->Children())
-    if (child.get() != _views.child) rows.push_back(child.get());
+  if (engine::Node* parent = _views.parent.Get())
+    for (const auto& child : parent->Children())
+      if (child.get() != _views.child.Get()) rows.push_back(child.get());
   for (engine::Node* row : rows) row->Destroy();
   _players.clear();
   _activeRow = nullptr;
@@ -124,7 +130,11 @@ void PlayerUI::RebuildRows() {
 }
 
 PlayerItem& PlayerUI::CreateRow(const std::string& name) {
-  engine::Node& node = engine::Instantiate(*_views.child, *_views.parent, true);
+  engine::Node* templ = _views.child.Get();
+  engine::Node* parent = _views.parent.Get();
+  if (!templ || !parent)
+    throw std::logic_error("player list: its rows' parent or template has gone");
+  engine::Node& node = engine::Instantiate(*templ, *parent, true);
   node.SetName(name);
   node.SetActive(true);
   node.SetAnchoredPosition({0, 200});
@@ -144,19 +154,23 @@ void PlayerUI::UpdateNotEnough() {
 
 engine::Task PlayerUI::AnimShowScreen() {
   Context::Current().Logger().Write("Play AnimShowScreen");
-  _views.btnAddPlayer->SetActive(true);
-  _views.btnPlayCta->SetActive(true);
-  engine::Node& logo = *_views.objLogoAndroid;
+  const std::vector<engine::NodeRef> parts = {_views.btnAddPlayer, _views.playerScrollRect,
+                                              _views.btnPlayCta};
+  engine::Node* logoNode = _views.objLogoAndroid.Get();
+  if (!logoNode) co_return;
+  if (engine::Node* add = _views.btnAddPlayer.Get()) add->SetActive(true);
+  if (engine::Node* play = _views.btnPlayCta.Get()) play->SetActive(true);
+  engine::Node& logo = *logoNode;
   logo.SetActive(true);
   logo.SetGroupOpacity(1);
-  for (engine::Node* node : {_views.btnAddPlayer, _views.playerScrollRect, _views.btnPlayCta})
-    node->SetGroupOpacity(0);
+  for (const engine::NodeRef& ref : parts)
+    if (engine::Node* node = ref.Get()) node->SetGroupOpacity(0);
   tw::MoveAnchoredY(logo, IsOnBoarding ? -350.0f : -250.0f, 0.5);
   tw::ScaleFromTo(logo, glm::vec3(0), glm::vec3(1), 0.5).SetEase(Ease::OutBack, 1.5f);
   co_await engine::Wait(1.0);
   engine::Tween last;
-  for (engine::Node* node : {_views.btnAddPlayer, _views.playerScrollRect, _views.btnPlayCta})
-    last = tw::Fade(*node, 1, 0.5);
+  for (const engine::NodeRef& ref : parts)
+    if (engine::Node* node = ref.Get()) last = tw::Fade(*node, 1, 0.5);
   co_await engine::WaitForTween(last);
 }
 
@@ -172,7 +186,10 @@ engine::Task PlayerUI::RelayoutStep() {
   _relayoutPending = false;
   double delay = 0;
   int visible = 0;
-  for (const auto& child : _views.parent->Children()) {
+  engine::Node* parent = _views.parent.Get();
+  engine::Node* scrollRect = _views.playerScrollRect.Get();
+  if (!parent || !scrollRect) co_return;
+  for (const auto& child : parent->Children()) {
     engine::Node& row = *child;
     if (!row.ActiveSelf() || row.IsDestroyed()) continue;
     const float y = kFirstRowY - kRowPitch * static_cast<float>(visible++);
@@ -183,28 +200,31 @@ engine::Task PlayerUI::RelayoutStep() {
     tw::Fade(row, 1, 0.5).SetEase(Ease::InQuad).SetDelay(delay + 0.06);
     delay += 0.06;
   }
-  _views.parent->SetHeight(kRowPitch * static_cast<float>(visible) + 50);
-  if (auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>()) scroll->Refresh();
+  parent->SetHeight(kRowPitch * static_cast<float>(visible) + 50);
+  if (auto* scroll = scrollRect->GetComponent<engine::ScrollView>()) scroll->Refresh();
 }
 
 void PlayerUI::ScrollTo(PlayerItem& row) {
   _scroll.StopSteps();
-  engine::Current().Tweens().Kill(_views.playerScrollRect);
+  if (engine::Node* scrollRect = _views.playerScrollRect.Get())
+    engine::Current().Tweens().Kill(scrollRect);
   _scroll.Start([this, ref = row.GetNode().Ref()]() -> engine::Task { co_await ScrollStep(ref); });
 }
 
 engine::Task PlayerUI::ScrollStep(engine::NodeRef row) {
   co_await engine::WaitMilliseconds(500);
   engine::Node* node = row.Get();
-  auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>();
-  if (!node || !scroll) co_return;
+  engine::Node* scrollRect = _views.playerScrollRect.Get();
+  engine::Node* parent = _views.parent.Get();
+  auto* scroll = scrollRect ? scrollRect->GetComponent<engine::ScrollView>() : nullptr;
+  if (!node || !scroll || !parent) co_return;
   const float viewport = scroll->Viewport().size.y;
-  const float content = _views.parent->Size().y;
+  const float content = parent->Size().y;
   // A list shorter than its viewport has nothing to scroll: it stays at the top.
   float target = 1;
   if (content > viewport)
     target = 1 - (std::abs(node->AnchoredPosition().y) - viewport / 2) / (content - viewport);
-  tw::ScrollVertical(*_views.playerScrollRect, std::clamp(target, 0.0f, 1.0f), 0.25);
+  tw::ScrollVertical(*scrollRect, std::clamp(target, 0.0f, 1.0f), 0.25);
 }
 
 void PlayerUI::TryAddPlayer() {
@@ -235,10 +255,12 @@ void PlayerUI::TryAddPlayer() {
 
 engine::Task PlayerUI::WarnTooMany() {
   _showingTooMany = true;
-  _views.WarningTooManyPlayers->SetActive(true);
-  tw::FadeFromTo(*_views.WarningTooManyPlayers, 0, 1, 0.2);
+  if (engine::Node* warning = _views.WarningTooManyPlayers.Get()) {
+    warning->SetActive(true);
+    tw::FadeFromTo(*warning, 0, 1, 0.2);
+  }
   co_await engine::WaitMilliseconds(static_cast<int>(kWarningSeconds * 1000));
-  _views.WarningTooManyPlayers->SetActive(false);
+  if (engine::Node* warning = _views.WarningTooManyPlayers.Get()) warning->SetActive(false);
   _showingTooMany = false;
 }
 
@@ -341,8 +363,11 @@ std::vector<Models::Player> PlayerUI::GetPlayerList() const {
 
 std::vector<PlayerItem*> PlayerUI::Rows() const {
   std::vector<PlayerItem*> rows;
-  for (const auto& child : _views.parent->Children())
-    if (child.get() != _views.child && !child->IsDestroyed())
+  engine::Node* parent = _views.parent.Get();
+  if (!parent) return rows;
+  const engine::Node* templ = _views.child.Get();
+  for (const auto& child : parent->Children())
+    if (child.get() != templ && !child->IsDestroyed())
       if (auto* row = child->GetComponent<PlayerItem>()) rows.push_back(row);
   return rows;
 }
@@ -384,26 +409,30 @@ void PlayerUI::PlayCTAatOnBoarding() {
 }
 
 void PlayerUI::KeyboardShown(float height) {
-  auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>();
-  if (!scroll) return;
+  engine::Node* scrollRect = _views.playerScrollRect.Get();
+  engine::Node* add = _views.btnAddPlayer.Get();
+  auto* scroll = scrollRect ? scrollRect->GetComponent<engine::ScrollView>() : nullptr;
+  if (!scroll || !add) return;
   const float bottom = height / screenHeightPixels * _views.referenceHeight + 250;
   engine::ScrollInsets insets = scroll->Insets();
   insets.top = topScrollview;
   insets.bottom = bottom;
-  tw::ScrollInsetsTo(*_views.playerScrollRect, insets, 0.2);
+  tw::ScrollInsetsTo(*scrollRect, insets, 0.2);
   if (bottom > _addButtonY)
-    _addButtonMove = tw::MoveAnchoredY(*_views.btnAddPlayer, bottom - _views.addButtonHeight, 0.2);
+    _addButtonMove = tw::MoveAnchoredY(*add, bottom - _views.addButtonHeight, 0.2);
 }
 
 void PlayerUI::KeyboardHidden() {
   Context::Current().Logger().Write("Keyboard Hide.");
-  auto* scroll = _views.playerScrollRect->GetComponent<engine::ScrollView>();
-  if (!scroll) return;
+  engine::Node* scrollRect = _views.playerScrollRect.Get();
+  engine::Node* add = _views.btnAddPlayer.Get();
+  auto* scroll = scrollRect ? scrollRect->GetComponent<engine::ScrollView>() : nullptr;
+  if (!scroll || !add) return;
   engine::ScrollInsets insets = scroll->Insets();
   insets.top = topScrollview;
   insets.bottom = bottomScrollview;
-  tw::ScrollInsetsTo(*_views.playerScrollRect, insets, 0.2);
-  _addButtonMove = tw::MoveAnchoredY(*_views.btnAddPlayer, _addButtonY, 0.2);
+  tw::ScrollInsetsTo(*scrollRect, insets, 0.2);
+  _addButtonMove = tw::MoveAnchoredY(*add, _addButtonY, 0.2);
 }
 
 }  // namespace quillora

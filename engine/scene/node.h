@@ -264,6 +264,11 @@ class Node {
   glm::vec2 _sizeDelta{100, 100};
 };
 
+// A handle to `node`, or an empty one for null (a Find that found nothing).
+inline NodeRef RefTo(const Node* node) {
+  return node ? node->Ref() : NodeRef();
+}
+
 // Clones `original` under `parent` (as its last child, or first when asked) and returns it.
 Node& Instantiate(const Node& original, Node& parent, bool asFirstChild = false);
 
