@@ -141,9 +141,10 @@ Node& HeaderTemplate(Node& content) {
 LevelViews BuildLevelLayout(Node& root) {
   LevelViews v;
   ui::Background(root);
-  v.btnBack = &ui::AddIconButton(root, "Back", ui::icons::kBack, Anchor::TopLeft, {60, -60});
-  v.btnSetting =
-      &ui::AddIconButton(root, "Settings", ui::icons::kSettings, Anchor::TopRight, {-60, -60});
+  v.btnBack =
+      engine::RefTo(&ui::AddIconButton(root, "Back", ui::icons::kBack, Anchor::TopLeft, {60, -60}));
+  v.btnSetting = engine::RefTo(
+      &ui::AddIconButton(root, "Settings", ui::icons::kSettings, Anchor::TopRight, {-60, -60}));
   ui::AddTitle(root, "Title", TextLookup::GetText("Level/Title"), Anchor::Top, {0, -210},
                {960, 130});
 
@@ -152,54 +153,58 @@ LevelViews BuildLevelLayout(Node& root) {
   pill.color = pal::Rgb(0xFFFFFF, 0.08f);
   pill.radius = 48;
   pill.shadow = false;
-  v.toggle = &ui::AddPanel(root, "Toggle", Anchor::Top, {0, -330}, {760, 96}, pill);
+  v.toggle = engine::RefTo(&ui::AddPanel(root, "Toggle", Anchor::Top, {0, -330}, {760, 96}, pill));
   ui::PanelLook knob = ui::AccentLook(pal::kAccent);
   knob.radius = 42;
   knob.catchesTouches = false;
   v.singlePackX = -188;
   v.multiPackX = 188;
-  v.toggleKnob =
-      &ui::AddPanel(*v.toggle, "Knob", Anchor::Center, {v.multiPackX, 0}, {368, 84}, knob);
+  v.toggleKnob = engine::RefTo(
+      &ui::AddPanel(*v.toggle.Get(), "Knob", Anchor::Center, {v.multiPackX, 0}, {368, 84}, knob));
   ui::TextLook label = ui::BodyText();
   label.bold = true;
   label.size = 40;
-  v.singlePackButton = &v.toggle->AddUiChild("Single");
-  ui::Place(*v.singlePackButton, Anchor::Center, {v.singlePackX, 0}, {368, 84});
+  v.singlePackButton = engine::RefTo(&v.toggle->AddUiChild("Single"));
+  ui::Place(*v.singlePackButton.Get(), Anchor::Center, {v.singlePackX, 0}, {368, 84});
   v.singlePackButton->AddComponent<engine::Button>();
-  ui::AddLabel(*v.singlePackButton, "Text", TextLookup::GetText("Level/Single pack"),
+  ui::AddLabel(*v.singlePackButton.Get(), "Text", TextLookup::GetText("Level/Single pack"),
                Anchor::Stretch, {0, 0}, {0, 0}, label);
-  v.multiPackButton = &v.toggle->AddUiChild("Multi");
-  ui::Place(*v.multiPackButton, Anchor::Center, {v.multiPackX, 0}, {368, 84});
+  v.multiPackButton = engine::RefTo(&v.toggle->AddUiChild("Multi"));
+  ui::Place(*v.multiPackButton.Get(), Anchor::Center, {v.multiPackX, 0}, {368, 84});
   v.multiPackButton->AddComponent<engine::Button>();
-  ui::AddLabel(*v.multiPackButton, "Text", TextLookup::GetText("Level/Multi pack"), Anchor::Stretch,
-               {0, 0}, {0, 0}, label);
+  ui::AddLabel(*v.multiPackButton.Get(), "Text", TextLookup::GetText("Level/Multi pack"),
+               Anchor::Stretch, {0, 0}, {0, 0}, label);
 
   ui::ScrollList list = ui::AddScrollList(root, "List", Anchor::Stretch, {0, -205}, {0, -410});
   // The last tiles scroll up past the Play button that floats over the list's foot.
   if (auto* scroll = list.view.GetComponent<engine::ScrollView>())
     scroll->SetInsets({0, v.playRoom, 0, 0});
-  v.rectScrollView = &list.view;
-  v.parent = &list.content;
-  v.child = &TileTemplate(list.content, v);
-  v.sepa = &HeaderTemplate(list.content);
+  v.rectScrollView = engine::RefTo(&list.view);
+  v.parent = engine::RefTo(&list.content);
+  v.child = engine::RefTo(&TileTemplate(list.content, v));
+  v.sepa = engine::RefTo(&HeaderTemplate(list.content));
 
-  v.objBtnPlay =
+  v.objBtnPlay = engine::RefTo(
       &ui::AddPrimaryButton(root, "Play", TextLookup::GetText("Level/Play"), Anchor::Bottom,
-                            {0, 110}, {760, 170}, pal::kAccent, ui::icons::kPlay);
+                            {0, 110}, {760, 170}, pal::kAccent, ui::icons::kPlay));
   ui::TextLook hint = ui::BodyText();
   hint.color = pal::kTextMuted;
   ui::AddLabel(root, "EmptyHint", TextLookup::GetText("Level/Empty"), Anchor::Bottom, {0, 150},
                {900, 100}, hint);
-  v.infoEmptyList = root.Find("EmptyHint");
+  v.infoEmptyList = engine::RefTo(root.Find("EmptyHint"));
 
   // A wide screen: the title between the header's buttons, the list two tiles to a row down to
   // just above the Play button (LevelManager lays the rows out), nothing over the tiles.
-  Node* title = root.Find("Title");
-  Node* toggle = v.toggle;
-  Node* view = v.rectScrollView;
-  Node* play = v.objBtnPlay;
-  Node* empty = v.infoEmptyList;
+  const engine::NodeRef titleRef = engine::RefTo(root.Find("Title"));
+  const engine::NodeRef toggleRef = v.toggle, viewRef = v.rectScrollView, playRef = v.objBtnPlay,
+                        emptyRef = v.infoEmptyList;
   ui::OnOrientation(root, [=](bool landscape) {
+    Node* title = titleRef.Get();
+    Node* toggle = toggleRef.Get();
+    Node* view = viewRef.Get();
+    Node* play = playRef.Get();
+    Node* empty = emptyRef.Get();
+    if (!title || !toggle || !view || !play || !empty) return;
     // The list between `top` and `bottom` units from the screen's edges.
     auto between = [view](float top, float bottom) {
       ui::Place(*view, Anchor::Stretch, {0, (bottom - top) / 2}, {0, -(top + bottom)});
@@ -222,7 +227,7 @@ LevelViews BuildLevelLayout(Node& root) {
   Node& blocker = root.AddUiChild("Blocker");
   ui::Stretch(blocker);
   blocker.AddComponent<engine::Panel>(engine::Color(0, 0, 0, 0), 0).raycastTarget = true;
-  v.blocker = &blocker;
+  v.blocker = blocker.Ref();
   return v;
 }
 

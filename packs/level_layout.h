@@ -8,19 +8,19 @@
 namespace quillora {
 
 struct LevelViews {
-  engine::Node* parent = nullptr;  // the list content
-  engine::Node* child = nullptr;   // the tile template (hidden)
-  engine::Node* sepa = nullptr;    // the group header template (hidden), with a child "Text"
-  engine::Node* objBtnPlay = nullptr;
-  engine::Node* infoEmptyList = nullptr;
-  engine::Node* btnBack = nullptr;
-  engine::Node* btnSetting = nullptr;
-  engine::Node* blocker = nullptr;
-  engine::Node* rectScrollView = nullptr;  // carries the scroll view
-  engine::Node* toggle = nullptr;          // the single / multiple toggle
-  engine::Node* toggleKnob = nullptr;
-  engine::Node* singlePackButton = nullptr;
-  engine::Node* multiPackButton = nullptr;
+  engine::NodeRef parent;  // the list content
+  engine::NodeRef child;   // the tile template (hidden)
+  engine::NodeRef sepa;    // the group header template (hidden), with a child "Text"
+  engine::NodeRef objBtnPlay;
+  engine::NodeRef infoEmptyList;
+  engine::NodeRef btnBack;
+  engine::NodeRef btnSetting;
+  engine::NodeRef blocker;
+  engine::NodeRef rectScrollView;  // carries the scroll view
+  engine::NodeRef toggle;          // the single / multiple toggle
+  engine::NodeRef toggleKnob;
+  engine::NodeRef singlePackButton;
+  engine::NodeRef multiPackButton;
   float singlePackX = 0, multiPackX = 0;
   float minTitleSize = 40;
   float tileHeight = 320;

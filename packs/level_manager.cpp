@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "analytics/ua_manager.h"
 #include "engine/engine.h"
@@ -29,6 +30,14 @@
 namespace quillora {
 namespace {
 namespace tw = engine::node_tweens;
+
+// A part of the screen's layout; the screen's own parts go only with the screen, so one that
+// has gone is a fault in the screen, said as such instead of written through.
+engine::Node& Part(const engine::NodeRef& ref) {
+  engine::Node* node = ref.Get();
+  if (!node) throw std::logic_error("pack screen: a part of its layout has gone");
+  return *node;
+}
 
 struct LiveLevelManager {
   LevelManager* instance = nullptr;
@@ -64,10 +73,10 @@ LevelManager::LevelManager() {
   ctx.Logger().Write("Level selection type : " + SelectionTypeName());
   if (!GameData::CanSelectMultiplePack()) {
     // The list reaches down to where the Play button would be.
-    if (auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>()) {
+    if (auto* scroll = Part(_views.rectScrollView).GetComponent<engine::ScrollView>()) {
       engine::ScrollInsets insets = scroll->Insets();
       insets.bottom = 0;
-      tw::ScrollInsetsTo(*_views.rectScrollView, insets, 0.2);
+      tw::ScrollInsetsTo(Part(_views.rectScrollView), insets, 0.2);
     }
   }
   const char* openEvent = "LevelMultiSelection";
@@ -77,20 +86,23 @@ LevelManager::LevelManager() {
     openEvent = "LevelUniqueSelection_v2";
   UAManager::SendActionEvent(openEvent, "Open");
 
-  ui::OnClick(*_views.objBtnPlay, [this] { ClickPlay(); });
-  ui::OnClick(*_views.btnBack, [this] { ClickBack(); });
-  engine::BackAction::Press(Root(), *_views.btnBack);
-  ui::OnClick(*_views.btnSetting, [this] { CLickSettings(); });
-  _toggle = &_views.toggle->AddComponent<PackSelectionToggleManager>(
-      *this, *_views.toggleKnob, *_views.singlePackButton, *_views.multiPackButton,
-      _views.singlePackX, _views.multiPackX);
-  _views.singlePackButton->GetComponent<engine::Button>()->AddListener(
-      [this] { _toggle->SelectSinglePack(); });
-  _views.multiPackButton->GetComponent<engine::Button>()->AddListener(
-      [this] { _toggle->SelectMultiPack(); });
+  ui::OnClick(Part(_views.objBtnPlay), [this] { ClickPlay(); });
+  ui::OnClick(Part(_views.btnBack), [this] { ClickBack(); });
+  engine::BackAction::Press(Root(), Part(_views.btnBack));
+  ui::OnClick(Part(_views.btnSetting), [this] { CLickSettings(); });
+  _toggle = &Part(_views.toggle)
+                 .AddComponent<PackSelectionToggleManager>(
+                     *this, Part(_views.toggleKnob), Part(_views.singlePackButton),
+                     Part(_views.multiPackButton), _views.singlePackX, _views.multiPackX);
+  Part(_views.singlePackButton).GetComponent<engine::Button>()->AddListener([this] {
+    _toggle->SelectSinglePack();
+  });
+  Part(_views.multiPackButton).GetComponent<engine::Button>()->AddListener([this] {
+    _toggle->SelectMultiPack();
+  });
   // Only the type whose tiles follow the toggle shows it.
-  _views.toggle->SetActive(GameData::PackSelectionType() ==
-                           Models::PackSelectionType::UniqueSelection_v2);
+  Part(_views.toggle)
+      .SetActive(GameData::PackSelectionType() == Models::PackSelectionType::UniqueSelection_v2);
   // The list layout follows the tiles' growing heights.
   EveryFrame([this] {
     Relayout();
@@ -115,11 +127,12 @@ void LevelManager::Open() {
   LoadPreselection();
   PersonalizedPackOrder::ReArrangedLevelItemOrder();
   ShowBlocker(true);
-  _views.child->SetActive(false);
-  _views.objBtnPlay->SetActive(false);
-  for (engine::Node* button : {_views.btnBack, _views.btnSetting}) {
-    button->SetActive(true);
-    button->GetComponent<engine::Button>()->interactable = false;
+  Part(_views.child).SetActive(false);
+  Part(_views.objBtnPlay).SetActive(false);
+  for (const engine::NodeRef& ref : {_views.btnBack, _views.btnSetting}) {
+    engine::Node& button = Part(ref);
+    button.SetActive(true);
+    button.GetComponent<engine::Button>()->interactable = false;
   }
   _toggle->Place();
   Context& ctx = Context::Current();
@@ -175,8 +188,8 @@ engine::Task LevelManager::BuildList() {
   isCanClick = true;
   ShowHidePlayButton();
   AdjustTitleSizes();
-  for (engine::Node* button : {_views.btnBack, _views.btnSetting})
-    button->GetComponent<engine::Button>()->interactable = true;
+  for (const engine::NodeRef& ref : {_views.btnBack, _views.btnSetting})
+    Part(ref).GetComponent<engine::Button>()->interactable = true;
   SendLevelEvent("Level", "Open");
   if (_animate) co_await engine::WaitMilliseconds(1000);
   ShowBlocker(false);
@@ -184,13 +197,13 @@ engine::Task LevelManager::BuildList() {
 }
 
 void LevelManager::AddHeader(const std::string& group, bool animate) {
-  engine::Node& header = engine::Instantiate(*_views.sepa, *_views.parent, true);
+  engine::Node& header = engine::Instantiate(Part(_views.sepa), Part(_views.parent), true);
   header.SetActive(true);
   header.SetLocalScale(1.0f);
   if (auto* text = header.FindComponent<engine::Text>("Text"))
     text->SetText(TextLookup::GetText("Level/" + group));
   header.AddComponent<LevelSeparationLineCalc>(*header.Find("Text"), *header.Find("Line"));
-  const float height = _views.sepa->Size().y;
+  const float height = Part(_views.sepa).Size().y;
   if (animate)
     tw::HeightFromTo(header, 0, height, 1.5);
   else
@@ -198,7 +211,7 @@ void LevelManager::AddHeader(const std::string& group, bool animate) {
 }
 
 void LevelManager::CreateTile(const Models::Category& category, double duration) {
-  engine::Node& node = engine::Instantiate(*_views.child, *_views.parent, true);
+  engine::Node& node = engine::Instantiate(Part(_views.child), Part(_views.parent), true);
   node.SetActive(true);
   node.SetHeight(0);
   node.SetLocalScale(0.0f);
@@ -271,10 +284,10 @@ void StackInTwoColumns(engine::Node& list, float columnWidth, float gap, float p
 void LevelManager::Relayout() {
   // Tiles keep their width (986, the width their colour sweeps to) in the middle of the list;
   // a wide screen shows them two to a row, as wide as two fit.
-  engine::Node& list = *_views.parent;
+  engine::Node& list = Part(_views.parent);
   const glm::vec2 screen = Root().Size();
   const bool wide = screen.x > screen.y;
-  auto* scroll = _views.rectScrollView->GetComponent<engine::ScrollView>();
+  auto* scroll = Part(_views.rectScrollView).GetComponent<engine::ScrollView>();
   if (wide != _wide && scroll) {
     // Only the tall list runs under the floating Play button; the wide one ends above it.
     engine::ScrollInsets insets = scroll->Insets();
@@ -294,7 +307,7 @@ void LevelManager::Relayout() {
 }
 
 LevelItem* LevelManager::TileOf(const Models::Category& category) const {
-  engine::Node* node = _views.parent->Find("Cat_" + std::to_string(category.id));
+  engine::Node* node = Part(_views.parent).Find("Cat_" + std::to_string(category.id));
   return node ? node->GetComponent<LevelItem>() : nullptr;
 }
 
@@ -320,23 +333,23 @@ bool LevelManager::HasSelectedCategory() const {
 void LevelManager::ShowHidePlayButton() {
   if (!GameData::CanSelectMultiplePack()) {
     ForceHidePlayButton();
-    _views.infoEmptyList->SetActive(false);
+    Part(_views.infoEmptyList).SetActive(false);
     return;
   }
   const bool any = HasSelectedCategory();
-  if (any && !_views.objBtnPlay->ActiveSelf())
-    tw::ScaleFromTo(*_views.objBtnPlay, glm::vec3(0.8f), glm::vec3(1), 0.3)
+  if (any && !Part(_views.objBtnPlay).ActiveSelf())
+    tw::ScaleFromTo(Part(_views.objBtnPlay), glm::vec3(0.8f), glm::vec3(1), 0.3)
         .SetEase(engine::Ease::OutBack);
-  _views.objBtnPlay->SetActive(any);
-  _views.infoEmptyList->SetActive(!any);
+  Part(_views.objBtnPlay).SetActive(any);
+  Part(_views.infoEmptyList).SetActive(!any);
 }
 
 void LevelManager::ForceHidePlayButton() {
-  _views.objBtnPlay->SetActive(false);
+  Part(_views.objBtnPlay).SetActive(false);
 }
 
 void LevelManager::ShowBlocker(bool shown) {
-  _views.blocker->SetActive(shown);
+  Part(_views.blocker).SetActive(shown);
 }
 
 void LevelManager::SendLevelEvent(std::string_view eventName, std::string_view action) {
@@ -401,7 +414,7 @@ void LevelManager::CLickSettings() {
 void LevelManager::RefreshToSinglePackScreen() {
   for (LevelItem* tile : _tiles) tile->RefreshToSinglePackSelection();
   ForceHidePlayButton();
-  _views.infoEmptyList->SetActive(false);
+  Part(_views.infoEmptyList).SetActive(false);
 }
 
 }  // namespace quillora
