@@ -54,25 +54,26 @@ LoaderViews BuildLoaderLayout(engine::Node& root) {
 
   Node& progress = root.AddUiChild("Progress");
   ui::Stretch(progress);
-  v.fatalErrorToHide = &progress;
+  v.fatalErrorToHide = progress.Ref();
   v.progressWidth = 720;
-  v.progressTrack =
+  v.progressTrack = engine::RefTo(
       &ui::AddProgressBar(progress, "Bar", Anchor::Bottom, {0, 380},
-                          {v.progressWidth, ui::metrics::kProgressHeight}, pal::kAccent);
-  v.progressFill = v.progressTrack->Find("Fill");
+                          {v.progressWidth, ui::metrics::kProgressHeight}, pal::kAccent));
+  v.progressFill = engine::RefTo(v.progressTrack->Find("Fill"));
   v.progressFill->SetActive(true);
   v.progressFill->SetWidth(0);
   ui::TextLook loading = ui::CaptionText();
   loading.color = pal::kTextMuted;
-  v.objLoading = &ui::AddLabel(progress, "Loading", TextLookup::GetText("Loader/Loading"),
-                               Anchor::Bottom, {0, 290}, {760, 70}, loading)
-                      .GetNode();
+  v.objLoading =
+      engine::RefTo(&ui::AddLabel(progress, "Loading", TextLookup::GetText("Loader/Loading"),
+                                  Anchor::Bottom, {0, 290}, {760, 70}, loading)
+                         .GetNode());
   v.objLoading->SetActive(false);
 
-  v.fatalError =
-      &Panel(root, "FatalError", ui::icons::kOffline, pal::kDanger,
-             TextLookup::GetText("Loader/Error title"), TextLookup::GetText("Loader/Error text"));
-  Node& fatalCard = *v.fatalError->Find("Card");
+  v.fatalError = engine::RefTo(&Panel(root, "FatalError", ui::icons::kOffline, pal::kDanger,
+                                      TextLookup::GetText("Loader/Error title"),
+                                      TextLookup::GetText("Loader/Error text")));
+  Node& fatalCard = *v.fatalError.Get()->Find("Card");
   v.btnRetry =
       ui::AddPrimaryButton(fatalCard, "Retry", TextLookup::GetText("Loader/Retry"), Anchor::Bottom,
                            {0, 230}, {720, 150}, pal::kAccent, ui::icons::kRefresh)
@@ -82,16 +83,16 @@ LoaderViews BuildLoaderLayout(engine::Node& root) {
                              Anchor::Bottom, {0, 60}, {720, 140}, ui::icons::kMail)
           .GetComponent<engine::Button>();
 
-  v.objForceUpdate =
-      &Panel(root, "ForceUpdate", ui::icons::kDownload, pal::kGold,
-             TextLookup::GetText("Loader/Update title"), TextLookup::GetText("Loader/Update text"));
-  v.btnUpdate = ui::AddPrimaryButton(*v.objForceUpdate->Find("Card"), "Update",
+  v.objForceUpdate = engine::RefTo(&Panel(root, "ForceUpdate", ui::icons::kDownload, pal::kGold,
+                                          TextLookup::GetText("Loader/Update title"),
+                                          TextLookup::GetText("Loader/Update text")));
+  v.btnUpdate = ui::AddPrimaryButton(*v.objForceUpdate.Get()->Find("Card"), "Update",
                                      TextLookup::GetText("Loader/Update"), Anchor::Bottom, {0, 90},
                                      {720, 160}, pal::kAccent, ui::icons::kDownload)
                     .GetComponent<engine::Button>();
 
-  v.onboardingParent = &root.AddUiChild("Onboarding");
-  ui::Stretch(*v.onboardingParent);
+  v.onboardingParent = root.AddUiChild("Onboarding").Ref();
+  ui::Stretch(*v.onboardingParent.Get());
   return v;
 }
 

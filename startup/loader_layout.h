@@ -9,13 +9,13 @@
 namespace quillora {
 
 struct LoaderViews {
-  engine::Node* progressTrack = nullptr;     // the bar's full width
-  engine::Node* progressFill = nullptr;      // its width is the fill amount x the track's width
-  engine::Node* objLoading = nullptr;        // busy indicator
-  engine::Node* fatalError = nullptr;        // fatal error panel (hidden)
-  engine::Node* fatalErrorToHide = nullptr;  // what the fatal panel replaces
-  engine::Node* objForceUpdate = nullptr;    // forced-update panel (hidden)
-  engine::Node* onboardingParent = nullptr;  // where the onboarding view is made
+  engine::NodeRef progressTrack;     // the bar's full width
+  engine::NodeRef progressFill;      // its width is the fill amount x the track's width
+  engine::NodeRef objLoading;        // busy indicator
+  engine::NodeRef fatalError;        // fatal error panel (hidden)
+  engine::NodeRef fatalErrorToHide;  // what the fatal panel replaces
+  engine::NodeRef objForceUpdate;    // forced-update panel (hidden)
+  engine::NodeRef onboardingParent;  // where the onboarding view is made
   engine::Button* btnRetry = nullptr;
   engine::Button* btnContactUs = nullptr;
   engine::Button* btnUpdate = nullptr;

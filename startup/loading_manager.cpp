@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "analytics/ua_manager.h"
 #include "config/remote_config_container.h"
@@ -27,6 +28,14 @@
 
 namespace quillora {
 namespace {
+
+// A part of the loading screen's layout; its parts go only with the screen, so one that has
+// gone is a fault in the screen, said as such instead of written through.
+engine::Node& Part(const engine::NodeRef& ref) {
+  engine::Node* node = ref.Get();
+  if (!node) throw std::logic_error("loading screen: a part of its layout has gone");
+  return *node;
+}
 
 // The pack with this number in GameData::Levels() now, if it is still there.
 Models::Category* LevelWithNumber(int mainCategory) {
@@ -89,10 +98,10 @@ engine::Task LoadingManager::Run() {
   co_await engine::WaitUntil(configOrLimit);
 
   if (IsNeedToUpdate()) {
-    _views.objLoading->SetActive(false);
-    _views.fatalErrorToHide->SetActive(false);
-    _views.objForceUpdate->SetActive(true);
-    engine::node_tweens::FadeFromTo(*_views.objForceUpdate, 0, 1, 0.3);
+    Part(_views.objLoading).SetActive(false);
+    Part(_views.fatalErrorToHide).SetActive(false);
+    Part(_views.objForceUpdate).SetActive(true);
+    engine::node_tweens::FadeFromTo(Part(_views.objForceUpdate), 0, 1, 0.3);
     _stage = Stage::ForcedUpdate;
     co_return;
   }
@@ -102,15 +111,15 @@ engine::Task LoadingManager::Run() {
   Special::SetupAutoNameList();
   _canShowOnboarding = CanShowOnboarding();
 
-  _views.objLoading->SetActive(true);
+  Part(_views.objLoading).SetActive(true);
   _catalogueAt = ctx.Clock().Time();
   std::optional<Models::ServerResponse> catalogue = co_await ContentLoader::LoadContent();
   if (!catalogue) {
     ctx.Logger().Write("Loader", "No catalogue from the server or the cache");
-    _views.objLoading->SetActive(false);
-    _views.fatalErrorToHide->SetActive(false);
-    _views.fatalError->SetActive(true);
-    engine::node_tweens::FadeFromTo(*_views.fatalError, 0, 1, 0.3);
+    Part(_views.objLoading).SetActive(false);
+    Part(_views.fatalErrorToHide).SetActive(false);
+    Part(_views.fatalError).SetActive(true);
+    engine::node_tweens::FadeFromTo(Part(_views.fatalError), 0, 1, 0.3);
     _stage = Stage::FatalError;
     co_return;
   }
@@ -123,7 +132,7 @@ engine::Task LoadingManager::Run() {
   });
 
   if (_canShowOnboarding) {
-    _views.objLoading->SetActive(false);
+    Part(_views.objLoading).SetActive(false);
     _stage = Stage::Onboarding;
     co_await ShowOnBoarding();
   }
@@ -144,11 +153,11 @@ void LoadingManager::AnimateProgress(float target, double seconds) {
   _progressTarget = target;
   _progressTween.Kill();
   _progressTween =
-      engine::node_tweens::Width(*_views.progressFill, target * _views.progressWidth, seconds);
+      engine::node_tweens::Width(Part(_views.progressFill), target * _views.progressWidth, seconds);
 }
 
 float LoadingManager::Progress() const {
-  return _views.progressWidth > 0 ? _views.progressFill->Size().x / _views.progressWidth : 0;
+  return _views.progressWidth > 0 ? Part(_views.progressFill).Size().x / _views.progressWidth : 0;
 }
 
 void LoadingManager::Retry() {
@@ -240,7 +249,7 @@ engine::Task LoadingManager::ShowOnBoarding() {
   Context& ctx = Context::Current();
   const OnboardingTemplate& templ =
       ReadOnboardingConfig().EnableSegment ? onboardingSegmentTemplate : onboardingClassicTemplate;
-  engine::Node* view = templ.build ? &templ.build(*_views.onboardingParent) : nullptr;
+  engine::Node* view = templ.build ? &templ.build(Part(_views.onboardingParent)) : nullptr;
   _onboarding = view ? view->Ref() : engine::NodeRef();
   IOnboarding* onboarding = view ? view->GetComponentInChildren<IOnboarding>(true) : nullptr;
   if (onboarding) {
