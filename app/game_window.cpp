@@ -22,7 +22,6 @@
 #include "storage/game_data.h"
 #include "storage/sound.h"
 #include "ui/card_pictures.h"
-#include "ui/fonts.h"
 #include "ui/palette.h"
 
 namespace quillora::app {
@@ -59,7 +58,6 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
     if (error) *error = "the renderer's shaders did not build (see the log)";
     return false;
   }
-  ui::fonts::Register();
   // <sprite=N> in rich text: the colour emoji of picture N (nothing for a number without one).
   _renderer->inlinePictures = [](int sprite) {
     const char32_t emoji = ui::CardPictureEmoji(sprite);

@@ -4,19 +4,11 @@
 #include "engine/screens/screen_manager.h"
 #include "game/game_result.h"
 #include "game/layout/layout_kit.h"
-#include "ui/fonts.h"
 #include "ui/icons.h"
 
 namespace quillora {
 
-namespace {
-engine::Node& WithFonts(engine::Node& root) {
-  ui::fonts::Register();
-  return root;
-}
-}  // namespace
-
-GameScreen::GameScreen() : _layout(BuildGameScreenLayout(WithFonts(Root()))) {
+GameScreen::GameScreen() : _layout(BuildGameScreenLayout(Root())) {
   if (!EventManager::Instance()) _events = std::make_unique<EventManager>();
   // Back is the back button, while it is shown: a spin and the card that follows keep it
   // hidden, and the back key waits with it.

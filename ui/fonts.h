@@ -16,7 +16,8 @@ inline constexpr std::string_view kText = "Inter";
 inline constexpr std::string_view kTitle = "Comfortaa";
 inline constexpr std::string_view kIcons = "Icons";
 
-// Registers the families above with the library (once per library; again is harmless).
+// Registers the families above with the library; the app does it once, at its start (again
+// keeps the families as they are).
 void Register(engine::FontLibrary& library);
 // With the current context's library.
 void Register();

@@ -42,6 +42,9 @@ FontLibrary& FontLibrary::Current() {
 void FontLibrary::RegisterFamily(std::string family, std::string regularFile,
                                  std::string boldFile) {
   Family& f = _families[std::move(family)];
+  // The same files again change nothing: their faces, shapes and the glyphs drawn from them
+  // stay.
+  if (f.regularFile == regularFile && f.boldFile == boldFile && !f.regularFile.empty()) return;
   Forget(f);
   f.regularFile = std::move(regularFile);
   f.boldFile = std::move(boldFile);

@@ -4,8 +4,8 @@
 // every font size reuses it. One library lives in the process context.
 //
 // Lifetimes: faces are shared. The library holds the faces of its families; every layout holds
-// the faces its glyphs use (TextLayout::faces). Registering a family again, or changing the
-// folder, lets the library's old faces go, but a layout that still refers to one keeps it
+// the faces its glyphs use (TextLayout::faces). Registering a family with other files, or changing
+// the folder, lets the library's old faces go, but a layout that still refers to one keeps it
 // alive. Shapes are cached by face id, which is never reused, and Generation() tells cached
 // layouts (engine::Text) to lay out again with the new faces.
 
@@ -43,6 +43,7 @@ class FontLibrary {
   void SetFolder(std::string folder);
   const std::string& Folder() const { return _folder; }
   // Maps a family name (as layouts and <font> tags name it) to its two files in the folder.
+  // Naming the files it already has keeps the family as it is.
   void RegisterFamily(std::string family, std::string regularFile, std::string boldFile);
 
   // The face for a family ("" is the default family) and weight. An unknown family, or a file

@@ -294,6 +294,26 @@ TEST_F(TextLayoutTest, LabelKeepsItsLayoutUntilTextOrRectangleChange) {
   EXPECT_NEAR(label.PreferredWidth(), Width("Hot take", 20), 0.01f);
 }
 
+// The app's fonts registered again (a second window, a test that registers them itself) are
+// the same families: faces, shapes and laid-out labels stay, so nothing is rasterised anew.
+TEST_F(TextLayoutTest, RegisteringTheSameFilesAgainKeepsFacesShapesAndLayouts) {
+  FontLibrary& fonts = FontLibrary::Current();
+  ui::fonts::Register();
+  Node canvas("Canvas");
+  canvas.SetSize({1000, 200});
+  Text& label = canvas.AddComponent<Text>("Wheel of sips");
+  label.SetFont(std::string(ui::fonts::kTitle));
+  const FontFace* face = label.Layout().glyphs.at(0).face;
+  const uint64_t id = face->Id(), generation = fonts.Generation();
+  const size_t shapes = fonts.CachedShapes();
+
+  ui::fonts::Register();
+  EXPECT_EQ(fonts.Face(ui::fonts::kTitle, false).Id(), id);
+  EXPECT_EQ(fonts.Generation(), generation);
+  EXPECT_EQ(fonts.CachedShapes(), shapes);
+  EXPECT_EQ(label.Layout().glyphs.at(0).face, face);
+}
+
 TEST_F(TextLayoutTest, RegisteringAFamilyAgainWhileLabelsHoldLayoutsIsSafe) {
   // A family re-pointed at another file while a label and a copied layout still hold faces of
   // the old one: the held layouts keep their faces alive (ASan sees any use after free), the
@@ -310,9 +330,9 @@ TEST_F(TextLayoutTest, RegisteringAFamilyAgainWhileLabelsHoldLayoutsIsSafe) {
   const uint64_t oldId = oldFace->Id();
   const float regularWidth = label.PreferredWidth();
 
-  for (int round = 0; round < 3; ++round) {
+  for (const char* file : {"NotoSans-Bold.ttf", "NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}) {
     // Each round frees the library's faces of the family; the held layout's stay.
-    fonts.RegisterFamily("Title", "NotoSans-Bold.ttf", "NotoSans-Bold.ttf");
+    fonts.RegisterFamily("Title", file, file);
     EXPECT_NE(fonts.Face("Title", false).Id(), oldId);
   }
   for (const LaidGlyph& g : held.glyphs) {

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/screens/screen.h"
 #include "engine/screens/screen_manager.h"
+#include "ui/fonts.h"
 
 namespace quillora::testing {
 
@@ -30,6 +31,8 @@ void WindowTest::SetUp() {
   setenv("LP_NUM_THREADS", "2", 0);
   ContextTest::SetUp();
   if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx().Device())) device->AttachLog(log());
+  // The app's fonts, as its start registers them.
+  ui::fonts::Register();
   auto& screens = ctx().State<engine::ScreenManager>();
   screens.Register("Test", [] { return std::make_unique<engine::Screen>(); });
   _window = std::make_unique<app::GameWindow>(ctx());

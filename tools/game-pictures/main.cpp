@@ -30,6 +30,7 @@
 #include "platform/http/image_decoder.h"
 #include "platform/recording_analytics_service.h"
 #include "storage/game_data.h"
+#include "ui/fonts.h"
 
 using namespace quillora;
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   UAManager::SetService(std::make_unique<RecordingAnalyticsService>());
   RemoteServicesManager::LoadRemoteConfigJsonInProject();
   WheelColorData::Init();
+  ui::fonts::Register();
   Packs();
 
   app::GameWindow window(ctx);
