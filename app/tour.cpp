@@ -114,6 +114,7 @@ const std::string& DefaultTourScript() {
 serve nothing
 shot loading
 wait-node Retry 15
+wait 1
 shot loading-no-connection
 serve config {"GameplayConfig": {"GameDuration": 5, "GameDurationCrowded": 5, "CustomChallengeAt": [3]}}
 tap Retry
@@ -131,6 +132,7 @@ wait 0.5
 shot onboarding-survey-answered
 tap Continue
 wait-node AddPlayer 5
+wait 2.5
 shot onboarding-players
 tap Input
 type Anna
