@@ -252,7 +252,13 @@ engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
                                       "; keeping the cached catalogue");
   }
   try {
-    co_return Succeeded(result) ? FromServer(result) : FromCache(result);
+    std::optional<ServerResponse> catalogue =
+        Succeeded(result) ? FromServer(result) : FromCache(result);
+    // The backup cards are in the catalogue's language.
+    if (catalogue)
+      for (Models::Challenge& card : catalogue->top_challenges)
+        card.language = ContentLanguage::Name();
+    co_return catalogue;
   } catch (const std::exception& e) {
     co_return FailedToParse(e.what());
   }

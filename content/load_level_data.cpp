@@ -22,6 +22,13 @@ std::optional<std::vector<Models::Challenge>> ReadChallenges(std::string_view te
   return std::move(*read.value->challenges);
 }
 
+// The language of the cards asked for under the content code `code`: the content language, or
+// English for the English code (which players of some languages are served).
+std::string LanguageOfCode(const std::string& code) {
+  return code == ContentLanguage::kFallbackCode ? std::string(ContentLanguage::kFallbackName)
+                                                : ContentLanguage::Name();
+}
+
 engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
   Log& log = Context::Current().Logger();
   Category* pack = locate();
@@ -33,12 +40,11 @@ engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
     co_return;
   }
   log.Write("Loading challenges for category: " + name);
-  // Soft English play serves every pack from the one soft pack.
-  const bool softEnglish =
-      GameData::Soft() && Context::Current().Localization().CurrentLanguage() == "English";
-  const int requested = softEnglish ? LoadLevelData::kSoftEnglishPack : mainCategory;
+  // Soft play serves every pack from the one soft pack.
+  const int requested = GameData::Soft() ? LoadLevelData::kSoftPack : mainCategory;
 
-  HttpResponse<ChallengeResponse> response = co_await LoadLevelData::_LoadChallenges(requested);
+  LoadLevelData::Served served = co_await LoadLevelData::LoadChallengesIn(requested);
+  HttpResponse<ChallengeResponse>& response = served.response;
   pack = locate();
   // Without the server's list the cache file serves; a pack left without cards says why.
   auto fromCache = [&](const std::string& why) {
@@ -59,11 +65,15 @@ engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
     fromCache("the reply holds no list of challenges");
     co_return;
   }
+  LoadLevelData::TagLanguage(*list, served.language);
   if (pack) pack->challenges = std::move(*list);
-  // Cached under the pack's own number, also when another pack was served.
-  if (!Context::Current().Files().WriteText(LoadLevelData::CacheFilePath(mainCategory),
-                                            response.Text) &&
-      pack)
+  // Cached under the pack's own number, also when another pack was served; English cards for a
+  // player of another language (the pack or the whole content is not written in it) go to the
+  // English cache file, so that a start without a connection still knows their language.
+  const bool english = served.language != Context::Current().Localization().CurrentLanguage();
+  const std::string cacheFile = english ? LoadLevelData::EnglishCacheFilePath(mainCategory)
+                                        : LoadLevelData::CacheFilePath(mainCategory);
+  if (!Context::Current().Files().WriteText(cacheFile, response.Text) && pack)
     LoadLevelData::FailedLoad(*pack);
 }
 
@@ -72,6 +82,11 @@ engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
 std::string LoadLevelData::CacheFilePath(int mainCategory) {
   return Context::Current().Files().DataFolder() + "/challenges_" + std::to_string(mainCategory) +
          ".json";
+}
+
+std::string LoadLevelData::EnglishCacheFilePath(int mainCategory) {
+  return Context::Current().Files().DataFolder() + "/challenges_en_" +
+         std::to_string(mainCategory) + ".json";
 }
 
 engine::Task LoadLevelData::LoadChallenges(Category& category) {
@@ -83,38 +98,66 @@ engine::Task LoadLevelData::LoadChallenges(int mainCategory, std::function<Categ
 }
 
 engine::TaskOf<HttpResponse<ChallengeResponse>> LoadLevelData::_LoadChallenges(int main_category) {
+  Served served = co_await LoadChallengesIn(main_category);
+  co_return std::move(served.response);
+}
+
+engine::TaskOf<LoadLevelData::Served> LoadLevelData::LoadChallengesIn(int main_category) {
   const std::string code = ContentLanguage::Code();
+  const std::string language = LanguageOfCode(code);
   std::string url = Endpoints::ChallengesUrl(code, main_category);
   HttpResponse<ChallengeResponse> response = co_await HttpUtility::GetAsync<ChallengeResponse>(
       url, RequestHeaders{}, /*isMandatory=*/false, /*isCancellable=*/false);
-  if (response.Success || code == ContentLanguage::kFallbackCode) co_return response;
+  if (response.Success || code == ContentLanguage::kFallbackCode) {
+    Served served{std::move(response), language};
+    co_return served;
+  }
   HttpResult outcome;
   outcome.url = url;
   outcome.networkError = response.ResponseCode == HttpUtility::kNoConnectionCode;
   outcome.status = outcome.networkError ? -1 : response.ResponseCode;
-  if (!ContentLanguage::IsNoContent(outcome)) co_return response;
+  if (!ContentLanguage::IsNoContent(outcome)) {
+    Served served{std::move(response), language};
+    co_return served;
+  }
   // This pack is not written in the player's language: its English cards.
   Context::Current().Logger().Write("Content", "Pack " + std::to_string(main_category) +
                                                    " has no challenges in \"" + code +
                                                    "\": asking for the English ones");
   url = Endpoints::ChallengesUrl(ContentLanguage::kFallbackCode, main_category);
-  co_return co_await HttpUtility::GetAsync<ChallengeResponse>(
+  Served english;
+  english.language = std::string(ContentLanguage::kFallbackName);
+  english.response = co_await HttpUtility::GetAsync<ChallengeResponse>(
       url, RequestHeaders{}, /*isMandatory=*/false, /*isCancellable=*/false);
+  co_return english;
+}
+
+void LoadLevelData::TagLanguage(std::vector<Models::Challenge>& cards,
+                                const std::string& language) {
+  for (Models::Challenge& card : cards) card.language = language;
 }
 
 void LoadLevelData::FailedLoad(Category& category) {
   Context& ctx = Context::Current();
   ctx.Logger().Write("FAIOLEDDDDDD");
   std::optional<std::vector<Models::Challenge>> list;
+  std::string language = LanguageOfCode(ContentLanguage::Code());
   if (!ContentCache::Usable()) {
     // The files hold another language's cards.
   } else if (auto text = ctx.Files().ReadText(CacheFilePath(category.main_category))) {
     list = ReadChallenges(*text);
   }
+  if (!list && ContentCache::Usable()) {
+    if (auto text = ctx.Files().ReadText(EnglishCacheFilePath(category.main_category))) {
+      list = ReadChallenges(*text);
+      language = std::string(ContentLanguage::kFallbackName);
+    }
+  }
   if (!list) {
     ctx.Logger().Write("Error loading challenges for category: " + category.name);
     return;
   }
+  TagLanguage(*list, language);
   category.challenges = std::move(*list);
 }
 

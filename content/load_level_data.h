@@ -25,11 +25,15 @@ struct ChallengeResponse {
 
 class LoadLevelData {
  public:
-  // Pack downloaded instead of every pack in soft mode when the language is English.
-  static constexpr int kSoftEnglishPack = 230;
+  // Pack downloaded instead of every pack in soft mode, in the content language (in English
+  // where the soft pack is not written in it).
+  static constexpr int kSoftPack = 230;
 
   // "challenges_" + number + ".json" in the data folder.
   static std::string CacheFilePath(int mainCategory);
+  // "challenges_en_" + number + ".json": the cache of a pack that came in English because it
+  // is not written in the content language. Being English, it holds for every language.
+  static std::string EnglishCacheFilePath(int mainCategory);
 
   // Fills `category.challenges` from the server or the pack's cache file; leaves it as it was
   // when neither gives a list. `category` must stay where it is until the step ends (the
@@ -43,10 +47,20 @@ class LoadLevelData {
   // The typed GET of the challenge endpoint for `main_category`: no extra headers, not
   // mandatory, not cancellable (60 s time-out, no prompt, no retry).
   static engine::TaskOf<HttpResponse<ChallengeResponse>> _LoadChallenges(int main_category);
+  // The same, with the language name the reply is written in (English when the pack is not
+  // written in the content language).
+  struct Served {
+    HttpResponse<ChallengeResponse> response;
+    std::string language;
+  };
+  static engine::TaskOf<Served> LoadChallengesIn(int main_category);
 
-  // Fills the pack's list from its cache file; logs and leaves it as it was when the file is
-  // missing or does not read.
+  // Fills the pack's list from its cache file (its English one when there is no other); logs
+  // and leaves it as it was when neither is there or reads.
   static void FailedLoad(Models::Category& category);
+
+  // Marks every card of `cards` as written in `language`.
+  static void TagLanguage(std::vector<Models::Challenge>& cards, const std::string& language);
 };
 
 }  // namespace quillora

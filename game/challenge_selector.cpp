@@ -32,6 +32,7 @@ Models::Challenge CardCopy(const Models::Challenge& c) {
   copy.text = c.text;
   copy.type_id = c.type_id;
   copy.text_over = c.text_over;
+  copy.language = c.language;
   return copy;
 }
 

@@ -284,7 +284,8 @@ int GameManager::FillTextAndScore() {
   // The group's own challenge adds what its text says: the drawn number where it names
   // {sips}, nothing where it names none (a pack's card adds the drawn number either way).
   const bool namesSips = text::Contains(currentChallenge.text, "{sips}");
-  const auto filled = StringReplacer::FinalString(currentChallenge.text, currentPlayer);
+  const auto filled =
+      StringReplacer::FinalString(currentChallenge.text, currentPlayer, currentChallenge.language);
   currentChallenge.text = filled.text;
   _lastSips = currentChallenge.own && !namesSips ? 0 : filled.sip;
   return _lastSips;

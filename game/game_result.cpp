@@ -183,10 +183,12 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   }
 
   const bool trivia = challenge.type_id == Models::Challenge::kTriviaType;
-  const std::string body = StringReplacer::FinalString(challenge.text, p1).text;
+  const std::string body = StringReplacer::FinalString(challenge.text, p1, challenge.language).text;
   const std::string last =
       trivia ? challenge.text_over
-             : StringReplacer::FinalString(CardText::GetLastSentenceV2(challenge.text), p1).text;
+             : StringReplacer::FinalString(CardText::GetLastSentenceV2(challenge.text), p1,
+                                           challenge.language)
+                   .text;
   const bool separate = trivia ? !last.empty() : last != body;
 
   bool hasLastSentence = false;

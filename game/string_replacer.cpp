@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/name_elision.h"
 #include "game/plural_rules.h"
 #include "platform/context.h"
 #include "platform/text/utf8_text.h"
@@ -34,36 +35,41 @@ std::string DrawSecondPlayer(std::string_view player_name) {
   }
 }
 
+std::string LanguageOrPlayers(std::string_view language) {
+  if (!language.empty()) return std::string(language);
+  return Context::Current().Localization().CurrentLanguage();
+}
+
 }  // namespace
 
 Models::ChallengeInfoResponse FinalString(std::string_view challenge_text,
-                                          std::string_view player_name) {
-  Models::ChallengeInfoResponse r = FormatSipsString(challenge_text);
+                                          std::string_view player_name, std::string_view language) {
+  const std::string lang = LanguageOrPlayers(language);
+  Models::ChallengeInfoResponse r = FormatSipsString(challenge_text, lang);
   // Drawn for every card, whether or not the text names a second player.
   const std::string second = DrawSecondPlayer(player_name);
-  text::ReplaceAllInPlace(r.text, "{Player1}", player_name);
-  text::ReplaceAllInPlace(r.text, "{Player2}", second);
+  r.text = NameElision::FillName(r.text, "{Player1}", player_name, lang);
+  r.text = NameElision::FillName(r.text, "{Player2}", second, lang);
   return r;
 }
 
-Models::ChallengeInfoResponse FormatSipsString(std::string_view str) {
+Models::ChallengeInfoResponse FormatSipsString(std::string_view str, std::string_view language) {
   std::string text(str);
   if (text::Contains(text, "{AtoZ}")) {
     const char letter = static_cast<char>('A' + Rng().Range(0, 26));
     text::ReplaceAllInPlace(text, "{AtoZ}", std::string_view(&letter, 1));
   }
   const int n = Rng().Range(1, 5);
-  return {GetSipCount(text, n), n};
+  return {GetSipCount(text, n, language), n};
 }
 
-std::string GetSipCount(std::string_view str, int iSips) {
+std::string GetSipCount(std::string_view str, int iSips, std::string_view language) {
   if (!text::Contains(str, "{sips}")) return std::string(str);
-  return ReplaceStrikeWord(text::ReplaceAll(str, "{sips}", std::to_string(iSips)), iSips);
+  return ReplaceStrikeWord(text::ReplaceAll(str, "{sips}", std::to_string(iSips)), iSips, language);
 }
 
-std::string ReplaceStrikeWord(std::string_view str, int iSips) {
-  const LocalizationTable& table = Context::Current().Localization();
-  return PluralRules::Apply(str, iSips, table.CurrentLanguage(), GameData::Soft());
+std::string ReplaceStrikeWord(std::string_view str, int iSips, std::string_view language) {
+  return PluralRules::Apply(str, iSips, LanguageOrPlayers(language), GameData::Soft());
 }
 
 }  // namespace quillora::StringReplacer

@@ -33,6 +33,11 @@ struct Challenge {
   // The group's own challenge (CustomChallenges.json), never one of a pack: it has no pack,
   // no votes and no review. Not part of the JSON.
   bool own = false;
+  // The language its text is written in, by its name in the language list ("English",
+  // "French" ...): the content language it was served in, which is English when the pack or
+  // the whole content fell back to English. Empty for the group's own cards, which are in the
+  // player's language. Not part of the JSON.
+  std::string language;
 };
 
 template <>

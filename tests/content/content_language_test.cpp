@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -77,6 +78,38 @@ TEST_P(ContentLanguageTest, APackMissingInTheLanguageGetsItsEnglishCards) {
   EXPECT_TRUE(log().Has("[Content] Pack " + std::to_string(number) +
                         " has no challenges in \"fr\": asking for the English ones"));
   EXPECT_EQ(ContentLanguage::Code(), "fr");  // the other packs stay French
+  for (const auto& card : pack.challenges) EXPECT_EQ(card.language, "English") << card.id;
+  for (const auto& other : GameData::Levels()) {
+    if (other.main_category == number) continue;
+    for (const auto& card : other.challenges) EXPECT_EQ(card.language, "French") << card.id;
+  }
+}
+
+// A player whose language has no content plays English cards that know they are English, from
+// the server and, after a restart without a connection, from the cache: their markers then
+// resolve as English rather than stay raw.
+TEST_P(ContentLanguageTest, EnglishCardsForAnotherLanguageKnowTheyAreEnglish) {
+  ServeShippedTree();
+  InstallContext();
+  AddGerman();
+  ASSERT_EQ(RunStartup(), kHeadlessLoaded);
+  ASSERT_TRUE(ContentLanguage::FellBack());
+  ASSERT_FALSE(GameData::BackupChallenges().empty());
+  for (const auto& card : GameData::BackupChallenges()) EXPECT_EQ(card.language, "English");
+  auto loaded = std::find_if(GameData::Levels().begin(), GameData::Levels().end(),
+                             [](const auto& pack) { return !pack.challenges.empty(); });
+  ASSERT_NE(loaded, GameData::Levels().end());
+  Models::Category pack = *loaded;
+  for (const auto& card : pack.challenges) EXPECT_EQ(card.language, "English") << card.id;
+  EXPECT_TRUE(std::filesystem::exists(LoadLevelData::EnglishCacheFilePath(pack.main_category)));
+
+  InstallContext();
+  AddGerman();
+  ASSERT_FALSE(ContentLanguage::FellBack());
+  pack.challenges.clear();
+  LoadLevelData::FailedLoad(pack);
+  ASSERT_FALSE(pack.challenges.empty());
+  for (const auto& card : pack.challenges) EXPECT_EQ(card.language, "English") << card.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, ContentLanguageTest, ::testing::Values(false, true),

@@ -68,11 +68,13 @@ TEST_F(ChallengeDownloadTest, OnlyAPackWithoutChallengesIsDownloaded) {
 struct SoftCase {
   std::string language;
   bool soft;
-  std::string requested;
+  bool softPackWritten;  // the soft pack exists in the language
+  std::vector<std::string> requested;
+  std::string cardLanguage;
 };
-// "EnglishSoft", "FrenchPlain" ...: the case's name in test lists.
+// "EnglishSoft", "FrenchPlain", "FrenchSoftInEnglish" ...: the case's name in test lists.
 std::string CaseName(const SoftCase& c) {
-  return c.language + (c.soft ? "Soft" : "Plain");
+  return c.language + (c.soft ? "Soft" : "Plain") + (c.softPackWritten ? "" : "InEnglish");
 }
 void PrintTo(const SoftCase& c, std::ostream* out) {
   *out << CaseName(c);
@@ -82,35 +84,49 @@ class SoftModeTest : public ContentServerTest, public ::testing::WithParamInterf
   void Configure(AppSettings& s) override { s.language = GetParam().language; }
 };
 
-// Soft English play requests the soft pack for every pack, and caches it under the pack's own
-// number; other languages, or soft mode off, request the pack itself.
+// Soft play requests the soft pack for every pack in the content language, or in English
+// where the soft pack is not written in it, and caches it under the pack's own number (in the
+// English cache file when it came in English); soft mode off requests the pack itself. The
+// cards know the language they came in.
 TEST_P(SoftModeTest, RequestsThePackForTheModeAndLanguage) {
   const SoftCase& c = GetParam();
   ASSERT_EQ(ctx().Localization().CurrentLanguage(), c.language);
   GameData::Soft() = c.soft;
   const std::string code = c.language == "English" ? "en" : "fr";
   const std::string softReply = ChallengesJson({2301, 2302});
-  Serve("v2/challenges/kv/" + code + "/230", softReply);
+  if (c.softPackWritten) Serve("v2/challenges/kv/" + code + "/230", softReply);
+  Serve("v2/challenges/kv/en/230", softReply);
   Serve("v2/challenges/kv/" + code + "/5", ChallengesJson({51}));
   Models::Category pack = Pack(5);
 
   Await(LoadLevelData::LoadChallenges(pack));
 
-  EXPECT_EQ(Requests(), (std::vector<std::string>{c.requested}));
-  const bool servedSoft = c.requested.ends_with("/230");
+  EXPECT_EQ(Requests(), c.requested);
+  const bool servedSoft = c.requested.back().ends_with("/230");
   EXPECT_EQ(Ids(pack), servedSoft ? (std::vector<int>{2301, 2302}) : (std::vector<int>{51}));
-  EXPECT_TRUE(fs::exists(DataFile("challenges_5.json")));
+  for (const auto& card : pack.challenges) EXPECT_EQ(card.language, c.cardLanguage);
+  const bool englishFile = c.cardLanguage != c.language;
+  EXPECT_EQ(fs::exists(DataFile("challenges_5.json")), !englishFile);
+  EXPECT_EQ(fs::exists(DataFile("challenges_en_5.json")), englishFile);
   EXPECT_FALSE(fs::exists(DataFile("challenges_230.json")));
   if (servedSoft) {
-    EXPECT_EQ(ReadFile(DataFile("challenges_5.json")), softReply);
+    EXPECT_EQ(ReadFile(DataFile(englishFile ? "challenges_en_5.json" : "challenges_5.json")),
+              softReply);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SoftModeTest,
-                         ::testing::Values(SoftCase{"English", true, "/v2/challenges/kv/en/230"},
-                                           SoftCase{"English", false, "/v2/challenges/kv/en/5"},
-                                           SoftCase{"French", true, "/v2/challenges/kv/fr/5"}),
-                         [](const auto& c) { return CaseName(c.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SoftModeTest,
+    ::testing::Values(SoftCase{"English", true, true, {"/v2/challenges/kv/en/230"}, "English"},
+                      SoftCase{"English", false, true, {"/v2/challenges/kv/en/5"}, "English"},
+                      SoftCase{"French", true, true, {"/v2/challenges/kv/fr/230"}, "French"},
+                      SoftCase{"French",
+                               true,
+                               false,
+                               {"/v2/challenges/kv/fr/230", "/v2/challenges/kv/en/230"},
+                               "English"},
+                      SoftCase{"French", false, true, {"/v2/challenges/kv/fr/5"}, "French"}),
+    [](const auto& c) { return CaseName(c.param); });
 
 // Whatever goes wrong with the download, the pack's cache file gives the list.
 TEST_F(ChallengeDownloadTest, FailedDownloadUsesTheCacheFile) {

@@ -126,5 +126,45 @@ TEST_F(StringReplacerTest, UsesTheCurrentLanguageAndSoftMode) {
   }
 }
 
+constexpr const char* kManyLanguages = R"({
+  "languages": ["English", "French", "Italian", "German", "Spanish", "Swedish", "Russian", "Polish"],
+  "terms": {"Game/All players": ["All", "Tous", "Tutti", "Alle", "Todos", "Alla", "Все", "Wszyscy"]}
+})";
+
+// A card's markers are resolved by the language it is written in, whatever the player's
+// language: an English card read by an Italian player says "3 strikes", not "3 strike(s)".
+TEST_F(StringReplacerTest, MarkersFollowTheCardsLanguageInEveryPlayersLanguage) {
+  ASSERT_TRUE(ctx().Localization().Load(kManyLanguages));
+  const struct {
+    const char* cardLanguage;
+    const char* text;
+    int n;
+    const char* expected;
+  } cards[] = {
+      {"English", "Take {sips} strike(s).", 1, "Take 1 strike."},
+      {"English", "Take {sips} strike(s).", 3, "Take 3 strikes."},
+      {"French", "Bois {sips} gorgée(s).", 2, "Bois 2 gorgées."},
+      {"Russian", "Получи {sips} штрафных(ую).", 1, "Получи 1 штрафную."},
+      {"Polish", "Dostajesz {sips} karniaka(-i/-ów).", 5, "Dostajesz 5 karniaków."},
+  };
+  for (const char* ui :
+       {"English", "Italian", "German", "Spanish", "Swedish", "French", "Russian", "Polish"}) {
+    ASSERT_TRUE(ctx().Localization().SetCurrentLanguage(ui));
+    for (const auto& c : cards)
+      EXPECT_EQ(StringReplacer::GetSipCount(c.text, c.n, c.cardLanguage), c.expected)
+          << "player's language " << ui << ", card in " << c.cardLanguage;
+    // The whole fill: names elided in a French card, markers resolved in an English one.
+    EXPECT_EQ(
+        StringReplacer::FinalString("Devine le plat préféré de {Player1}.", "Emma", "French").text,
+        "Devine le plat préféré d'Emma.")
+        << ui;
+    const auto english =
+        StringReplacer::FinalString("{Player1}: {sips} strike(s).", "Emma", "English");
+    EXPECT_EQ(english.text, "Emma: " + std::to_string(english.sip) +
+                                (english.sip == 1 ? " strike." : " strikes."))
+        << ui;
+  }
+}
+
 }  // namespace
 }  // namespace quillora
