@@ -393,10 +393,16 @@ struct SceneRenderer::Impl {
     q.rect = r;
     q.center = r.Center();
     q.top = q.bottom = Color(glm::vec3(image.color), image.color.a * alpha);
-    bool radial = image.fill == engine::ImageFill::Radial360 && image.FillAmount() < 1;
+    // A radial fill of a picture cuts the picture by the swept angle; one without a picture is
+    // the disc (or ring) inside the rectangle, whole or swept.
+    const bool radialFill = image.fill == engine::ImageFill::Radial360;
+    const bool disc = radialFill && !picture;
+    bool radial = radialFill && (disc || image.FillAmount() < 1);
     if (radial) {
       if (image.FillAmount() <= 0) return;
-      q.shape = {1e6f, 1e6f, 0, pixel / WorldScale(world)};
+      const glm::vec2 half = disc ? r.size * 0.5f : glm::vec2(1e6f);
+      q.shape = {half.x, half.y, disc ? std::max(0.0f, image.ringWidth) : 0.0f,
+                 pixel / WorldScale(world)};
       q.params.z = image.fillClockwise ? 1 : 0;
       q.params.w = image.FillAmount();
     }

@@ -57,15 +57,23 @@ vec4 RoundedBox(vec4 color, vec2 local, vec4 shape, vec4 params, vec4 border) {
 }
 )";
 
-// Radial fills (countdown rings): a picture cut by the swept angle.
+// Radial fills (countdown rings): the disc of half size shape.xy (a ring shape.z wide when
+// shape.z > 0; a picture's quad passes a disc larger than itself) cut by the swept angle, which
+// a full fill leaves whole.
 const char* const kRadialFill = R"(
 vec4 RadialFill(vec4 texel, vec4 color, vec2 local, vec4 shape, vec4 params) {
   vec4 c = color * texel;
   float angle = atan(local.x, local.y);
   if (angle < 0.0) angle += 6.28318531;
   if (params.z < 0.5) angle = 6.28318531 - angle;
-  float r = max(length(local), 1.0);
-  c.a *= clamp((params.w * 6.28318531 - angle) * r / shape.w + 0.5, 0.0, 1.0);
+  float d = length(local);
+  float r = max(d, 1.0);
+  float swept = clamp((params.w * 6.28318531 - angle) * r / shape.w + 0.5, 0.0, 1.0);
+  c.a *= mix(1.0, swept, float(params.w < 1.0));
+  float outer = min(shape.x, shape.y);
+  c.a *= clamp((outer - d) / shape.w + 0.5, 0.0, 1.0);
+  float ring = clamp((d - (outer - shape.z)) / shape.w + 0.5, 0.0, 1.0);
+  c.a *= mix(1.0, ring, float(shape.z > 0.0));
   return c;
 }
 )";

@@ -3,7 +3,8 @@
 // optionally filled radially (the countdown rings of the banners). A built-in picture can also
 // be named (Image("play")): the renderer finds it in the picture library
 // (engine/scene/picture_library.h) when no picture is set. With neither, the image draws a plain
-// rectangle in its colour.
+// rectangle in its colour, or, filled radially, the disc inside its rectangle (a ring, when it
+// has a ring width), swept from the top by its fill amount.
 
 #include <algorithm>
 #include <string>
@@ -30,6 +31,8 @@ class Image : public CopyableComponent<Image> {
   ImageFill fill = ImageFill::Simple;
   // Radial fill starts at the top and runs clockwise unless told otherwise.
   bool fillClockwise = true;
+  // A radial fill without a picture: 0 draws a disc, more a ring this wide (layout units).
+  float ringWidth = 0;
   // Whether touches on the image count (buttons are hit through their image).
   bool raycastTarget = true;
   bool preserveAspect = false;

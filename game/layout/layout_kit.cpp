@@ -33,6 +33,7 @@ engine::Node& Panel(engine::Node& parent, std::string name, Anchor anchor, glm::
     auto& image = node.AddComponent<engine::Image>();
     image.color = color;
     image.fill = engine::ImageFill::Radial360;
+    image.ringWidth = std::min(size.x, size.y) * 0.14f;
     image.raycastTarget = false;
     return node;
   }

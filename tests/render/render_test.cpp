@@ -48,12 +48,22 @@ void PanelScene(Node& root, float fill = 0.7f, bool shadow = true) {
   ui::Background(root);
   Node& card = ui::AddPanel(root, "Card", Anchor::Center, {0, 220}, {860, 600}, ui::CardLook());
   if (!shadow) card.GetComponent<engine::Panel>()->shadow.color.a = 0;
-  Node& ring = card.AddUiChild("Timer");
-  ui::Place(ring, Anchor::Center, {0, 0}, {360, 360});
-  auto& image = ring.AddComponent<engine::Image>();
-  image.color = ui::palette::kAccent;
-  image.fill = engine::ImageFill::Radial360;
-  image.SetFillAmount(fill);
+  // A swept disc and, beside it, a countdown ring over its whole track.
+  Node& timer = card.AddUiChild("Timer");
+  ui::Place(timer, Anchor::Center, {-200, 0}, {340, 340});
+  auto& disc = timer.AddComponent<engine::Image>();
+  disc.color = ui::palette::kAccent;
+  disc.fill = engine::ImageFill::Radial360;
+  disc.SetFillAmount(fill);
+  for (const bool track : {true, false}) {
+    Node& ring = card.AddUiChild(track ? "Track" : "Ring");
+    ui::Place(ring, Anchor::Center, {220, 0}, {300, 300});
+    auto& image = ring.AddComponent<engine::Image>();
+    image.color = track ? engine::Color{0.1f, 0.1f, 0.2f, 0.2f} : ui::palette::kAccent2;
+    image.fill = engine::ImageFill::Radial360;
+    image.ringWidth = 44;
+    image.SetFillAmount(track ? 1.0f : fill);
+  }
   ui::AddPrimaryButton(root, "Play", "Play", Anchor::Bottom, {0, 380});
   ui::AddSecondaryButton(root, "Later", "Later", Anchor::Bottom, {0, 180});
 }
