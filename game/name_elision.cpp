@@ -84,7 +84,8 @@ bool StartsWithVowelSound(std::string_view name) {
   if (name.empty()) return false;
   if (IsVowelAt(name) || (name[0] | 0x20) == 'h') return true;
   // "Yves", "Yvonne": a vowel; "Yann", "Yasmine": a consonant.
-  return (name[0] | 0x20) == 'y' && name.size() > 1 && IsWordByte(name[1]) && !IsVowelAt(name.substr(1));
+  return (name[0] | 0x20) == 'y' && name.size() > 1 && IsWordByte(name[1]) &&
+         !IsVowelAt(name.substr(1));
 }
 
 std::string FillName(std::string_view text, std::string_view placeholder, std::string_view name,

@@ -88,6 +88,27 @@ TEST_F(ChallengeSelectorTest, TakesThePackInOrderThenResetsAndFallsBack) {
 
 // A used-up pack is reshuffled by the reset, with the app's generator: the new order is the one
 // a copy of the generator, taken just before, gives the pack's order as it stood.
+// A drawn card keeps the language its text is written in, from the pack and from the backup
+// list alike: its markers are resolved by it.
+TEST_F(ChallengeSelectorTest, ADrawnCardKeepsItsLanguage) {
+  Challenge english = Make(1, "{Player1}: {sips} strike(s)");
+  english.language = "English";
+  Challenge backup = Make(900, "{Player1}: {sips} штрафных(ую)");
+  backup.language = "Russian";
+  GameData::BackupChallenges() = {backup};
+  Category pack = Pack({english});
+  Category empty = Pack({}, kPack + 1);
+  ChallengeSelector selector;
+
+  const auto fromPack = selector.NextChallenge(pack, false);
+  const auto fromBackup = selector.NextChallenge(empty, false);
+
+  ASSERT_TRUE(fromPack && fromBackup);
+  EXPECT_EQ(fromPack->language, "English");
+  EXPECT_EQ(fromBackup->id, 900);
+  EXPECT_EQ(fromBackup->language, "Russian");
+}
+
 TEST_F(ChallengeSelectorTest, TheResetReshufflesThePackWithTheSharedGenerator) {
   std::vector<Challenge> list;
   for (int id = 1; id <= 20; ++id)
