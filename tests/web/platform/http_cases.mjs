@@ -219,10 +219,12 @@ export function httpCases(openPage, serve = () => false) {
     test("a reply slower than the time-out fails at the time-out", async () => {
       const page = await openPage(base);
       await page.call("http.client", { scale: 0.01 });
+      // The time-out counts from the send, so the clock starts before it: started after, it
+      // missed the send's own time and read less than the limit on a busy machine.
+      const start = Date.now();
       const { id, timeoutMs } =
         await page.call("http.send", { url: `${base}/slow?ms=3000`, timeout: 20 });
       assert.equal(timeoutMs, 200);
-      const start = Date.now();
       const [r] = await completion(page, id);
       const elapsed = (Date.now() - start) / 1000;
       assert.equal(r.networkError, true);
