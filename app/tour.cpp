@@ -210,7 +210,8 @@ wait-screen Game 10
 
 # A game to its end: the wheel, a spin, the close-up, the name, the cards; in landscape too.
 wait-node SpinButton 10
-wait 0.5
+# The wheel takes the drawn pack's colours half a second after the turn is drawn.
+wait 2
 shot game-wheel
 turn
 wait 1
