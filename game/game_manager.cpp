@@ -284,10 +284,11 @@ int GameManager::FillTextAndScore() {
   // The group's own challenge adds what its text says: the drawn number where it names
   // {sips}, nothing where it names none (a pack's card adds the drawn number either way).
   const bool namesSips = text::Contains(currentChallenge.text, "{sips}");
-  const auto filled =
-      StringReplacer::FinalString(currentChallenge.text, currentPlayer, currentChallenge.language);
-  currentChallenge.text = filled.text;
-  _lastSips = currentChallenge.own && !namesSips ? 0 : filled.sip;
+  _cardTemplate = currentChallenge.text;
+  _cardDraws = StringReplacer::Draw(_cardTemplate, currentPlayer);
+  currentChallenge.text =
+      StringReplacer::Fill(_cardTemplate, currentPlayer, _cardDraws, currentChallenge.language);
+  _lastSips = currentChallenge.own && !namesSips ? 0 : _cardDraws.sips;
   return _lastSips;
 }
 
@@ -306,7 +307,7 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   } else {
     const std::string templ = GetIntroText(IsGroupTurn());
     std::string intro = Trim(ReplaceAll(templ, "{name}", ""));
-    std::string name = Trim(currentPlayer);
+    std::string name = StringReplacer::NameMarkup(Trim(currentPlayer));
     Node* nameLabel = l.nameLabel.Get();
     Node* introLabel = l.introLabel.Get();
     if (!nameLabel || !introLabel) {
@@ -349,7 +350,9 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   if (!cardTemplate || !cards) co_return;
   GameResult& card = GameResult::Create(*cardTemplate, *cards, std::move(host));
   _card = card.GetNode().Ref();
-  card.ShowResult(currentCategory, currentChallenge, currentPlayer);
+  Models::Challenge shown = currentChallenge;
+  shown.text = _cardTemplate;
+  card.ShowResult(currentCategory, shown, currentPlayer, &_cardDraws);
   Logger().Write(fmt::format("Show result 2 : {0}, type : {1}", currentChallenge.id,
                              currentChallenge.type_id));
   UAManager::SendCustomEvent(

@@ -16,6 +16,7 @@
 #include "engine/tasks/task.h"
 #include "game/challenge_selector.h"
 #include "game/layout/game_screen_layout.h"
+#include "game/string_replacer.h"
 #include "models/category.h"
 #include "models/challenge.h"
 #include "models/game_settings.h"
@@ -124,6 +125,10 @@ class GameManager {
   // acts on (the skip button shows while the wheel's intro still runs, before the first draw).
   bool _turnDrawn = false;
   int _lastSips = 0;
+  // The turn's card as drawn: its template and what was drawn for it (the card is filled in
+  // from these once, with the sips its score counts).
+  std::string _cardTemplate;
+  StringReplacer::CardDraws _cardDraws;
   bool _lastSkipped = false;
   bool _destroyed = false;
   // Last, so its steps end before anything they use.

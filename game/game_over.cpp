@@ -118,7 +118,7 @@ void GameOver::Show(std::vector<Models::Result> results) {
     if (r.name == group) continue;
     Node& row = AddSlot(*rowTemplate, *container, order);
     for (const char* part : {"Name", "Name_Show", "Name_Show_shadow"})
-      layout::SetText(row, part, r.name);
+      layout::SetText(row, part, StringReplacer::NameMarkup(r.name));
     FillRow(row, r, places[i], "Amount", "Strike");
     if (Node* name = row.Find("Name"))
       name->SetLocalEulerAngles({0, 0, order % 2 == 0 ? -2.f : 2.f});
@@ -156,7 +156,7 @@ void GameOverPlayerEntry::Setup(const Models::Result& r, int order, int place) {
   _result = r;
   Node* node = _node.Get();
   if (!node) return;
-  layout::SetText(*node, "Name", r.name);
+  layout::SetText(*node, "Name", StringReplacer::NameMarkup(r.name));
   FillRow(*node, r, place, "Point", "PointStr");
   // The entry's own offset within its slot.
   Node* inner = node;

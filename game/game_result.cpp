@@ -139,7 +139,7 @@ void GameResult::SendCard(const char* action, bool withFullScreen) {
 }
 
 void GameResult::ShowResult(const Models::Category* category, const Models::Challenge& challenge,
-                            const std::string& p1) {
+                            const std::string& p1, const StringReplacer::CardDraws* draws) {
   Context::Current().Logger().Write(fmt::format("challenge : {0}, type id : {1}, ending : {2}",
                                                 challenge.id, challenge.type_id,
                                                 challenge.text_over));
@@ -183,12 +183,12 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   }
 
   const bool trivia = challenge.type_id == Models::Challenge::kTriviaType;
-  const std::string body = StringReplacer::FinalString(challenge.text, p1, challenge.language).text;
-  const std::string last =
-      trivia ? challenge.text_over
-             : StringReplacer::FinalString(CardText::GetLastSentenceV2(challenge.text), p1,
-                                           challenge.language)
-                   .text;
+  const StringReplacer::CardDraws drawn = draws ? *draws : StringReplacer::Draw(challenge.text, p1);
+  const std::string body = StringReplacer::Fill(challenge.text, p1, drawn, challenge.language);
+  const std::string last = trivia
+                               ? challenge.text_over
+                               : StringReplacer::Fill(CardText::GetLastSentenceV2(challenge.text),
+                                                      p1, drawn, challenge.language);
   const bool separate = trivia ? !last.empty() : last != body;
 
   bool hasLastSentence = false;

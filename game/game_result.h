@@ -21,6 +21,7 @@
 #include "game/full_screen_result.h"
 #include "game/layout/game_screen_layout.h"
 #include "game/screen_orientation_check.h"
+#include "game/string_replacer.h"
 #include "game/timer.h"
 #include "models/category.h"
 #include "models/challenge.h"
@@ -54,8 +55,10 @@ class GameResult final : public engine::Behaviour {
   // The card's root is destroyed: its steps stop, its full-screen view goes with it.
   void OnNodeDestroyed() override;
 
+  // Shows `challenge`'s template filled in for `p1`, its body and its last sentence with one set
+  // of draws: `draws` (the turn's, which its score counts) or, without them, drawn here.
   void ShowResult(const Models::Category* category, const Models::Challenge& challenge,
-                  const std::string& p1);
+                  const std::string& p1, const StringReplacer::CardDraws* draws = nullptr);
   void Done();
   void Like(bool like);
   void OnClickFullScreen();

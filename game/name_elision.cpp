@@ -88,6 +88,10 @@ bool StartsWithVowelSound(std::string_view name) {
          !IsVowelAt(name.substr(1));
 }
 
+void ElideBefore(std::string& out, std::string_view name, std::string_view language) {
+  if (language == "French" && StartsWithVowelSound(name)) Elide(out);
+}
+
 std::string FillName(std::string_view text, std::string_view placeholder, std::string_view name,
                      std::string_view language) {
   const bool elide = language == "French" && StartsWithVowelSound(name);

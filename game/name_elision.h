@@ -14,6 +14,9 @@ namespace quillora::NameElision {
 std::string FillName(std::string_view text, std::string_view placeholder, std::string_view name,
                      std::string_view language);
 
+// Elides the end of `out` (a text up to where `name` goes) where `language` asks.
+void ElideBefore(std::string& out, std::string_view name, std::string_view language);
+
 // Whether French elides before `name`.
 bool StartsWithVowelSound(std::string_view name);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/text/rich_text.h"
 #include "game/name_elision.h"
 #include "game/plural_rules.h"
+#include "models/player.h"
 #include "platform/context.h"
 #include "platform/text/utf8_text.h"
 #include "storage/game_data.h"
@@ -42,15 +44,53 @@ std::string LanguageOrPlayers(std::string_view language) {
 
 }  // namespace
 
+std::string NameMarkup(std::string_view name) {
+  return engine::EscapeRichText(Models::ShownName(name));
+}
+
+CardDraws Draw(std::string_view challenge_text, std::string_view player_name) {
+  CardDraws draws;
+  if (text::Contains(challenge_text, "{AtoZ}"))
+    draws.letter = std::string(1, static_cast<char>('A' + Rng().Range(0, 26)));
+  draws.sips = Rng().Range(1, 5);
+  // Drawn for every card, whether or not the text names a second player.
+  draws.secondPlayer = DrawSecondPlayer(player_name);
+  return draws;
+}
+
+std::string Fill(std::string_view challenge_text, std::string_view player_name,
+                 const CardDraws& draws, std::string_view language) {
+  const std::string lang = LanguageOrPlayers(language);
+  std::string text(challenge_text);
+  if (!draws.letter.empty()) text::ReplaceAllInPlace(text, "{AtoZ}", draws.letter);
+  text = GetSipCount(text, draws.sips, lang);
+  const struct {
+    std::string_view placeholder;
+    std::string_view name;
+    std::string markup;
+  } names[] = {{"{Player1}", player_name, NameMarkup(player_name)},
+               {"{Player2}", draws.secondPlayer, NameMarkup(draws.secondPlayer)}};
+  std::string out;
+  out.reserve(text.size() + names[0].markup.size());
+  for (size_t at = 0; at < text.size();) {
+    bool named = false;
+    for (const auto& n : names)
+      if (text.compare(at, n.placeholder.size(), n.placeholder) == 0) {
+        NameElision::ElideBefore(out, n.name, lang);
+        out += n.markup;
+        at += n.placeholder.size();
+        named = true;
+        break;
+      }
+    if (!named) out += text[at++];
+  }
+  return out;
+}
+
 Models::ChallengeInfoResponse FinalString(std::string_view challenge_text,
                                           std::string_view player_name, std::string_view language) {
-  const std::string lang = LanguageOrPlayers(language);
-  Models::ChallengeInfoResponse r = FormatSipsString(challenge_text, lang);
-  // Drawn for every card, whether or not the text names a second player.
-  const std::string second = DrawSecondPlayer(player_name);
-  r.text = NameElision::FillName(r.text, "{Player1}", player_name, lang);
-  r.text = NameElision::FillName(r.text, "{Player2}", second, lang);
-  return r;
+  const CardDraws draws = Draw(challenge_text, player_name);
+  return {Fill(challenge_text, player_name, draws, language), draws.sips};
 }
 
 Models::ChallengeInfoResponse FormatSipsString(std::string_view str, std::string_view language) {

@@ -12,6 +12,25 @@
 
 namespace quillora::StringReplacer {
 
+// What is drawn at random for one card: the letter (only for a text naming {AtoZ}), the sips
+// and the second player, in that order.
+struct CardDraws {
+  std::string letter;
+  int sips = 1;
+  std::string secondPlayer;
+};
+CardDraws Draw(std::string_view challenge_text, std::string_view player_name);
+
+// `challenge_text` (written in `language`) filled in with `draws`. The names go in last and in
+// one pass, as markup that shows them exactly as typed (cut to the length drawn, see
+// Models::ShownName): a name holding "{sips}", "{Player2}" or "<b>" shows those characters.
+// Parts of one card (its body and its last sentence) filled with the same draws agree.
+std::string Fill(std::string_view challenge_text, std::string_view player_name,
+                 const CardDraws& draws, std::string_view language = {});
+
+// A player's name as markup for a label: exactly as typed, cut to the length drawn.
+std::string NameMarkup(std::string_view name);
+
 // The filled text of a card written in `language` for the wheel entry `player_name` and the
 // sips drawn for it; names are elided where the language asks ("d'Alex").
 Models::ChallengeInfoResponse FinalString(std::string_view challenge_text,

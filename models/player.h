@@ -2,8 +2,10 @@
 // One roster entry. `nameKey` is absent (written as null) for a player whose name is typed
 // (never a nickname from the pool, or typed over one).
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -21,6 +23,21 @@ struct Player {
 
   bool operator==(const Player&) const = default;
 };
+
+// How many characters of a name are drawn; a longer stored name is cut to that many and "…".
+inline constexpr std::size_t kShownNameCharacters = 24;
+
+// `name` as it is drawn: exactly as typed, cut between characters (UTF-8 code points) past
+// kShownNameCharacters.
+inline std::string ShownName(std::string_view name) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == kShownNameCharacters)
+      return std::string(name.substr(0, i)) + "\xE2\x80\xA6";
+  }
+  return std::string(name);
+}
 
 template <>
 struct RecordFields<Player> {

@@ -7,6 +7,8 @@
 #include "engine/engine.h"
 #include "engine/scene/text_label.h"
 #include "engine/tasks/awaiters.h"
+#include "engine/text/rich_text.h"
+#include "models/player.h"
 #include "platform/context.h"
 #include "ui/palette.h"
 #include "wheel/wheel_controller.h"
@@ -130,7 +132,8 @@ engine::Node& WheelBuilder::InstantPlayer(const std::string& playerName, float r
   if (engine::Node* canvas = slice.Find("Canvas"))
     if (engine::Node* textNode = canvas->Find("Text"))
       if (auto* text = textNode->GetComponent<engine::Text>()) {
-        text->SetText(playerName);
+        // Exactly as typed (no markup applied), cut to the length a name is drawn at.
+        text->SetText(engine::EscapeRichText(Models::ShownName(playerName)));
         labels.push_back(text);
       }
   return slice;

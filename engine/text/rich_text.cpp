@@ -131,6 +131,10 @@ class Parser {
       ++_italic;
       return true;
     }
+    if (bare && name == "lt") {
+      Emit('<', -1);
+      return true;
+    }
     if (bare && name == "br") {
       Emit('\n', -1);
       return true;
@@ -248,6 +252,18 @@ RichText ParseRichText(std::string_view text, bool tags) {
     char32_t cp = text::DecodeUtf8At(text, pos);
     if (cp == '\r') continue;  // "\r\n" is one line break
     parser.Emit(cp, -1);
+  }
+  return out;
+}
+
+std::string EscapeRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<')
+      out += "<lt>";
+    else
+      out += c;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Rich-text markup as the app's texts carry it: <b>, <i>, <color=#7CB342>, <size=77%>,
-// <line-height=50%>, <font="Name">, <sprite=12>, <br> and their closing tags. Parsing turns a
+// <line-height=50%>, <font="Name">, <sprite=12>, <br> and their closing tags, and <lt> for a
+// '<' that starts no tag (what EscapeRichText puts in a text taken as typed). Parsing turns a
 // marked-up UTF-8 text into characters with their style; a tag that is not understood (or
 // not closed with '>') stays in the text as typed, and a closing tag with nothing open is
 // dropped.
@@ -47,6 +48,8 @@ struct RichText {
 
 // With `tags` false the text is taken literally.
 RichText ParseRichText(std::string_view text, bool tags = true);
+// `text` as markup that shows it exactly as it is: every '<' becomes <lt>.
+std::string EscapeRichText(std::string_view text);
 // The text without its markup (pictures dropped).
 std::string StripRichText(std::string_view text);
 

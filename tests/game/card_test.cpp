@@ -178,10 +178,16 @@ TEST_F(CardTest, VoteNumbersFollowTheRatio) {
   few.liked = 700;
   few.disliked = 200;
   GameResult& d = Show(few);
-  const int likes = std::stoi(d.LikeText());
+  // 1,000 and more read "1.2K": to the hundred.
+  const std::string shown = d.LikeText();
+  const bool thousands = !shown.empty() && shown.back() == 'K';
+  const int likes = thousands ? static_cast<int>(std::stod(shown) * 1000) : std::stoi(shown);
   EXPECT_GE(likes, 800);
   EXPECT_LE(likes, 1399);
-  EXPECT_EQ(std::stoi(d.DislikeText()), static_cast<int>(likes / 3.5));
+  if (thousands)
+    EXPECT_NEAR(std::stoi(d.DislikeText()), likes / 3.5, 100 / 3.5 + 1) << shown;
+  else
+    EXPECT_EQ(std::stoi(d.DislikeText()), static_cast<int>(likes / 3.5));
 }
 
 TEST_F(CardTest, TurningTheDeviceShowsTheFullScreenView) {

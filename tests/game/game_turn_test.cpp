@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/scene/button.h"
+#include "engine/text/rich_text.h"
 #include "game/game_result.h"
 #include "tests/game/game_screen_fixture.h"
 
@@ -79,6 +80,29 @@ TEST_F(GameTurnTest, SipsGoToThePlayerOrToEveryLineOnAGroupCard) {
   EXPECT_EQ(cards, 26);
   EXPECT_GT(groupCards, 0);
   for (const auto& r : screen.Game().results) EXPECT_EQ(r.strike, expected[r.name]) << r.name;
+}
+
+// A card is filled in once, with the sips its score counts, and names show as typed: a player
+// named "{sips}" reads "{sips}" on the card, not a number, and its banner names the score's
+// sips too (each part used to be filled in again with sips of its own).
+TEST_F(GameTurnTest, ACardIsFilledInOnceAndNamesShowAsTyped) {
+  GameData::Players() = {Models::Player("{sips}"), Models::Player("<b>{Player2}")};
+  GameScreen& screen = OpenGame();
+  int checked = 0;
+  screen.Game().onCardShown = [&](const GameManager::ShownCard& card) {
+    const GameResult* shown = screen.Game().Card();
+    ASSERT_NE(shown, nullptr);
+    const std::string body = engine::StripRichText(shown->BodyText());
+    const std::string last = engine::StripRichText(shown->LastSentenceText());
+    if (body.find("a secret") == std::string::npos) return;
+    SCOPED_TRACE(body + " | " + last);
+    const std::string other = card.player == "{sips}" ? "<b>{Player2}" : "{sips}";
+    EXPECT_EQ(body, card.player + ", tell " + other + " a secret. ");
+    EXPECT_EQ(last.rfind("Or take " + std::to_string(card.sips) + " strike", 0), 0u);
+    ++checked;
+  };
+  PlayUntilGameOver();
+  EXPECT_GT(checked, 4);
 }
 
 // One turn's events, in the order the catalogue gives them.

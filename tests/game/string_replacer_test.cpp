@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/text/rich_text.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"
 
@@ -54,6 +55,37 @@ TEST_F(StringReplacerTest, FillsNamesLetterAndSipsWithMatchingPlural) {
   EXPECT_EQ(sips.size(), 4u) << "1 to 4 sips are all drawn";
   EXPECT_EQ(seconds, (std::set<std::string>{"Ben", "Cleo"})) << "never the chosen entry";
   EXPECT_TRUE(letters.count('A') && letters.count('Z'));
+}
+
+// Names are shown exactly as typed: their markup is not applied, a placeholder in a name is
+// not filled in, and the parts of one card filled with the same draws agree. A stored name far
+// longer than any typed one is cut, between characters.
+TEST_F(StringReplacerTest, NamesAreShownAsTypedAndOneCardsPartsAgree) {
+  const std::string longName = "\xC3\xA9" + std::string(10000, 'x');
+  const struct {
+    std::string name;
+    std::string shown;
+  } rows[] = {
+      {"{sips}", "{sips}"},
+      {"<size=500%>Big</size>", "<size=500%>Big</size>"},
+      {"<b>{Player2}<sprite=5>", "<b>{Player2}<sprite=5>"},
+      {"{AtoZ}", "{AtoZ}"},
+      {longName, "\xC3\xA9" + std::string(23, 'x') + "\xE2\x80\xA6"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name.substr(0, 40));
+    GameData::Players() = {Models::Player(row.name), Models::Player("Ben")};
+    const std::string card = "{Player1} starts. Refuse and drink {sips} for {Player2}.";
+    const auto draws = StringReplacer::Draw(card, row.name);
+    const std::string body = StringReplacer::Fill(card, row.name, draws);
+    const std::string last =
+        StringReplacer::Fill("Refuse and drink {sips} for {Player2}.", row.name, draws);
+    const std::string sips = std::to_string(draws.sips);
+    EXPECT_EQ(engine::StripRichText(body),
+              row.shown + " starts. Refuse and drink " + sips + " for Ben.");
+    EXPECT_EQ(engine::StripRichText(last), "Refuse and drink " + sips + " for Ben.");
+    EXPECT_EQ(engine::StripRichText(StringReplacer::NameMarkup(row.name)), row.shown);
+  }
 }
 
 TEST_F(StringReplacerTest, GroupTurnGetsTheGroupTextAndAnyPlayerSecond) {
