@@ -63,13 +63,16 @@ Audio::~Audio() {
 }
 
 bool Audio::Open() {
+#ifndef __EMSCRIPTEN__
   // A machine with no sound card and no sound server has nothing to open; asking the audio
-  // drivers anyway only fills the terminal with their complaints.
+  // drivers anyway only fills the terminal with their complaints. (A browser always has its
+  // audio, and none of these.)
   bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   bool server = runtime && (std::filesystem::exists(std::string(runtime) + "/pulse/native") ||
                             std::filesystem::exists(std::string(runtime) + "/pipewire-0"));
   if (!chosen && !server && !std::filesystem::exists("/dev/snd")) return false;
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = kRate;

@@ -210,7 +210,8 @@ EMSCRIPTEN_KEEPALIVE const char* quillora_web_state() {
                  {"frames", ThePage().frames},
                  {"time", quillora::Context::Current().Clock().Time()},
                  {"screenSince", ThePage().screenSince},
-                 {"paused", ThePage().paused}});
+                 {"paused", ThePage().paused},
+                 {"hidden", ThePage().hidden}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quillora_web_find(const char* name) {

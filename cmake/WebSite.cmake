@@ -31,6 +31,10 @@ set_target_properties(quillora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUILLORA_SI
 target_link_options(quillora PRIVATE -sENVIRONMENT=web
   --preload-file ${QUILLORA_WEB_STAGE}/preload@/assets
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
+  # SDL's web audio calls two library functions of emscripten's by name (autoResumeAudioContext,
+  # dynCall), which are linked in only when asked for; the file asks, as CMake and the shell
+  # would take the $ of their names for their own.
+  @${CMAKE_SOURCE_DIR}/cmake/web/sdl_audio.rsp
   -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576)
 set_property(TARGET quillora APPEND PROPERTY LINK_DEPENDS ${web_stage_stamp})

@@ -65,6 +65,12 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
   };
   const { buttons } = f;
 
+  // The phone's vibrations, as the page hands them to the browser.
+  await page.evaluateOnNewDocument(() => {
+    window.buzzes = [];
+    navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+  });
+
   await t.test('first start: the loading screen gives way to the onboarding', async () => {
     await page.goto(server.url('?seed=7'));
     log(`first frame at ${(await f.firstFrame(page)).toFixed(0)} ms`);
@@ -114,17 +120,60 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
   await t.test('the packs, spins, cards and Done until the game is over', async () => {
     await f.toPacks(page);
     await shoot('packs');
+    // The first touches started the sound (browsers hold audio until the page is touched).
+    assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state),
+      'running');
+    // A finger's drag moves the pack list with it, and a flick keeps it going after the finger
+    // is lifted.
+    const top = async () => (await h.settledNode(page, 'Cat_6', 20000, { tappable: false })).y;
+    const o = await h.canvasOrigin(page);
+    const before = await top();
+    await page.touchscreen.touchStart(o.x + 195, o.y + 700);
+    for (let i = 1; i <= 20; ++i) await page.touchscreen.touchMove(o.x + 195, o.y + 700 - 20 * i);
+    await page.touchscreen.touchEnd();
+    const dragged = await top();
+    assert.ok(dragged < before - 100, `a drag of 400 px moved the list from ${before} to ${dragged}`);
+    // A flick of 120 px: the list goes further than the finger did. The finger's last moves and
+    // its lift are sent together, so they reach the same frame, as they would on a phone's
+    // 60 frames a second (the software rasteriser here draws about ten).
+    await page.touchscreen.touchStart(o.x + 195, o.y + 450);
+    await Promise.all([page.touchscreen.touchMove(o.x + 195, o.y + 510),
+      page.touchscreen.touchMove(o.x + 195, o.y + 570), page.touchscreen.touchEnd()]);
+    const glided = await top();
+    assert.ok(glided - dragged > 125, `the flick of 120 px moved the list from ${dragged} to ${glided}`);
     const wheel = await f.toWheel(page, ['Cat_3', 'Cat_1']);
     // The wheel floats as long as it waits: pictured 4 s after its screen came, as the desktop's.
     await shoot('wheel', wheel.screenSince + 4);
     let s;
     for (let card = 1; card <= kCards; ++card) {
       await f.spinToCard(page);
-      if (card === 1) await shoot('card');
+      if (card === 1) {
+        await shoot('card');
+        assert.ok((await page.evaluate(() => window.buzzes)).length > 0, 'the phone buzzed for the chosen slice');
+      }
       s = await f.done(page);
       assert.equal(/GameOver/.test(s.screen), card === kCards, `after card ${card}: ${s.screen}`);
     }
     await shoot('game-over');
+  });
+
+  await t.test('a hidden page stops the game until it is shown again', async () => {
+    const setHidden = (hidden) => page.evaluate((value) => {
+      Object.defineProperty(document, 'hidden', { value, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const framesOver = () => page.evaluate(async () => {
+      const before = window.quillora.state().frames;
+      for (let i = 0; i < 5; ++i) await new Promise((r) => requestAnimationFrame(r));
+      return window.quillora.state().frames - before;
+    });
+    await setHidden(true);
+    assert.equal((await h.waitScreen(page, (s) => s.hidden, 'the game to see the page hidden')).hidden, true);
+    assert.equal(await framesOver(), 0, 'no frames while hidden');
+    await setHidden(false);
+    await h.waitScreen(page, (s) => !s.hidden, 'the game to see the page again');
+    assert.ok(await framesOver() > 0, 'frames again once shown');
   });
 
   await t.test('a reload keeps the roster', async () => {

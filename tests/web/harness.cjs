@@ -158,13 +158,13 @@ async function canvasOrigin(page) {
 }
 
 // The rectangle of the top-most visible node called `name`, once a tap on it would reach it
-// (nothing covers it, its button takes taps) and it has stopped moving (a panel sliding in is
-// not tapped on its way).
-async function settledNode(page, name, timeout = 20000) {
+// (nothing covers it, its button takes taps; unless `tappable` is false, for a node that may be
+// out of view) and it has stopped moving (a panel sliding in is not tapped on its way).
+async function settledNode(page, name, timeout = 20000, { tappable = true } = {}) {
   let previous = null;
   return waitFor(page, new Function(`return window.quillora ? window.quillora.find(${JSON.stringify(name)}) : null;`),
     (r) => {
-      if (!r || typeof r !== 'object' || !r.pressable) return false;
+      if (!r || typeof r !== 'object' || (tappable && !r.pressable)) return false;
       const same = previous && Math.abs(previous.x - r.x) < 0.5 && Math.abs(previous.y - r.y) < 0.5 &&
         Math.abs(previous.w - r.w) < 0.5;
       previous = r;
