@@ -141,6 +141,11 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
       page.touchscreen.touchMove(o.x + 195, o.y + 570), page.touchscreen.touchEnd()]);
     const glided = await top();
     assert.ok(glided - dragged > 125, `the flick of 120 px moved the list from ${dragged} to ${glided}`);
+    // Back to the top of the list, where it began (a long drag down stops at its start).
+    await page.touchscreen.touchStart(o.x + 195, o.y + 400);
+    for (let i = 1; i <= 20; ++i) await page.touchscreen.touchMove(o.x + 195, o.y + 400 + 20 * i);
+    await page.touchscreen.touchEnd();
+    assert.equal(await top(), before);
     const wheel = await f.toWheel(page, ['Cat_3', 'Cat_1']);
     // The wheel floats as long as it waits: pictured 4 s after its screen came, as the desktop's.
     await shoot('wheel', wheel.screenSince + 4);
