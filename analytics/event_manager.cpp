@@ -1,5 +1,8 @@
 #include "analytics/event_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "analytics/ua_manager.h"
 #include "platform/context.h"
 
@@ -32,7 +35,9 @@ EventManager* EventManager::Instance() {
 
 void EventManager::IncreaseTrigger(std::string_view trigger_name) {
   PreferenceStore& prefs = Context::Current().Prefs();
-  const int value = prefs.HasKey(trigger_name) ? prefs.GetInt(trigger_name, 0) + 1 : 1;
+  // A counter stops at the largest number it holds (and one stored below zero starts again).
+  const int stored = prefs.HasKey(trigger_name) ? std::max(prefs.GetInt(trigger_name, 0), 0) : 0;
+  const int value = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
   prefs.SetInt(trigger_name, value);
   SendEvent(trigger_name, std::to_string(value));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "analytics/event_manager.h"
 #include "analytics/onboarding_analytics.h"
 #include "analytics/ua_manager.h"
@@ -174,6 +176,17 @@ TEST_F(UAManagerTest, CountersPersistAndTheirEventsCarryOnlyTheCount) {
     EXPECT_EQ(Text(Last(), "count"), "1");
   }
   EXPECT_EQ(EventManager::Instance(), nullptr);
+  // A counter at the largest number stays there; one stored below zero starts again.
+  {
+    EventManager manager;
+    ctx().Prefs().SetInt("RateClicked", std::numeric_limits<int>::max());
+    manager.IncreaseTrigger("RateClicked");
+    EXPECT_EQ(Text(Last(), "count"), std::to_string(std::numeric_limits<int>::max()));
+    EXPECT_EQ(ctx().Prefs().GetInt("RateClicked"), std::numeric_limits<int>::max());
+    ctx().Prefs().SetInt("RateClicked", -5);
+    manager.IncreaseTrigger("RateClicked");
+    EXPECT_EQ(Text(Last(), "count"), "1");
+  }
   eng().RunFor(2.0);
   EXPECT_TRUE(recorder->flushTimes.empty());  // counter events start no flush
   EXPECT_EQ(ctx().Prefs().GetInt("GameFinished", 0), 2);
