@@ -111,6 +111,11 @@ struct CatalogueOrigin {
 
 std::optional<ServerResponse> FromCache(const HttpResult& result);
 
+// The backup cards are in the catalogue's language.
+void TagBackupCards(ServerResponse& catalogue, const std::string& language) {
+  for (Models::Challenge& card : catalogue.top_challenges) card.language = language;
+}
+
 std::optional<ServerResponse> FromServer(const HttpResult& result) {
   Log& log = Context::Current().Logger();
   log.Write("Content loaded successfully.");
@@ -130,7 +135,11 @@ std::optional<ServerResponse> FromServer(const HttpResult& result) {
   if (FileSystem& files = Context::Current().Files(); !files.WriteBytes(CachePath(), result.body))
     Context::Current().Logger().Warn("could not keep the catalogue (" + files.LastError() +
                                      "): the next start without a connection has none");
+  else
+    Context::Current().Prefs().SetString(ContentLoader::kCatalogueLanguageKey,
+                                         ContentLanguage::Name());
   Context::Current().State<CatalogueOrigin>().source = "live from " + result.url;
+  TagBackupCards(*catalogue, ContentLanguage::Name());
   return Finish(std::move(*catalogue));
 }
 
@@ -157,6 +166,9 @@ std::optional<ServerResponse> FromCache(const HttpResult& result) {
   std::string error;
   std::optional<ServerResponse> catalogue = ParseCatalogue(*text, error);
   if (!catalogue) return FailedToParse(error);
+  // English when it was kept while the content came in English.
+  TagBackupCards(*catalogue, ctx.Prefs().GetString(ContentLoader::kCatalogueLanguageKey,
+                                                   ContentLanguage::Name()));
   return Finish(std::move(*catalogue));
 }
 
@@ -252,13 +264,7 @@ engine::TaskOf<std::optional<ServerResponse>> ContentLoader::LoadContent() {
                                       "; keeping the cached catalogue");
   }
   try {
-    std::optional<ServerResponse> catalogue =
-        Succeeded(result) ? FromServer(result) : FromCache(result);
-    // The backup cards are in the catalogue's language.
-    if (catalogue)
-      for (Models::Challenge& card : catalogue->top_challenges)
-        card.language = ContentLanguage::Name();
-    co_return catalogue;
+    co_return Succeeded(result) ? FromServer(result) : FromCache(result);
   } catch (const std::exception& e) {
     co_return FailedToParse(e.what());
   }

@@ -23,6 +23,9 @@ namespace quillora {
 class ContentLoader {
  public:
   static constexpr std::string_view SaveFileName = "Content.json";
+  // The language the kept catalogue is written in (English when the content fell back to it),
+  // so that its backup cards know it on a start without a connection.
+  static constexpr std::string_view kCatalogueLanguageKey = "ContentCatalogueLanguage";
   // Where the built-in pack icons are, looked up by pack name.
   static constexpr std::string_view IconPath = "Level/Icons";
   // Bounds on what a catalogue may take: its bytes (reply and cache file), its packs, and the

@@ -23,6 +23,8 @@ class ContentLanguageTest : public ContentServerTest, public ::testing::WithPara
   void Configure(AppSettings& s) override {
     if (GetParam()) s.contentRoot = s.iconRoot = "file://" + TreeRoot();
   }
+  // A restart keeps the preferences, as the app's do.
+  bool DurablePrefs() const override { return true; }
   // The shipped table with one more language that has no content: German, code "de".
   void AddGerman() {
     LocalizationTable& table = ctx().Localization();
@@ -103,9 +105,19 @@ TEST_P(ContentLanguageTest, EnglishCardsForAnotherLanguageKnowTheyAreEnglish) {
   for (const auto& card : pack.challenges) EXPECT_EQ(card.language, "English") << card.id;
   EXPECT_TRUE(std::filesystem::exists(LoadLevelData::EnglishCacheFilePath(pack.main_category)));
 
+  // Restarted without a connection: the kept catalogue and pack are English.
+  if (!GetParam()) StopServer();
+  if (GetParam()) std::filesystem::rename(TreeRoot(), TreeRoot() + ".gone");
   InstallContext();
   AddGerman();
-  ASSERT_FALSE(ContentLanguage::FellBack());
+  std::optional<std::optional<Models::ServerResponse>> catalogue =
+      Await(ContentLoader::LoadContent());
+  ASSERT_TRUE(catalogue && *catalogue);
+  ASSERT_FALSE((*catalogue)->top_challenges.empty());
+  for (const auto& card : (*catalogue)->top_challenges) EXPECT_EQ(card.language, "English");
+  // A file tree that is gone reads as a language without content; a server that does not
+  // answer does not.
+  EXPECT_EQ(ContentLanguage::FellBack(), GetParam());
   pack.challenges.clear();
   LoadLevelData::FailedLoad(pack);
   ASSERT_FALSE(pack.challenges.empty());
