@@ -1,6 +1,7 @@
 #include "platform/app_settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -76,6 +77,37 @@ Setting Text(std::string_view flag, std::string_view fileKey, std::string_view v
             return std::nullopt;
           },
           [field](const Settings& s) { return s.*field; }};
+}
+
+// A text setting whose value must pass `refusal` (the reason, or nothing when it is usable).
+Setting CheckedText(std::string_view flag, std::string_view fileKey, std::string_view valueName,
+                    std::string Settings::*field, std::string_view help,
+                    std::optional<std::string> (*refusal)(std::string_view)) {
+  Setting row = Text(flag, fileKey, valueName, field, help);
+  row.read = [field, refusal](Settings& s, std::string_view v) -> std::optional<std::string> {
+    if (auto reason = refusal(v)) return reason;
+    s.*field = std::string(v);
+    return std::nullopt;
+  };
+  return row;
+}
+
+// An HTTP header's name: letters, digits and !#$%&'*+-.^_`|~ (no space, colon or line break,
+// which would end the header or split the request).
+std::optional<std::string> NotAHeaderName(std::string_view v) {
+  for (char c : v)
+    if (!std::isalnum(static_cast<unsigned char>(c)) &&
+        std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
+      return std::string("a header name (letters, digits and !#$%&'*+-.^_`|~)");
+  return std::nullopt;
+}
+
+// A text sent in a header and a record: printable, no control characters.
+std::optional<std::string> NotPrintable(std::string_view v) {
+  for (char c : v)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return std::string("a text without control characters");
+  return std::nullopt;
 }
 
 Setting Switch(std::string_view flag, std::string_view fileKey, bool Settings::*field,
@@ -363,10 +395,10 @@ const std::vector<Setting>& SettingsTable() {
          char* end = nullptr;
          const double value = std::strtod(text.c_str(), &end);
          // "inf" and "1e999" read too; an endless time-out is no scale.
-         if (!text.empty() && end == text.c_str() + text.size() && value > 0 &&
-             std::isfinite(value))
+         // Past 100 a time-out no longer ends in a run (30 s is then 50 min).
+         if (!text.empty() && end == text.c_str() + text.size() && value > 0 && value <= 100)
            return s.timeoutScale = value, std::nullopt;
-         return "a number greater than 0";
+         return "a number greater than 0, at most 100";
        },
        [](const Settings& s) {
          std::string text = std::to_string(s.timeoutScale);
@@ -443,12 +475,13 @@ const std::vector<Setting>& SettingsTable() {
            "simulation: share of cards disliked"),
       Text("store-page", "storePage", "URL", &Settings::storePage, "the app's store page"),
       Text("support-page", "supportPage", "URL", &Settings::supportPage, "the support page"),
-      Text("method-override-header", "methodOverrideHeader", "NAME",
-           &Settings::methodOverrideHeader, "header that carries the real method of a review"),
+      CheckedText("method-override-header", "methodOverrideHeader", "NAME",
+                  &Settings::methodOverrideHeader,
+                  "header that carries the real method of a review", NotAHeaderName),
       Count("build-number", "buildNumber", "N", &Settings::buildNumber, 0,
             "build number sent to the content server"),
-      Text("app-version", "appVersion", "TEXT", &Settings::appVersion,
-           "version reported to the content server and analytics"),
+      CheckedText("app-version", "appVersion", "TEXT", &Settings::appVersion,
+                  "version reported to the content server and analytics", NotPrintable),
   };
   return table;
 }

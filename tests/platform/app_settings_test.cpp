@@ -189,10 +189,10 @@ TEST(AppSettings, CommandLineTable) {
        "2147483647\n"},
       {{"--timeout-scale", "0"},
        2,
-       "quillora: option '--timeout-scale': '0' is not a number greater than 0\n"},
+       "quillora: option '--timeout-scale': '0' is not a number greater than 0, at most 100\n"},
       {{"--timeout-scale=inf"},
        2,
-       "quillora: option '--timeout-scale': 'inf' is not a number greater than 0\n"},
+       "quillora: option '--timeout-scale': 'inf' is not a number greater than 0, at most 100\n"},
       {{"--environment", "dev"},
        2,
        "quillora: option '--environment': 'dev' is not one of: production, staging\n"},
@@ -442,6 +442,36 @@ TEST(AppSettings, ASettingsFileLeavesOutOnlyItsBadKeys) {
             0u)
       << unknown.keys[0];
   EXPECT_EQ(typo.language, "Greek");
+  // Values that cannot work: a scale that leaves no time-out, a header name that would end the
+  // header (every review then refused), a version with a control character.
+  const struct {
+    const char* json;
+    const char* key;
+    const char* reason;
+  } unusable[] = {
+      {R"({"storePage": "x", "timeoutScale": 1e308})",
+       "\"timeoutScale\": ", "is not a number greater than 0, at most 100"},
+      {R"({"storePage": "x", "methodOverrideHeader": "X-Method\r\nX-Evil: 1"})",
+       "\"methodOverrideHeader\": ", "is not a header name"},
+      {R"({"storePage": "x", "appVersion": "1.0\u0000beta"})",
+       "\"appVersion\": ", "is not a text without control characters"},
+  };
+  for (const auto& c : unusable) {
+    SCOPED_TRACE(c.json);
+    AppSettings file;
+    const AppSettings defaults;
+    const auto problems = file.ApplyJson(c.json);
+    ASSERT_EQ(problems.keys.size(), 1u);
+    EXPECT_EQ(problems.keys[0].rfind(c.key, 0), 0u) << problems.keys[0];
+    EXPECT_NE(problems.keys[0].find(c.reason), std::string::npos) << problems.keys[0];
+    EXPECT_EQ(file.timeoutScale, defaults.timeoutScale);
+    EXPECT_EQ(file.methodOverrideHeader, defaults.methodOverrideHeader);
+    EXPECT_EQ(file.appVersion, defaults.appVersion);
+  }
+  AppSettings fine;
+  ASSERT_TRUE(
+      fine.ApplyJson(R"({"timeoutScale": 100, "methodOverrideHeader": "X-HTTP-Method"})").None());
+  EXPECT_EQ(fine.methodOverrideHeader, "X-HTTP-Method");
   // A value of the wrong kind is named by its kind, not written out.
   AppSettings wrongKind;
   const auto listed = wrongKind.ApplyJson(R"({"language": [1, 2, 3], "appVersion": {"a": 1}})");
