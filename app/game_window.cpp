@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "engine/engine.h"
@@ -129,7 +130,11 @@ bool GameWindow::Frame() {
     _input->Handle(event);
   }
   UpdateCanvas();
-  double step = _fixedStep > 0 ? _fixedStep : std::clamp(measured, 0.0, kMaxFrameStep);
+  // A stall is cut short; a wait for work is not (timed steps fall due when it ends).
+  const double waited = std::min(_waitedSeconds, measured);
+  _waitedSeconds = 0;
+  double step =
+      _fixedStep > 0 ? _fixedStep : std::clamp(measured - waited, 0.0, kMaxFrameStep) + waited;
   _input->Update(step);
   _engine.Frame(step);
   Draw();
@@ -151,6 +156,28 @@ bool GameWindow::Frame() {
       device && device->QuitRequested())
     _quit = true;
   return !_quit;
+}
+
+void GameWindow::WaitForWork() {
+  const double due = _engine.SecondsUntilNextFrame();
+  if (due <= 0 || _quit) {
+    _stillFrames = 0;
+    return;
+  }
+  // The frame after the last change is drawn too (what ends in a frame shows in the next).
+  if (++_stillFrames < 2) return;
+  // Pacing already held this frame to its period; the wait starts from its end.
+  const auto start = std::chrono::steady_clock::now();
+  if (std::isinf(due)) {
+    SDL_WaitEvent(nullptr);
+  } else {
+    const int ms = static_cast<int>(std::ceil(due * 1000));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+  }
+  _waitedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  _stillFrames = 0;
+  // The pace counts again from the end of the wait.
+  _nextDeadline = std::chrono::steady_clock::now();
 }
 
 void GameWindow::AfterFirstFrame() {

@@ -46,6 +46,11 @@ class GameWindow {
 
   // One frame; false once the window was closed or the app asked to quit.
   bool Frame();
+  // Between frames of the app's own run: returns at once while the game has something to
+  // move, else (after one more frame, which shows the last change) waits for an event or
+  // until the next timed step is due, so a still screen costs nothing. The time waited
+  // goes to the game clock whole: nothing moved meanwhile.
+  void WaitForWork();
   // No frame-rate cap (the frame report measures what a frame costs).
   void SetUncapped(bool uncapped) { _uncapped = uncapped; }
   // A fixed game-time step per frame instead of the measured one (the tour, tests).
@@ -92,6 +97,8 @@ class GameWindow {
   bool _offscreen = false;
   bool _soundWanted = false;
   int _framesShown = 0;
+  int _stillFrames = 0;       // frames in a row after which nothing was due
+  double _waitedSeconds = 0;  // waited for work since the last frame
   std::chrono::steady_clock::time_point _lastFrame{};
   std::chrono::steady_clock::time_point _nextDeadline{};
 };

@@ -69,8 +69,10 @@ int RunWindowed(Context& context, const AppOptions& options) {
     return result.pictures > 0 && result.unwritten == 0 && !result.stopped ? 0 : 1;
   }
   std::string state;
-  while (window.Frame())
+  while (window.Frame()) {
     if (options.reportState) ReportStateChange(window, state, stdout);
+    window.WaitForWork();
+  }
   return 0;
 }
 

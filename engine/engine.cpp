@@ -36,6 +36,7 @@ void Engine::Frame(double realDelta) {
   }
   Log& log = _context.Logger();
   _context.Clock().Advance(realDelta);
+  _frameRequested = false;  // this frame is the one asked for
 
   _phase = FramePhase::Input;
   _pollers.Run(log, "Input poller");
@@ -65,6 +66,29 @@ void Engine::Frame(double realDelta) {
   }
   _endOfFrameRunning.clear();
   _phase.reset();
+}
+
+double Engine::SecondsUntilNextFrame() const {
+  if (_frameRequested || _tweens->ActiveCount() > 0) return 0;
+  double soonest = _loop.Steps().SecondsUntilDue();
+  for (const auto& [id, source] : _frameSources) {
+    if (soonest <= 0) break;
+    try {
+      soonest = std::min(soonest, std::max(0.0, source()));
+    } catch (...) {
+      return 0;  // a source that cannot tell keeps the frames coming
+    }
+  }
+  return soonest;
+}
+
+uint64_t Engine::AddFrameSource(std::function<double()> secondsUntilNeeded) {
+  _frameSources.emplace_back(_nextFrameSource, std::move(secondsUntilNeeded));
+  return _nextFrameSource++;
+}
+
+void Engine::RemoveFrameSource(uint64_t id) {
+  std::erase_if(_frameSources, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Engine::RunFrames(int count) {

@@ -20,6 +20,9 @@
 // kTimeEpsilon (engine/core/time.h); a wait never resumes in the frame it began. Headless runs step
 // the clock by GameClock::kHeadlessStep, so a 0.6 s wait takes exactly 36 frames.
 //
+// Still screens. A loop with a window asks SecondsUntilNextFrame() between frames and, when
+// nothing is due, waits for input instead of drawing the same picture again.
+//
 // Errors. No exception leaves a frame: an error escaping a step ends that step, an error in a
 // per-frame update removes that update, an error in a tween callback kills that tween; each is
 // logged as one line.
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/tasks/callback_list.h"
@@ -82,6 +86,20 @@ class Engine {
   // or between frames).
   void AtEndOfFrame(std::function<void()> callback);
 
+  // Asked between frames: real seconds the loop may wait for input before the next frame is
+  // due. 0 while anything moves or is checked every frame (a tween, a step waiting for the
+  // next frame, the end of a frame or a condition, a frame asked for, a busy source), else the
+  // time to the next timed step or the soonest a source names; infinity when nothing is due.
+  double SecondsUntilNextFrame() const;
+  // Asks for the next frame: an update whose picture changes while it runs (a countdown).
+  // Called between frames, the frame that follows answers it.
+  void RequestFrame() { _frameRequested = true; }
+  // Something outside the steps and tweens that needs frames, saying how soon (0: now,
+  // infinity: not at all): transfers in flight, a caret that blinks. Returns an id for
+  // RemoveFrameSource.
+  uint64_t AddFrameSource(std::function<double()> secondsUntilNeeded);
+  void RemoveFrameSource(uint64_t id);
+
  private:
   Context& _context;
   StepLoop& _loop;  // a context state of its own, made before the engine and gone after it
@@ -90,6 +108,9 @@ class Engine {
   CallbackList _pollers;
   std::vector<std::function<void()>> _endOfFrame, _endOfFrameRunning;
   std::optional<FramePhase> _phase;
+  bool _frameRequested = false;
+  std::vector<std::pair<uint64_t, std::function<double()>>> _frameSources;
+  uint64_t _nextFrameSource = 1;
 };
 
 // The current context's engine.

@@ -53,6 +53,7 @@ void BottomBanner::Tick() {
     return;
   }
   if (!_counting) return;
+  engine::Current().RequestFrame();  // the ring runs down between frames
   const double t = _maxTime - Now();
   if (_tmpWheel)
     if (auto* text = _tmpWheel->GetComponent<engine::Text>())

@@ -95,6 +95,7 @@ void Timer::Click() {
 
 void Timer::Tick() {
   if (!isRunning || !isStarted) return;
+  engine::Current().RequestFrame();  // the count goes on between frames
   const double r = fEnd - Now();
   if (r > 0) {
     ShowNumber(static_cast<int>(std::trunc(r)) + 1);

@@ -29,6 +29,7 @@ class HttpHost {
  private:
   engine::Engine& _engine;
   uint64_t _poller = 0;
+  uint64_t _frameSource = 0;
   std::shared_ptr<HttpClient> _client;  // the only owner; others hold weak references
 };
 

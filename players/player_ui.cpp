@@ -414,6 +414,8 @@ void PlayerUI::KeyboardShown(float height) {
   auto* scroll = scrollRect ? scrollRect->GetComponent<engine::ScrollView>() : nullptr;
   if (!scroll || !add) return;
   const float bottom = height / screenHeightPixels * _views.referenceHeight + 250;
+  if (_keyboardBottom == bottom) return;
+  _keyboardBottom = bottom;
   engine::ScrollInsets insets = scroll->Insets();
   insets.top = topScrollview;
   insets.bottom = bottom;
@@ -424,6 +426,7 @@ void PlayerUI::KeyboardShown(float height) {
 
 void PlayerUI::KeyboardHidden() {
   Context::Current().Logger().Write("Keyboard Hide.");
+  _keyboardBottom.reset();
   engine::Node* scrollRect = _views.playerScrollRect.Get();
   engine::Node* add = _views.btnAddPlayer.Get();
   auto* scroll = scrollRect ? scrollRect->GetComponent<engine::ScrollView>() : nullptr;

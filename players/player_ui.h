@@ -6,6 +6,7 @@
 // every change.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,9 @@ class PlayerUI : public engine::Component, public engine::StepOwner {
   bool _relayoutPending = false;
   float _addButtonY = 0;
   engine::Tween _addButtonMove;  // the add button's move out of the keyboard's way and back
+  // The bottom inset the shown keyboard last asked for: the keyboard says it is shown again
+  // every 0.2 s, and the same height moves nothing.
+  std::optional<float> _keyboardBottom;
   KeyboardManager* _keyboard = nullptr;
   engine::StepOwner _scroll;  // the running scroll, stopped by the next one
   uint64_t _rowSerial = 0;

@@ -563,7 +563,7 @@ struct SceneRenderer::Impl {
       Push(world, line, QuadMode::RoundedRect, 0);
     }
     // The caret blinks: on for 0.55 s, off for 0.45 s.
-    if (focused && std::fmod(frame->realTime, 1.0) < 0.55) {
+    if (focused && std::fmod(frame->realTime, 1.0) < engine::TextInput::kCaretOnSeconds) {
       const int at = caret + int(composition.size());
       float x = caretX(at);
       QuadSpec bar;

@@ -37,6 +37,8 @@ class TextInput : public Component {
   // the focus and calls the end-of-edit listeners with the text. Does nothing when not focused.
   void EndEdit();
   static TextInput* Focused();
+  // The focused input's caret shows for this part of every second of real time.
+  static constexpr double kCaretOnSeconds = 0.55;
 
   // Typing into the focused input: replaces the selection, keeps to the character limit.
   void Type(std::string_view utf8);

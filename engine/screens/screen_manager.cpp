@@ -1,6 +1,10 @@
 #include "engine/screens/screen_manager.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/engine.h"
+#include "engine/scene/text_input.h"
 #include "platform/context.h"
 
 namespace quillora::engine {
@@ -9,9 +13,19 @@ ScreenManager::ScreenManager(Context& context)
     // The engine is made first, so it outlives the screens and their steps.
     : _context(context), _engine(context.State<Engine>()), _persistent(Node::NewUi("Persistent")) {
   _update = _engine.AddUpdate([this] { EveryFrame(); });
+  // A focused field's caret blinks (on for TextInput::kCaretOnSeconds of each second of real time,
+  // as the renderer draws it): a frame is due at each change.
+  _caretFrames = _engine.AddFrameSource([&clock = _context.Clock()] {
+    const TextInput* input = TextInput::Focused();
+    if (!input || !input->GetNode().ActiveInHierarchy())
+      return std::numeric_limits<double>::infinity();
+    const double phase = std::fmod(clock.RealTime(), 1.0);
+    return phase < TextInput::kCaretOnSeconds ? TextInput::kCaretOnSeconds - phase : 1.0 - phase;
+  });
 }
 
 ScreenManager::~ScreenManager() {
+  _engine.RemoveFrameSource(_caretFrames);
   _engine.RemoveUpdate(_update);
   _current.reset();
   _persistent.reset();

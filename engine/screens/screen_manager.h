@@ -100,6 +100,7 @@ class ScreenManager {
   std::string _pending;
   TriggerTracker _triggers;
   uint64_t _update = 0;
+  uint64_t _caretFrames = 0;
 };
 
 }  // namespace quillora::engine

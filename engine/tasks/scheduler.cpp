@@ -1,5 +1,8 @@
 #include "engine/tasks/scheduler.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/log.h"
 
 namespace quillora::engine {
@@ -139,6 +142,28 @@ size_t Scheduler::Waiting() const {
   for (const auto* queue : {&_timed, &_endOfFrame, &_completions})
     for (const WaitNode* node : *queue) count += node != nullptr;
   return count;
+}
+
+double Scheduler::SecondsUntilDue() const {
+  for (const auto* queue : {&_endOfFrame, &_completions})
+    for (const WaitNode* node : *queue)
+      if (node) return 0;
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const WaitNode* node : _timed) {
+    if (!node) continue;
+    switch (node->_kind) {
+      case WaitKind::GameTime:
+        if (_clock.TimeScale() > 0)
+          soonest = std::min(soonest, (node->_due - _clock.Time()) / _clock.TimeScale());
+        break;
+      case WaitKind::RealTime:
+        soonest = std::min(soonest, node->_due - _clock.RealTime());
+        break;
+      default:
+        return 0;
+    }
+  }
+  return std::max(0.0, soonest);
 }
 
 void Scheduler::DetachAll() {

@@ -84,6 +84,10 @@ class Scheduler {
 
   // Number of queued (suspended) steps, for diagnostics and tests.
   size_t Waiting() const;
+  // Real seconds until the first queued step is due: 0 when one waits for the next frame, the
+  // end of a frame, a completion to resume or a condition (checked every frame); infinity when
+  // none is queued (or only game-time waits while the game clock stands still).
+  double SecondsUntilDue() const;
 
   // Detaches every node still queued; called when the engine goes away.
   void DetachAll();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,56 @@ TEST_F(FrameLoopTest, AWaitBegunInTheInputPhaseNeverResumesInItsOwnFrame) {
     EXPECT_EQ(repliedAt, completeAt);
     EXPECT_EQ(resumedAt, completeAt + c.framesLater);
   }
+}
+
+}  // namespace
+}  // namespace quillora::testing
+
+namespace quillora::testing {
+namespace {
+
+using namespace engine;
+
+// What a window's loop asks between frames: while anything moves or is checked every frame a
+// frame is due now; otherwise at the next timed step (in real seconds) or never.
+TEST_F(FrameLoopTest, AStillGameNeedsNoFrameUntilItsNextTimedStep) {
+  const double never = std::numeric_limits<double>::infinity();
+  eng().RunFrames(1);
+  EXPECT_EQ(eng().SecondsUntilNextFrame(), never) << "nothing at all";
+
+  StepOwner owner;
+  owner.Start([]() -> Task { co_await Wait(2); });
+  owner.Start([]() -> Task { co_await WaitRealtime(3); });
+  EXPECT_NEAR(eng().SecondsUntilNextFrame(), 2, 1e-9);
+  ctx().Clock().SetTimeScale(0.5);
+  EXPECT_NEAR(eng().SecondsUntilNextFrame(), 3, 1e-9) << "game time at half speed: 4 s";
+  ctx().Clock().SetTimeScale(0);
+  EXPECT_NEAR(eng().SecondsUntilNextFrame(), 3, 1e-9) << "a stopped clock leaves real time";
+  ctx().Clock().SetTimeScale(1);
+
+  bool ready = false;
+  StepHandle until = owner.Start([&]() -> Task { co_await WaitUntil([&] { return ready; }); });
+  EXPECT_EQ(eng().SecondsUntilNextFrame(), 0) << "a condition is checked every frame";
+  ready = true;
+  eng().RunFrames(1);
+  EXPECT_NEAR(eng().SecondsUntilNextFrame(), 2 - 1.0 / 60, 1e-9);
+
+  float value = 0;
+  Tween tween = tweens().To<float>([&] { return value; }, [&](float v) { value = v; }, 1, 0.5);
+  EXPECT_EQ(eng().SecondsUntilNextFrame(), 0) << "a tween runs";
+  tween.Kill();
+  EXPECT_GT(eng().SecondsUntilNextFrame(), 1);
+
+  eng().RequestFrame();
+  EXPECT_EQ(eng().SecondsUntilNextFrame(), 0) << "a frame asked for";
+  eng().RunFrames(1);
+  EXPECT_GT(eng().SecondsUntilNextFrame(), 1) << "answered by the next frame";
+
+  double sourceSays = 0.25;
+  const uint64_t source = eng().AddFrameSource([&] { return sourceSays; });
+  EXPECT_NEAR(eng().SecondsUntilNextFrame(), 0.25, 1e-9);
+  eng().RemoveFrameSource(source);
+  EXPECT_GT(eng().SecondsUntilNextFrame(), 1);
 }
 
 }  // namespace

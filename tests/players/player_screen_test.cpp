@@ -297,6 +297,9 @@ TEST_F(PlayerScreenTest, TheListMakesRoomForTheOnScreenKeyboardAndGivesItBack) {
   engine::Current().RunFor(0.5);
   EXPECT_FLOAT_EQ(scroll->Insets().bottom, 480.0f / list()->screenHeightPixels * 1920 + 250);
   EXPECT_FLOAT_EQ(scroll->Insets().top, list()->topScrollview);
+  // The keyboard says it is shown every 0.2 s; at the same height nothing moves again, so a
+  // still screen with the keyboard up needs no frames.
+  EXPECT_EQ(engine::Current().Tweens().ActiveCount(), 0u);
   device().keyboardVisible = false;
   engine::Current().RunFor(0.3);
   EXPECT_TRUE(log().Has("Keyboard Hide."));

@@ -31,6 +31,7 @@ double Percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
   const auto start = Clock::now();
   int width = 540, height = 960, frames = 600;
+  double idleSeconds = 0;
   // The same default as the app: multisampled with a display, not offscreen.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   int samples = driver && !std::strcmp(driver, "offscreen") ? 0 : 4;
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--window")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
     if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--msaa")) samples = std::atoi(argv[i + 1]);
+    // Event-driven: after the measured frames, draws again only for an event, for this long.
+    if (!std::strcmp(argv[i], "--idle")) idleSeconds = std::atof(argv[i + 1]);
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
@@ -82,6 +85,18 @@ int main(int argc, char** argv) {
       firstFrame = std::chrono::duration<double>(end - start).count();
     else
       times.push_back(std::chrono::duration<double, std::milli>(end - frameStart).count());
+  }
+  const auto idleEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(idleSeconds));
+  for (auto now = Clock::now(); now < idleEnd; now = Clock::now()) {
+    const int ms = int(std::chrono::duration<double, std::milli>(idleEnd - now).count()) + 1;
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, ms)) continue;
+    while (SDL_PollEvent(&event)) {
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glFinish();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
