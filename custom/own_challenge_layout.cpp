@@ -122,16 +122,18 @@ std::unique_ptr<engine::Node> BuildOwnChallengePanel() {
   list.Open();
   // On a wide screen the card gets wider and lower: the rows run longer and fewer show at
   // once; the editor sits in the middle instead of above where a phone's keyboard comes up.
-  Node* editor = root->FindPath("Edition/Card");
-  ui::OnOrientation(*root,
-                    [&popup, &view = scroll.view, &panelList, editor, &list](bool landscape) {
-                      const float width = landscape ? 1400 : 1000, height = landscape ? 1020 : 1740;
-                      popup.SetSizeDelta({width, height});
-                      view.SetSizeDelta({width - 80, height - 270 - 240});
-                      panelList.SetSizeDelta({width - 80, 150});
-                      if (editor) editor->SetAnchoredPosition({0, landscape ? 0.0f : 200.0f});
-                      list.Restack();
-                    });
+  const engine::NodeRef popupRef = popup.Ref(), viewRef = scroll.view.Ref(),
+                        panelListRef = panelList.Ref(),
+                        editorRef = engine::RefTo(root->FindPath("Edition/Card"));
+  // The callback lives on the root, with `list`; the parts are looked up each time.
+  ui::OnOrientation(*root, [popupRef, viewRef, panelListRef, editorRef, &list](bool landscape) {
+    const float width = landscape ? 1400 : 1000, height = landscape ? 1020 : 1740;
+    if (Node* node = popupRef.Get()) node->SetSizeDelta({width, height});
+    if (Node* node = viewRef.Get()) node->SetSizeDelta({width - 80, height - 270 - 240});
+    if (Node* node = panelListRef.Get()) node->SetSizeDelta({width - 80, 150});
+    if (Node* node = editorRef.Get()) node->SetAnchoredPosition({0, landscape ? 0.0f : 200.0f});
+    list.Restack();
+  });
   return root;
 }
 

@@ -258,7 +258,11 @@ std::unique_ptr<engine::Node> BuildSettingsPanel() {
 
   root->AddComponent<SettingsManager>().Open();
   Arrange(card, list, false);
-  ui::OnOrientation(*root, [&card, &list](bool landscape) { Arrange(card, list, landscape); });
+  ui::OnOrientation(*root, [cardRef = card.Ref(), listRef = list.Ref()](bool landscape) {
+    Node* cardNode = cardRef.Get();
+    Node* listNode = listRef.Get();
+    if (cardNode && listNode) Arrange(*cardNode, *listNode, landscape);
+  });
   return root;
 }
 

@@ -95,16 +95,21 @@ std::unique_ptr<engine::Node> BuildAchievementsPanel() {
   display.Bind();
   // On a wide screen the grid takes seven tiles to a row, so it needs two rows instead of
   // five; the card shrinks to the screen's height as a whole (ui::FitInParent).
-  ui::OnOrientation(*root, [&card, &tiles, &display](bool landscape) {
-    const int columns = landscape ? 7 : 3;
-    const float width = 45 + (columns - 1) * 300.0f + 270 + 45;
-    const size_t count = Achievements::achievements().size();
-    const float rows = float((count + size_t(columns) - 1) / size_t(columns));
-    const float height = landscape ? 20 + rows * 300 + 20 : 1520;
-    tiles.SetSizeDelta({width, height});
-    card.SetSizeDelta({width + 40, landscape ? 210 + height + 40 : 1760});
-    display.SetColumns(columns);
-  });
+  // The callback lives on the root, with `display`; the card and the grid are looked up.
+  ui::OnOrientation(*root,
+                    [cardRef = card.Ref(), tilesRef = tiles.Ref(), &display](bool landscape) {
+                      Node* cardNode = cardRef.Get();
+                      Node* tilesNode = tilesRef.Get();
+                      if (!cardNode || !tilesNode) return;
+                      const int columns = landscape ? 7 : 3;
+                      const float width = 45 + (columns - 1) * 300.0f + 270 + 45;
+                      const size_t count = Achievements::achievements().size();
+                      const float rows = float((count + size_t(columns) - 1) / size_t(columns));
+                      const float height = landscape ? 20 + rows * 300 + 20 : 1520;
+                      tilesNode->SetSizeDelta({width, height});
+                      cardNode->SetSizeDelta({width + 40, landscape ? 210 + height + 40 : 1760});
+                      display.SetColumns(columns);
+                    });
   return root;
 }
 
