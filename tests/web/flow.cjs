@@ -56,13 +56,22 @@ async function toWheel(page, packs) {
   return h.waitScreen(page, (s) => s.screen.startsWith('Game') && buttons(s).includes('SpinButton'), 'the wheel');
 }
 
+// A card is shown with Done, or, with a countdown, with its timer's buttons first.
+const cardShown = (s) => buttons(s).includes('Done') || buttons(s).includes('PlayPause');
+
 async function spinToCard(page) {
   await h.tap(page, 'SpinButton');
-  return h.waitScreen(page, (s) => buttons(s).includes('Done'), 'the card', 90000);
+  return h.waitScreen(page, cardShown, 'the card', 90000);
 }
 
-// Done on the card: the wheel again, or the game over after the last card.
+// Done on the card (a timed card's countdown is skipped first): the wheel again, or the game
+// over after the last card.
 async function done(page) {
+  const s = await h.waitScreen(page, cardShown, 'the card');
+  if (!buttons(s).includes('Done')) {
+    await h.tap(page, 'Skip');
+    await h.waitScreen(page, (st) => buttons(st).includes('Done'), 'Done after the countdown');
+  }
   await h.tap(page, 'Done');
   return h.waitScreen(page, (s) => /GameOver/.test(s.screen) ||
     (buttons(s).includes('SpinButton') && !buttons(s).includes('Done')), 'the wheel or the game over', 60000);
