@@ -5,6 +5,12 @@
 #   every other program         (the content tools, tests) runs under node on the real files
 
 set(CMAKE_CROSSCOMPILING_EMULATOR node)
+# Debian's emscripten finds the JavaScript packages its linker runs (acorn, terser) through
+# NODE_PATH; every link step gets it, whoever runs the build (scripts/web, scripts/test web,
+# cmake --build by hand).
+set(QUILLORA_NODE_PATH /usr/share/nodejs CACHE PATH "Where emscripten's JavaScript packages are")
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${QUILLORA_NODE_PATH})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${QUILLORA_NODE_PATH})
 # The game's module is linked for the page (app/, cmake/WebSite.cmake). The content tools and
 # the test programs are node programs (quillora_node_program): they see the machine's files and
 # the process's environment as they are, a page storage that lasts as long as the process

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,14 +12,17 @@ namespace quillora::testing {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
   // One folder per user: another user's test run (root's, say) owns its own.
   fs::path base = fs::temp_directory_path() / ("quillora-tests-" + std::to_string(::getuid()));
   fs::create_directories(base);
-  fs::path p = base / ("t" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  _path = p.string();
+  // mkdtemp makes a folder no other test program has, at once: the web edition's programs all
+  // run as process 42 under node, so names made from the process id collided between the
+  // programs ctest runs side by side, which removed each other's folders.
+  std::string name = (base / "tXXXXXX").string();
+  if (!::mkdtemp(name.data()))
+    throw fs::filesystem_error("cannot make a test folder", fs::path(name),
+                               std::error_code(errno, std::generic_category()));
+  _path = name;
 }
 
 TempFolder::~TempFolder() {
