@@ -24,6 +24,9 @@ struct Player {
   bool operator==(const Player&) const = default;
 };
 
+// The most players a roster holds (the players screen's bound, and the wheel's).
+inline constexpr std::size_t kMaxRosterPlayers = 10;
+
 // How many characters of a name are drawn; a longer stored name is cut to that many and "…".
 inline constexpr std::size_t kShownNameCharacters = 24;
 

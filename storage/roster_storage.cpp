@@ -72,6 +72,14 @@ void LoadPreviousPlayerList() {
   if (Prefs().HasKey(kPlayerListKey)) {
     Players() = PlayerService::LoadPlayerList();
     Logger().Write("PlayerCount : " + std::to_string(Players().size()));
+    // The players screen takes at most kMaxRosterPlayers, and the wheel has slices for no more;
+    // a stored roster past that keeps its first ones, and is stored so.
+    if (Players().size() > Models::kMaxRosterPlayers) {
+      Logger().Write("The stored roster of " + std::to_string(Players().size()) +
+                     " players is cut to its first " + std::to_string(Models::kMaxRosterPlayers));
+      Players().resize(Models::kMaxRosterPlayers);
+      PlayerService::SavePlayers(Players());
+    }
   }
 }
 

@@ -93,7 +93,12 @@ void WheelBuilder::InstantWheel(std::vector<std::string> playerNameList) {
       templ = child12.Get(), materials = TwelvePiecesMaterials;
       break;
     default:
-      break;  // outside the contract: the 8-slice template, materials as they were
+      // The wheel has slices for 7, 8 and 10 to 12 entries, all a roster of 2 to 10 players
+      // gives; any other count is refused, loudly, rather than drawn on slices that do not fit.
+      Context::Current().Logger().Warn(fmt::format(
+          "The wheel has no slices for {0} entries (7, 8, 10, 11 or 12); no wheel is built",
+          count));
+      return;
   }
   Context::Current().Logger().Write(fmt::format("Player names : {0}", count));
   if (!templ || !parent || materials.empty()) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/game_data.h"
+#include "storage/player_service.h"
 #include "tests/support/test_context.h"
 
 namespace quillora {
@@ -70,6 +71,20 @@ TEST_F(RosterStorageTest, ConvertsTheOlderStoredForms) {
     EXPECT_EQ(GameData::Players(), c.expected) << "converted roster is stored";
     EXPECT_TRUE(log().Contains(c.logLine)) << c.logLine;
   }
+}
+
+// A stored roster past the players screen's bound keeps its first ten, with a line, and is
+// stored so.
+TEST_F(RosterStorageTest, AStoredRosterPastTenPlayersKeepsItsFirstTen) {
+  std::vector<Player> twelve;
+  for (int i = 0; i < 12; ++i) twelve.emplace_back("P" + std::to_string(i));
+  PlayerService::SavePlayers(twelve);
+  GameData::LoadPreviousPlayerList();
+  EXPECT_EQ(GameData::Players(), std::vector<Player>(twelve.begin(), twelve.begin() + 10));
+  EXPECT_TRUE(log().Contains("roster of 12 players is cut to its first 10"));
+  GameData::Players().clear();
+  GameData::LoadPreviousPlayerList();
+  EXPECT_EQ(GameData::Players().size(), 10u);
 }
 
 TEST_F(RosterStorageTest, UnreadableSecondFormKeepsTheCurrentRoster) {
