@@ -108,7 +108,7 @@ const std::string& DefaultTourScript() {
   static const std::string script =
       R"(# The built-in tour: every screen and overlay of the game, in portrait, and the packs and
 # the game in landscape. It serves its own content: first nothing, then the content tree with
-# a short game (six cards, the group's own challenge third), at last a version too old.
+# a short game (nine cards, the group's own challenge third), at last a version too old.
 
 # A first start with the content server out of reach.
 serve nothing
@@ -116,7 +116,7 @@ shot loading
 wait-node Retry 15
 wait 1
 shot loading-no-connection
-serve config {"GameplayConfig": {"GameDuration": 5, "GameDurationCrowded": 5, "CustomChallengeAt": [3]}}
+serve config {"GameplayConfig": {"GameDuration": 8, "GameDurationCrowded": 8, "CustomChallengeAt": [3]}}
 tap Retry
 
 # The onboarding: segment, survey, players; then the packs.
@@ -289,6 +289,36 @@ shot-if Done game-card-6
 tap-if PlayPause
 wait 2
 shot-if Skip game-card-6-timer-running
+tap-if Skip
+tap Done 30
+tap SpinButton 30
+wait-node Done|PlayPause 30
+wait 1
+shot-if PlayPause game-card-7-timed
+shot-if Done game-card-7
+tap-if PlayPause
+wait 2
+shot-if Skip game-card-7-timer-running
+tap-if Skip
+tap Done 30
+tap SpinButton 30
+wait-node Done|PlayPause 30
+wait 1
+shot-if PlayPause game-card-8-timed
+shot-if Done game-card-8
+tap-if PlayPause
+wait 2
+shot-if Skip game-card-8-timer-running
+tap-if Skip
+tap Done 30
+tap SpinButton 30
+wait-node Done|PlayPause 30
+wait 1
+shot-if PlayPause game-card-9-timed
+shot-if Done game-card-9
+tap-if PlayPause
+wait 2
+shot-if Skip game-card-9-timer-running
 tap-if Skip
 tap Done 30
 wait 4
