@@ -13,16 +13,13 @@
 #include "storage/game_data.h"
 #include "tests/content/content_fixture.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 
 namespace quillora::testing {
 namespace {
 namespace fs = std::filesystem;
 using Models::ServerResponse;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 void WriteFile(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;

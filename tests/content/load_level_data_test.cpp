@@ -9,15 +9,12 @@
 #include "content/load_level_data.h"
 #include "storage/game_data.h"
 #include "tests/content/content_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace quillora::testing {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

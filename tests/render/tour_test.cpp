@@ -21,6 +21,7 @@
 #include "app/tour_sandbox.h"
 #include "platform/sqlite_preference_store.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 
 extern char** environ;
 
@@ -32,13 +33,6 @@ struct Outcome {
   int exitCode = -1;
   std::string out, err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());

@@ -21,6 +21,7 @@
 #include "platform/localization_table.h"
 #include "platform/sqlite_preference_store.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 
 namespace quillora::testing {
 namespace {
@@ -30,13 +31,6 @@ struct Outcome {
   int exitCode = -1;
   std::string out, err;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The program and its assets copied below `folder` as an installed app lays them out
 // (bin/quillora and its assets folder beside it): a user who cannot enter the checkout, such

@@ -12,17 +12,11 @@
 #include <sstream>
 
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 
 namespace quillora::testing {
 namespace {
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // "key=value" lines of a desktop entry's first group.
 std::map<std::string, std::string> DesktopKeys(const std::string& text) {
