@@ -172,11 +172,15 @@ void ContentServer::ReleaseDelays() {
   _stopSignal.notify_all();
 }
 
-bool ContentServer::Sleep(int ms) {
+std::uint64_t ContentServer::ReleasesSoFar() {
+  std::lock_guard lock(_stopMutex);
+  return _releases;
+}
+
+bool ContentServer::Sleep(int ms, std::uint64_t releasesBefore) {
   std::unique_lock lock(_stopMutex);
-  const std::uint64_t releases = _releases;
   _stopSignal.wait_for(lock, std::chrono::milliseconds(ms),
-                       [&] { return _stopping || _releases != releases; });
+                       [&] { return _stopping || _releases != releasesBefore; });
   return !_stopping;
 }
 
@@ -191,6 +195,9 @@ ServerReply ContentServer::Handle(ServerRequest& req) {
   Incoming in = ToIncoming(req, std::move(*segments));
   if (IsAdminPath(req.head.path)) return ToServerReply(Admin(in));
 
+  // Counted before the rule is taken: a release that comes after a request has taken its delay
+  // rule but before its wait begins still ends that wait.
+  const std::uint64_t releasesBefore = ReleasesSoFar();
   auto fault = _faults.Take(in.path);
   if (!fault) return ToServerReply(_router->Route(in));
 
@@ -201,7 +208,7 @@ ServerReply ContentServer::Handle(ServerRequest& req) {
     out.logNote = note;
     return out;
   };
-  if (fault->delayMs > 0 && !Sleep(fault->delayMs)) {
+  if (fault->delayMs > 0 && !Sleep(fault->delayMs, releasesBefore)) {
     return noted(ErrorReply(503, "the server is stopping"));
   }
   switch (fault->kind) {

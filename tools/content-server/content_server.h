@@ -84,8 +84,10 @@ class ContentServer {
   Reply AdminFaults(const Incoming& request);
   Reply AdminRequests(const Incoming& request);
   void Remember(const RequestHead& head);
-  // Waits `ms`, until Stop or until ReleaseDelays, whichever comes first; false on Stop.
-  bool Sleep(int ms);
+  std::uint64_t ReleasesSoFar();
+  // Waits `ms`, until Stop or until a ReleaseDelays after the count `releasesBefore` was read,
+  // whichever comes first; false on Stop.
+  bool Sleep(int ms, std::uint64_t releasesBefore);
 
   ServerOptions _options;
   FaultTable _faults;
