@@ -19,7 +19,10 @@ set(content_tools_dir ${CMAKE_SOURCE_DIR}/tools/content-tools)
 
 add_library(quillora_content_rules STATIC
   ${content_tools_dir}/card_text_rules.cpp ${content_tools_dir}/content_assembler.cpp
-  ${content_tools_dir}/icon_painter.cpp ${content_tools_dir}/pack_places.cpp)
+  ${content_tools_dir}/icon_painter.cpp ${content_tools_dir}/pack_places.cpp
+  # The game's own plural rules, which the text rules check the forms markers against.
+  ${CMAKE_SOURCE_DIR}/game/plural_rules.cpp ${CMAKE_SOURCE_DIR}/platform/text/utf8_text.cpp
+  ${CMAKE_SOURCE_DIR}/platform/text/utf8.cpp)
 target_link_libraries(quillora_content_rules PUBLIC quillora_options nlohmann_json::nlohmann_json)
 
 add_executable(quillora-content-assemble ${content_tools_dir}/assemble_main.cpp)

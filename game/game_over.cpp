@@ -83,7 +83,9 @@ std::vector<int> GameOverRanking::Places(const std::vector<Models::Result>& resu
 }
 
 std::string GameOverRanking::StrikeWord(int strike) {
-  return StringReplacer::ReplaceStrikeWord(TextLookup::GetText("GameOver/Strike"), strike);
+  // Soft play counts forfeits, not sips, in every language.
+  const char* term = GameData::Soft() ? "GameOver/Forfeit" : "GameOver/Strike";
+  return StringReplacer::ReplaceStrikeWord(TextLookup::GetText(term), strike);
 }
 
 // --- classic -------------------------------------------------------------------------------

@@ -94,14 +94,19 @@ TEST(Localization, TextsAreShapedForHowTheGameFillsThemIn) {
       }
     }
     // The totals and the editor's drink sentence get their plural endings from the language's
-    // own marker; a language the game resolves no marker for must be worded without one, or
-    // the brackets would show on screen.
+    // own marker or a forms marker ("{one:łyk|few:łyki|many:łyków}"); a language the game
+    // resolves no marker for must be worded without one, or the brackets would show on screen.
     const std::vector<std::string> markers = contenttools::PluralMarkers(name);
     const std::string sentence = Text(table, "Level/OwnQuestion AddSip Full", i);
-    for (const std::string& text : {Text(table, "GameOver/Strike", i), sentence}) {
-      const bool marked = std::any_of(markers.begin(), markers.end(),
-                                      [&](const std::string& m) { return Contains(text, m); });
-      if (markers.empty())
+    for (const std::string& text :
+         {Text(table, "GameOver/Strike", i), Text(table, "GameOver/Forfeit", i), sentence}) {
+      const bool forms = Contains(text, "{one:");
+      const bool marked =
+          forms || std::any_of(markers.begin(), markers.end(),
+                               [&](const std::string& m) { return Contains(text, m); });
+      for (const std::string& problem : contenttools::TextProblems(text, name))
+        if (Contains(problem, "has no form")) ADD_FAILURE() << name << ": " << problem;
+      if (markers.empty() && !forms)
         EXPECT_FALSE(Contains(text, "(") || Contains(text, "/")) << name << ": " << text;
       else
         EXPECT_TRUE(marked) << name << " needs \"" << markers.front() << "\": " << text;

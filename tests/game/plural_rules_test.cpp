@@ -2,10 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace quillora {
 namespace {
+
+// The 16 languages of the localisation table and their CLDR locales.
+struct TableLanguage {
+  const char* name;
+  const char* locale;
+};
+constexpr TableLanguage kTableLanguages[] = {
+    {"English", "en"},  {"French", "fr"},  {"Italian", "it"},   {"Swedish", "sv"},
+    {"Danish", "da"},   {"Dutch", "nl"},   {"Finnish", "fi"},   {"Norwegian", "nb"},
+    {"Polish", "pl"},   {"Russian", "ru"}, {"Ukrainian", "uk"}, {"Romanian", "ro"},
+    {"Croatian", "hr"}, {"Greek", "el"},   {"German", "de"},    {"Spanish", "es"}};
+
+// The built-in rules give every whole number the category ICU's CLDR data gives it: the totals
+// a game reaches (0 to 30), the hundreds (100 to 125, where Romanian's "de" and the Slavic
+// "101, 111, 121" differ), and a few far ones.
+TEST(PluralCategoriesTest, AgreeWithCldrForEveryTableLanguage) {
+  std::vector<long long> totals;
+  for (long long n = 0; n <= 30; ++n) totals.push_back(n);
+  for (long long n = 100; n <= 125; ++n) totals.push_back(n);
+  for (long long n : {211LL, 1011LL, 1000000LL, 2000000LL, 1000001LL}) totals.push_back(n);
+  for (const TableLanguage& language : kTableLanguages) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::PluralRules> cldr(
+        icu::PluralRules::forLocale(icu::Locale(language.locale), status));
+    ASSERT_TRUE(U_SUCCESS(status) && cldr) << language.name;
+    for (long long n : totals) {
+      std::string expected;
+      cldr->select(static_cast<int32_t>(n)).toUTF8String(expected);
+      EXPECT_EQ(PluralRules::CategoryName(PluralRules::CategoryOf(n, language.name)), expected)
+          << language.name << " " << n;
+    }
+  }
+}
 
 struct PluralCase {
   const char* language;
@@ -76,7 +115,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "Two stinkers, ULTIMATE STRIKE"},
         PluralCase{"French", "Un strike", 1, true, "Un stinker"},
         PluralCase{"English", "Take an ultimate strike", 1, false, "Take an ultimate strike"},
-        PluralCase{"Croatian", "strike (a)", 1, true, "strike "}));
+        PluralCase{"Croatian", "strike (a)", 1, true, "strike "},
+        // The older markers choose by category: English 0 is plural, Polish 22 is "few",
+        // Croatian 21 is singular.
+        PluralCase{"English", "0 strike(s)", 0, false, "0 strikes"},
+        PluralCase{"Polish", "22 łyk a(-i/-ów)", 22, false, "22 łyk i"},
+        PluralCase{"Polish", "12 łyk a(-i/-ów)", 12, false, "12 łyk ów"},
+        PluralCase{"Croatian", "21 gutljaj(a)", 21, false, "21 gutljaj"},
+        // Forms by category, with "other" (or the last form) for a category left out.
+        PluralCase{"Polish", "1 {one:łyk|few:łyki|many:łyków}", 1, false, "1 łyk"},
+        PluralCase{"Polish", "22 {one:łyk|few:łyki|many:łyków}", 22, false, "22 łyki"},
+        PluralCase{"Polish", "25 {one:łyk|few:łyki|many:łyków}", 25, false, "25 łyków"},
+        PluralCase{"Russian", "21 {one:глоток|few:глотка|many:глотков}", 21, false, "21 глоток"},
+        PluralCase{"Russian", "0 {one:глоток|few:глотка|many:глотков}", 0, false, "0 глотков"},
+        PluralCase{"Romanian", "20 {one:bulină|few:buline|other:de buline}", 20, false,
+                   "20 de buline"},
+        PluralCase{"Romanian", "119 {one:bulină|few:buline|other:de buline}", 119, false,
+                   "119 buline"},
+        PluralCase{"French", "0 {one:gorgée|other:gorgées}", 0, false, "0 gorgée"},
+        PluralCase{"English", "3 {one:sip|other:sips}, 3 {one:go}", 3, false, "3 sips, 3 go"},
+        PluralCase{"English", "2 {one:sip|other:strikes}", 2, true, "2 stinkers"},
+        // Braces that are no forms marker stay as they are.
+        PluralCase{"Polish", "{Player1} {one:a|two:b} {few:x", 3, false,
+                   "{Player1} {one:a|two:b} {few:x"},
+        PluralCase{"Polish", "{one:{few:x}}", 3, false, "{one:x}"}));
 
 }  // namespace
 }  // namespace quillora

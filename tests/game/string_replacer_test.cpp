@@ -6,8 +6,10 @@
 #include <set>
 
 #include "engine/text/rich_text.h"
+#include "game/game_over.h"
 #include "storage/game_data.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 
 namespace quillora {
 namespace {
@@ -196,6 +198,76 @@ TEST_F(StringReplacerTest, MarkersFollowTheCardsLanguageInEveryPlayersLanguage) 
                                 (english.sip == 1 ? " strike." : " strikes."))
         << ui;
   }
+}
+
+}  // namespace
+}  // namespace quillora
+
+namespace quillora {
+namespace {
+
+// Every total of the game-over panels in every language of the shipped table, in normal and
+// soft play, takes the form its language gives it: no marker left, and the forms CLDR names.
+TEST_F(StringReplacerTest, ShippedTotalsReadRightInEveryLanguage) {
+  const std::string table =
+      testing::ReadFile(std::string(QUILLORA_ASSETS_DIR) + "/data/localization.json");
+  ASSERT_TRUE(ctx().Localization().Load(table));
+  const std::vector<std::string> languages = ctx().Localization().Languages();
+  ASSERT_EQ(languages.size(), 16u);
+  std::vector<int> totals;
+  for (int n = 0; n <= 30; ++n) totals.push_back(n);
+  for (int n = 100; n <= 125; ++n) totals.push_back(n);
+  for (const std::string& language : languages) {
+    ASSERT_TRUE(ctx().Localization().SetCurrentLanguage(language));
+    for (bool soft : {false, true}) {
+      GameData::Soft() = soft;
+      for (int n : totals) {
+        const std::string word = GameOverRanking::StrikeWord(n);
+        EXPECT_FALSE(word.empty()) << language << " " << n;
+        EXPECT_EQ(word.find_first_of("(){}|/"), std::string::npos)
+            << language << (soft ? " soft " : " ") << n << ": " << word;
+      }
+    }
+  }
+  GameData::Soft() = false;
+  const struct {
+    const char* language;
+    int total;
+    const char* word;
+  } spots[] = {
+      {"English", 0, "strikes"},
+      {"English", 1, "strike"},
+      {"French", 0, "gorgée"},
+      {"French", 2, "gorgées"},
+      {"Polish", 1, "łyk"},
+      {"Polish", 22, "łyki"},
+      {"Polish", 25, "łyków"},
+      {"Polish", 112, "łyków"},
+      {"Russian", 0, "глотков"},
+      {"Russian", 21, "глоток"},
+      {"Russian", 23, "глотка"},
+      {"Russian", 111, "глотков"},
+      {"Ukrainian", 21, "ковток"},
+      {"Ukrainian", 24, "ковтки"},
+      {"Croatian", 21, "gutljaj"},
+      {"Croatian", 25, "gutljaja"},
+      {"Romanian", 19, "înghițituri"},
+      {"Romanian", 20, "de înghițituri"},
+      {"Romanian", 101, "înghițituri"},
+      {"Romanian", 120, "de înghițituri"},
+      {"Greek", 1, "γουλιά"},
+      {"Greek", 3, "γουλιές"},
+  };
+  for (const auto& s : spots) {
+    ASSERT_TRUE(ctx().Localization().SetCurrentLanguage(s.language));
+    EXPECT_EQ(GameOverRanking::StrikeWord(s.total), s.word) << s.language << " " << s.total;
+  }
+  GameData::Soft() = true;
+  ASSERT_TRUE(ctx().Localization().SetCurrentLanguage("Polish"));
+  EXPECT_EQ(GameOverRanking::StrikeWord(22), "fanty");
+  ASSERT_TRUE(ctx().Localization().SetCurrentLanguage("English"));
+  EXPECT_EQ(GameOverRanking::StrikeWord(1), "stinker");
+  GameData::Soft() = false;
 }
 
 }  // namespace

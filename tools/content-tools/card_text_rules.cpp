@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "game/plural_rules.h"
 #include "ui/card_pictures.h"
 
 namespace quillora::contenttools {
@@ -73,6 +74,10 @@ void CheckPlaceholders(const std::string& text, std::vector<std::string>& proble
     if (text[i] == '}') {
       problems.push_back("stray '}' at " + std::to_string(i));
     } else if (text[i] == '{') {
+      if (const size_t forms = PluralRules::FormsMarkerLength(text, i)) {
+        i += forms - 1;
+        continue;
+      }
       const size_t close = text.find_first_of("{}", i + 1);
       if (close == std::string::npos || text[close] != '}') {
         problems.push_back("unclosed '{' at " + std::to_string(i));
@@ -107,6 +112,35 @@ void CheckMarkup(const std::string& text, std::vector<std::string>& problems) {
   }
 }
 
+// The forms marker right after the word that follows {sips} ("{sips} {one:łyk|few:łyki|...}"),
+// or npos.
+size_t FormsMarkerAfterSips(const std::string& text, size_t sips) {
+  size_t at = sips + 6;
+  while (at < text.size() && text[at] == ' ') ++at;
+  return PluralRules::FormsMarkerLength(text, at) ? at : std::string::npos;
+}
+
+// A forms marker must name the form of every count the game draws (1 to 4) and of the totals,
+// or give an "other" form for the categories it leaves out.
+void CheckFormsMarkers(const std::string& text, const std::string& language,
+                       std::vector<std::string>& problems) {
+  for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+    const size_t length = PluralRules::FormsMarkerLength(text, at);
+    if (length == 0) continue;
+    const std::string marker = text.substr(at, length);
+    if (marker.find("other:") != std::string::npos) continue;
+    for (long long n : {0LL, 1LL, 2LL, 5LL, 21LL, 22LL, 101LL}) {
+      const std::string_view name = PluralRules::CategoryName(PluralRules::CategoryOf(n, language));
+      if (marker.find("{" + std::string(name) + ":") == std::string::npos &&
+          marker.find("|" + std::string(name) + ":") == std::string::npos) {
+        problems.push_back(marker + " has no form for \"" + std::string(name) + "\" (" +
+                           std::to_string(n) + " in " + language + ") and no \"other\"");
+        break;
+      }
+    }
+  }
+}
+
 // English and French resolve only "(s)", right after the word that follows {sips}; any other
 // parenthesised ending would show as typed.
 void CheckSMarker(const std::string& text, std::vector<std::string>& problems) {
@@ -124,6 +158,7 @@ void CheckSMarker(const std::string& text, std::vector<std::string>& problems) {
       problems.push_back("\"(s)\" without {sips} stays as typed");
   }
   for (size_t at = text.find("{sips}"); at != std::string::npos; at = text.find("{sips}", at + 1)) {
+    if (FormsMarkerAfterSips(text, at) != std::string::npos) continue;
     size_t word = at + 6;
     while (word < text.size() && text[word] == ' ') ++word;
     size_t end = word;
@@ -140,7 +175,9 @@ void CheckSMarker(const std::string& text, std::vector<std::string>& problems) {
 void CheckOtherMarkers(const std::string& text, const std::vector<std::string>& markers,
                        std::vector<std::string>& problems) {
   const size_t sips = text.find("{sips}");
-  if (sips == std::string::npos || markers.empty()) return;
+  if (sips == std::string::npos) return;
+  if (FormsMarkerAfterSips(text, sips) != std::string::npos) return;
+  if (markers.empty()) return;
   for (const std::string& marker : markers)
     if (text.find(marker, sips) != std::string::npos) return;
   problems.push_back("{sips} without the plural marker \"" + markers.front() + "\"");
@@ -289,6 +326,7 @@ std::vector<std::string> TextProblems(const std::string& text, const std::string
     problems.push_back("leading or trailing white space");
   CheckPlaceholders(text, problems);
   CheckMarkup(text, problems);
+  CheckFormsMarkers(text, language, problems);
   if (language == "French" || IsEnglish(language))
     CheckSMarker(text, problems);
   else

@@ -1,11 +1,13 @@
 #pragma once
 // The writing rules of one challenge text, as the game fills it in and as the house style asks:
-// - the only placeholders are {Player1}, {Player2}, {sips} and {AtoZ}; the only markup is
+// - the only placeholders are {Player1}, {Player2}, {sips} and {AtoZ}, beside the forms markers
+//   of the plural rules ("{one:łyk|few:łyki|many:łyków}", game/plural_rules.h), which name a form
+//   for every category the language gives a count (or an "other"); the only markup is
 //   <sprite=N> with N from 0 to 59 (the card strips exactly those before finding the last
 //   sentence);
 // - "{sips}" is followed by the language's plural marker where the language has one ("(s)" in
-//   English and French: "{sips} strike(s)"), and "(s)" appears nowhere else (without {sips} it
-//   is shown as typed);
+//   English and French: "{sips} strike(s)") or a forms marker, and "(s)" appears nowhere else
+//   (without {sips} it is shown as typed);
 // - no plural pronoun refers back to the sips ("take them yourself" reads wrong at 1);
 // - in English the penalty word "strike" is a whole lower-case word and "ultimate strike" only
 //   comes in the phrases soft mode rewrites, and the spelling is British;
