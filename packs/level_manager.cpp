@@ -90,6 +90,7 @@ LevelManager::LevelManager() {
   ui::OnClick(Part(_views.btnBack), [this] { ClickBack(); });
   engine::BackAction::Press(Root(), Part(_views.btnBack));
   ui::OnClick(Part(_views.btnSetting), [this] { CLickSettings(); });
+  ui::OnClick(Part(_views.blocker), [this] { HurryBuild(); });
   _toggle = &Part(_views.toggle)
                  .AddComponent<PackSelectionToggleManager>(
                      *this, Part(_views.toggleKnob), Part(_views.singlePackButton),
@@ -176,12 +177,13 @@ engine::Task LevelManager::BuildList() {
   // From the last pack to the first, each inserted at the top, so the list reads in order.
   for (int i = n - 1; i >= 0; --i) {
     const Models::Category pack = GameData::Levels()[static_cast<size_t>(i)];
-    if (!lastGroup.empty() && lastGroup != pack.group) AddHeader(lastGroup, _animate);
+    const bool animate = _animate && !_hurried;
+    if (!lastGroup.empty() && lastGroup != pack.group) AddHeader(lastGroup, animate);
     lastGroup = pack.group;
-    CreateTile(pack, _animate ? delay / 1000.0 : 0);
-    if (_animate) {
+    CreateTile(pack, animate ? delay / 1000.0 : 0);
+    if (animate) {
       const int pause = delayStart + j * (delayEnd - delayStart) / n;
-      co_await engine::WaitMilliseconds(pause);
+      co_await PauseOrHurried(pause / 1000.0);
       ++j;
     }
   }
@@ -191,9 +193,24 @@ engine::Task LevelManager::BuildList() {
   for (const engine::NodeRef& ref : {_views.btnBack, _views.btnSetting})
     Part(ref).GetComponent<engine::Button>()->interactable = true;
   SendLevelEvent("Level", "Open");
-  if (_animate) co_await engine::WaitMilliseconds(1000);
+  if (_animate) co_await PauseOrHurried(1.0);
   ShowBlocker(false);
   _buildDone = true;
+}
+
+engine::UntilWait LevelManager::PauseOrHurried(double seconds) {
+  const double until = Context::Current().Clock().Time() + seconds - engine::kTimeEpsilon;
+  return engine::WaitUntil(
+      [this, until] { return _hurried || Context::Current().Clock().Time() >= until; });
+}
+
+void LevelManager::HurryBuild() {
+  if (_buildDone || _hurried) return;
+  _hurried = true;
+  Context::Current().Logger().Write("Pack list tapped while it builds: the rest comes at once");
+  // The tiles and headers that are still growing reach their size now.
+  engine::Node& list = Part(_views.parent);
+  for (const auto& child : list.Children()) engine::Current().Tweens().Kill(child.get(), true);
 }
 
 void LevelManager::AddHeader(const std::string& group, bool animate) {

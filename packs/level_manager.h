@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/screens/screen.h"
+#include "engine/tasks/awaiters.h"
 #include "engine/tasks/task.h"
 #include "models/category.h"
 #include "packs/level_layout.h"
@@ -42,6 +43,11 @@ class LevelManager : public engine::Screen {
   void SaveLevelSelected();
   void RefreshToSinglePackScreen();
   void ShowBlocker(bool shown);
+  // A tap on the blocker while the list builds itself: the rest of the list comes at once (the
+  // tiles that are growing reach their size) and the blocker goes, so the next tap picks a
+  // pack. A tap is answered, never swallowed by the build.
+  void HurryBuild();
+  bool BuildHurried() const { return _hurried; }
 
   bool isCanClick = false;
   // The tile of a pack (found by its name "Cat_" + id), or null.
@@ -57,6 +63,8 @@ class LevelManager : public engine::Screen {
  private:
   void LoadPreselection();
   engine::Task BuildList();
+  // Waits `seconds` of game time, or less once the build is hurried.
+  engine::UntilWait PauseOrHurried(double seconds);
   void AddHeader(const std::string& group, bool animate);
   void CreateTile(const Models::Category& category, double duration);
   void AdjustTitleSizes();
@@ -69,6 +77,7 @@ class LevelManager : public engine::Screen {
   bool _wide = false;  // the list was last laid out for a wide screen
   bool _animate = false;
   bool _buildDone = false;
+  bool _hurried = false;
   PackSelectionToggleManager* _toggle = nullptr;
 };
 

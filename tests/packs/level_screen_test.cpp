@@ -79,6 +79,33 @@ TEST_F(LevelScreenTest, TilesFollowThePackOrderWithAHeaderBeforeEachLaterGroup) 
   EXPECT_TRUE(level().Views().infoEmptyList->ActiveSelf());
 }
 
+// A tap while the list builds itself (about three seconds behind the blocker) is answered: the
+// rest of the list comes at once, the blocker goes, and the next tap picks a pack.
+TEST_F(LevelScreenTest, ATapWhileTheListBuildsBringsTheWholeListAtOnce) {
+  MakeRemoteConfigReady({{"PackSelectionType", "MultiSelection"}});
+  GameData::Levels() = SixPacks();
+  auto& screens = engine::ScreenManager::Current();
+  screens.Register("Level", [] { return std::make_unique<LevelManager>(); });
+  screens.LoadScreen("Level");
+  engine::Engine& engine = engine::Current();
+  engine.RunFor(0.3);
+  ASSERT_TRUE(level().Animated());
+  ASSERT_FALSE(level().BuildDone());
+  engine::Node* blocker = level().Views().blocker.Get();
+  ASSERT_TRUE(blocker->ActiveSelf());
+  ASSERT_TRUE(blocker->GetComponent<engine::Button>()->Click());
+  engine.RunFrames(2);
+  EXPECT_TRUE(level().BuildDone());
+  EXPECT_FALSE(blocker->ActiveSelf());
+  EXPECT_EQ(level().Tiles().size(), 6u);
+  for (LevelItem* tile : level().Tiles()) {
+    EXPECT_FLOAT_EQ(tile->GetNode().Size().y, 320) << tile->GetNode().Name();
+    EXPECT_FLOAT_EQ(tile->GetNode().LocalScale().x, 1) << tile->GetNode().Name();
+  }
+  Tap(61);
+  EXPECT_TRUE(Tile(61).selected);
+}
+
 TEST_F(LevelScreenTest, MultipleSelectionIsPlayedAndRememberedAcrossARestart) {
   OpenLevel();
   Tile(83).GetNode().GetComponent<engine::Button>()->Click();
