@@ -155,6 +155,7 @@ bool GameWindow::Frame() {
   if (auto* device = dynamic_cast<const WindowDevice*>(&_context.Device());
       device && device->QuitRequested())
     _quit = true;
+  if (afterFrame) afterFrame();
   return !_quit;
 }
 

@@ -76,6 +76,9 @@ class GameWindow {
   const engine::ScreenManager& Screens() const { return _screens; }
   // Called with each SDL event before the router (tests look at what arrives).
   std::function<void(const union SDL_Event&)> onEvent;
+  // Called at the end of every frame (--report-state watches the screen through it, in a
+  // tour too).
+  std::function<void()> afterFrame;
 
  private:
   void UpdateCanvas();

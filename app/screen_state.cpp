@@ -7,6 +7,8 @@
 #include "engine/scene/button.h"
 #include "engine/scene/node.h"
 #include "engine/screens/screen_manager.h"
+#include "game/game_manager.h"
+#include "platform/context.h"
 
 namespace quillora::app {
 
@@ -58,11 +60,17 @@ std::vector<ButtonSpot> VisibleButtons(const GameWindow& window) {
 
 void ReportStateChange(const GameWindow& window, std::string& last, std::FILE* out) {
   std::string report = "screen: " + ScreenState() + "\n";
+  // A turn under way names its beat, so a driver can time a turn from Spin to its card.
+  if (GameManager* game = GameManager::Instance();
+      game && game->CurrentBeat() != GameManager::Beat::None)
+    report += std::string("beat: ") + GameManager::BeatName(game->CurrentBeat()) + "\n";
   for (const ButtonSpot& spot : VisibleButtons(window))
     report += "button: " + spot.name + " " + std::to_string(int(std::lround(spot.window.x))) + " " +
               std::to_string(int(std::lround(spot.window.y))) + "\n";
   if (report == last) return;
   last = report;
+  // When it changed, by the game clock (seconds since the start).
+  std::fprintf(out, "time: %.3f\n", Context::Current().Clock().Time());
   std::fputs(report.c_str(), out);
   std::fflush(out);
 }

@@ -30,8 +30,10 @@ engine::Node* FindVisibleNode(const GameWindow& window, const std::string& name)
 // Pressable buttons that are visible, top-most layer last.
 std::vector<ButtonSpot> VisibleButtons(const GameWindow& window);
 
-// Prints "screen: STATE" and a "button: NAME X Y" line per button whenever that report
-// differs from the last one (a new screen, an overlay, buttons that appeared or moved).
+// Prints "screen: STATE", on the game screen during a turn "beat: BEAT" (spin, name, move-out,
+// card), and a "button: NAME X Y" line per button whenever that report differs from the last
+// one (a new screen, an overlay, a beat, buttons that appeared or moved), after a line
+// "time: SECONDS" with the game clock's reading.
 void ReportStateChange(const GameWindow& window, std::string& last, std::FILE* out);
 
 }  // namespace quillora::app

@@ -56,6 +56,8 @@ int RunWindowed(Context& context, const AppOptions& options) {
     return 1;
   }
   StartApp(context);
+  std::string state;
+  if (options.reportState) window.afterFrame = [&] { ReportStateChange(window, state, stdout); };
   if (touring) {
     TourResult result =
         RunTour(window, steps, options.tourDir, options.tourContent, options.tourFolderIsDefault);
@@ -68,11 +70,7 @@ int RunWindowed(Context& context, const AppOptions& options) {
             : "");
     return result.pictures > 0 && result.unwritten == 0 && !result.stopped ? 0 : 1;
   }
-  std::string state;
-  while (window.Frame()) {
-    if (options.reportState) ReportStateChange(window, state, stdout);
-    window.WaitForWork();
-  }
+  while (window.Frame()) window.WaitForWork();
   return 0;
 }
 

@@ -171,6 +171,8 @@ void GameManager::Open() {
     speed->spinAvailable = [this] { return spinAvailable; };
     speed->RefreshDisplay();
   }
+  OnClick(l.hurryCatcher, [this] { Hurry(); });
+  if (_parts.wheel) _parts.wheel->onHurryable = [this] { ApplyTaps(); };
   if (_parts.skip) {
     WheelSkipManager* skip = _parts.skip;
     skip->skipWheelSpinning = [this] { SkipWheelSpinning(); };
@@ -247,6 +249,7 @@ void GameManager::Spin() {
   ShowHideFastForward(false);
   spinAvailable = false;
   _turnDrawn = false;
+  SetBeat(Beat::Spin);
   if (Node* spin = l.spinButton.Get())
     nt::Scale(*spin, 0.0f, 0.4).SetEase(engine::Ease::InBounce).OnComplete([ref = l.spinButton] {
       SetActive(ref, false);
@@ -276,6 +279,7 @@ void GameManager::SkipWheelSpinning() {
   const int sips = FillTextAndScore();
   _lastSkipped = true;
   SendWheel("Skip");
+  SetBeat(Beat::MoveOut);
   _steps.Start(EndSpin(true));
   AddSips(sips);
 }
@@ -299,12 +303,78 @@ void GameManager::AddSips(int sips) {
     if (group || r.name == currentPlayer) r.strike += sips;
 }
 
+const char* GameManager::BeatName(Beat beat) {
+  switch (beat) {
+    case Beat::Spin:
+      return "spin";
+    case Beat::Name:
+      return "name";
+    case Beat::MoveOut:
+      return "move-out";
+    case Beat::Card:
+      return "card";
+    case Beat::None:
+      break;
+  }
+  return "none";
+}
+
+void GameManager::SetBeat(Beat beat) {
+  _beat = beat;
+  if (beat == Beat::Spin) _toCard = false;
+  if (beat == Beat::None) _taps = 0;  // the turn has no beat left to jump to
+  SetActive(_parts.layout->hurryCatcher, beat != Beat::None);
+}
+
+void GameManager::Hurry() {
+  if (_beat == Beat::None) return;
+  // One tap a beat at most is kept: a turn has four.
+  _taps = std::min(_taps + 1, 4);
+  ApplyTaps();
+}
+
+void GameManager::ApplyTaps() {
+  while (_taps > 0) {
+    bool answered = false;
+    switch (_beat) {
+      case Beat::Spin:
+        answered = _parts.wheel && _parts.wheel->Hurry();
+        break;
+      case Beat::Name:
+        answered = !_toCard;
+        _toCard = true;
+        break;
+      case Beat::Card:
+        if (GameResult* card = Card()) answered = card->Hurry();
+        break;
+      case Beat::MoveOut:
+      case Beat::None:
+        break;
+    }
+    if (!answered) return;
+    --_taps;
+  }
+}
+
+engine::UntilWait GameManager::WaitOrHurried(double seconds) {
+  const double until = Context::Current().Clock().Time() + seconds - engine::kTimeEpsilon;
+  return engine::WaitUntil(
+      [this, until] { return _toCard || Context::Current().Clock().Time() >= until; });
+}
+
 engine::Task GameManager::EndSpin(bool skipNaming) {
   GameScreenLayout& l = *_parts.layout;
+  constexpr double kBrief = WheelController::kHurrySeconds;
+  bool briefCard = false;
   if (skipNaming) {
     if (_parts.wheel) _parts.wheel->WheelMoveOut();
     co_await engine::Wait(0.25);
   } else {
+    SetBeat(Beat::Name);
+    // A tap during the pose jumped to the name: it comes in briefly.
+    const bool briefName = _parts.wheel && _parts.wheel->PoseHurried();
+    const double slide = briefName ? kBrief : 0.6, fade = briefName ? kBrief : 1,
+                 delay = briefName ? 0 : 1;
     const std::string templ = GetIntroText(IsGroupTurn());
     std::string intro = Trim(ReplaceAll(templ, "{name}", ""));
     std::string name = StringReplacer::NameMarkup(Trim(currentPlayer));
@@ -319,22 +389,33 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
       }
       nameLabel->SetAnchoredPosition({nameLabel->AnchoredPosition().x, 65});
       introLabel->SetAnchoredPosition({introLabel->AnchoredPosition().x, -75});
-      nt::MoveAnchoredX(*nameLabel, kNameShownX, 0.6);
-      nt::Fade(*introLabel, 1, 1).SetDelay(1);
+      nt::MoveAnchoredX(*nameLabel, kNameShownX, slide);
+      nt::Fade(*introLabel, 1, fade).SetDelay(delay);
     } else {
       introLabel->SetAnchoredPosition({introLabel->AnchoredPosition().x, 65});
       nameLabel->SetAnchoredPosition({nameLabel->AnchoredPosition().x, -75});
-      nt::Fade(*introLabel, 1, 1);
-      nt::MoveAnchoredX(*nameLabel, kNameShownX, 0.6).SetDelay(1);
+      nt::Fade(*introLabel, 1, fade);
+      nt::MoveAnchoredX(*nameLabel, kNameShownX, slide).SetDelay(delay);
     }
     if (introLabel) layout::SetText(*introLabel, {}, intro);
     if (nameLabel) layout::SetText(*nameLabel, {}, name);
     SetActive(l.namePanel, true);
-    co_await engine::Wait(1.6);
-    ShowingEndingAnimation();
-    co_await engine::Wait(2.5);
-    if (_parts.wheel) _parts.wheel->WheelMoveOut();
-    co_await engine::Wait(0.25);
+    ApplyTaps();  // a tap kept from the pose takes the name on to the card
+    co_await WaitOrHurried(1.6);
+    if (!_toCard) {
+      ShowingEndingAnimation();
+      co_await WaitOrHurried(2.5);
+    }
+    SetBeat(Beat::MoveOut);
+    if (_toCard) {
+      // Tapped on: the effect goes, the wheel swings out in a blink and the card comes at once.
+      if (_parts.endings) _parts.endings->DestroyCurrentEffect();
+      if (_parts.wheel) _parts.wheel->WheelMoveOutBriefly();
+      briefCard = true;
+    } else {
+      if (_parts.wheel) _parts.wheel->WheelMoveOut();
+      co_await engine::Wait(0.25);
+    }
   }
 
   CardHost host;
@@ -344,10 +425,16 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
   host.orientation = _parts.orientation;
   host.poses = l.cardPoses;
   host.fullScreenLayer = l.fullScreen;
+  host.brief = briefCard;
+  // Taps hurry the turn until its card has settled; then they belong to the card's buttons.
+  host.settled = [this] { SetBeat(Beat::None); };
   if (Node* previous = _card.Get()) previous->Destroy();
   Node* cardTemplate = l.cardTemplate.Get();
   Node* cards = l.cards.Get();
-  if (!cardTemplate || !cards) co_return;
+  if (!cardTemplate || !cards) {
+    SetBeat(Beat::None);
+    co_return;
+  }
   GameResult& card = GameResult::Create(*cardTemplate, *cards, std::move(host));
   _card = card.GetNode().Ref();
   Models::Challenge shown = currentChallenge;
@@ -361,6 +448,8 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
                            GameParameters::CardParameters(currentChallenge, currentCategory)));
   if (onCardShown)
     onCardShown({currentPlayer, currentCategory, currentChallenge, _lastSips, _lastSkipped});
+  SetBeat(Beat::Card);
+  ApplyTaps();  // a tap kept from the move-out completes the card's entrance
   co_await engine::Wait(0.5);
 
   // The pack's name under the top bar; the group's own card has no pack and names itself.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "engine/tasks/awaiters.h"
 #include "engine/tasks/step_owner.h"
 #include "engine/tasks/task.h"
 #include "game/challenge_selector.h"
@@ -89,6 +90,15 @@ class GameManager {
   // The screen is closing: logs "On Destroy", stops the steps and every animation.
   void OnDestroy();
 
+  // Tap to hurry: once the wheel has started, a tap anywhere (the screen's catcher) jumps to the
+  // next beat of the turn, each jump still moving briefly: the turn to its stop, the pose to
+  // the name, the name (or its ending effect) to the card, the card's entrance to its end. A
+  // tap that comes while a jump is still moving is kept for the next beat.
+  enum class Beat { None, Spin, Name, MoveOut, Card };
+  void Hurry();
+  Beat CurrentBeat() const { return _beat; }
+  static const char* BeatName(Beat beat);
+
   bool IsGroupTurn() const;
   // The card of this turn while it is shown (null once it has gone).
   GameResult* Card() const;
@@ -115,6 +125,11 @@ class GameManager {
   void AddSips(int sips);
   void ShowButton(const engine::NodeRef& button, bool show, bool enabled, const char* disabledLog);
   void SendWheel(const char* action);
+  void SetBeat(Beat beat);
+  // Spends the kept taps on the beat under way, as far as it can take them.
+  void ApplyTaps();
+  // Waits `seconds` of game time, or less when a tap took the turn on to its card.
+  engine::UntilWait WaitOrHurried(double seconds);
 
   Parts _parts;
   // The card's root; the card is the behaviour on it and goes with it.
@@ -130,6 +145,9 @@ class GameManager {
   std::string _cardTemplate;
   StringReplacer::CardDraws _cardDraws;
   bool _lastSkipped = false;
+  Beat _beat = Beat::None;
+  int _taps = 0;         // taps kept for the next beat that can take them
+  bool _toCard = false;  // a tap during the name took the turn on to its card
   bool _destroyed = false;
   // Last, so its steps end before anything they use.
   engine::StepOwner _steps;

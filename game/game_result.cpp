@@ -235,23 +235,69 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
   if (Node* panel = _panel.Get()) panel->SetAnchoredPosition(p.panelStart);
 }
 
+engine::UntilWait GameResult::Pause(double seconds) {
+  const double until = Context::Current().Clock().Time() + seconds - engine::kTimeEpsilon;
+  return engine::WaitUntil(
+      [this, until] { return _hurried || Context::Current().Clock().Time() >= until; });
+}
+
+bool GameResult::Hurry() {
+  if (_settled || _hurried || !_root) return false;
+  _hurried = true;
+  _hurriedUntil = Context::Current().Clock().Time() + kHurrySeconds;
+  // Every part of the entrance goes to its place from where it is now.
+  const CardPoses& p = _poses;
+  const CardPose& target = _hasLastSentence ? p.challengeEndWithCard : p.challengeEnd;
+  auto& tweens = engine::Current().Tweens();
+  if (Node* panel = _panel.Get()) {
+    tweens.Kill(panel);
+    nt::MoveAnchored(*panel, p.panelEnd, kHurrySeconds).SetEase(engine::Ease::OutCubic);
+  }
+  if (Node* name = Find("PlayerName")) {
+    tweens.Kill(name);
+    nt::MoveAnchored(*name, p.playerNameEnd.position, kHurrySeconds)
+        .SetEase(engine::Ease::OutCubic);
+    nt::Scale(*name, p.playerNameEnd.scale, kHurrySeconds).SetEase(engine::Ease::OutCubic);
+  }
+  if (Node* area = Find("Challenge")) {
+    tweens.Kill(area);
+    nt::MoveAnchored(*area, target.position, kHurrySeconds).SetEase(engine::Ease::OutCubic);
+    nt::Scale(*area, target.scale, kHurrySeconds).SetEase(engine::Ease::OutCubic);
+  }
+  if (Node* label = _tmpChallenge.Get()) {
+    tweens.Kill(label);
+    nt::Fade(*label, 1, kHurrySeconds);
+  }
+  return true;
+}
+
 engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSentenceText) {
   const CardPoses p = _poses;
-  co_await engine::WaitMilliseconds(600);
-  if (Node* panel = _panel.Get())
+  _hasLastSentence = hasLastSentence;
+  if (_host.brief) Hurry();
+  co_await Pause(0.6);
+  if (Node* panel = _panel.Get(); panel && !_hurried)
     nt::MoveAnchored(*panel, p.panelEnd, 0.4).SetEase(engine::Ease::OutBack);
-  co_await engine::WaitMilliseconds(400);
-  if (Node* name = Find("PlayerName")) {
-    nt::MoveAnchored(*name, p.playerNameEnd.position, 0.25).SetEase(engine::Ease::Linear);
-    nt::Scale(*name, p.playerNameEnd.scale, 0.25).SetEase(engine::Ease::OutBack);
-  }
+  co_await Pause(0.4);
   const CardPose& target = hasLastSentence ? p.challengeEndWithCard : p.challengeEnd;
-  if (Node* area = Find("Challenge")) {
-    nt::MoveAnchored(*area, target.position, 0.5).SetEase(engine::Ease::Linear).SetDelay(0.125);
-    nt::Scale(*area, target.scale, 0.5).SetEase(engine::Ease::OutBack).SetDelay(0.125);
+  if (!_hurried) {
+    if (Node* name = Find("PlayerName")) {
+      nt::MoveAnchored(*name, p.playerNameEnd.position, 0.25).SetEase(engine::Ease::Linear);
+      nt::Scale(*name, p.playerNameEnd.scale, 0.25).SetEase(engine::Ease::OutBack);
+    }
+    if (Node* area = Find("Challenge")) {
+      nt::MoveAnchored(*area, target.position, 0.5).SetEase(engine::Ease::Linear).SetDelay(0.125);
+      nt::Scale(*area, target.scale, 0.5).SetEase(engine::Ease::OutBack).SetDelay(0.125);
+    }
+    if (Node* label = _tmpChallenge.Get()) nt::FadeFromTo(*label, 0, 1, 0.5).SetDelay(0.125);
   }
-  if (Node* label = _tmpChallenge.Get()) nt::FadeFromTo(*label, 0, 1, 0.5).SetDelay(0.125);
-  co_await engine::WaitMilliseconds(750);
+  co_await Pause(0.75);
+  if (_hurried) {
+    // The hurried parts are still moving to their places.
+    const double until = _hurriedUntil - engine::kTimeEpsilon;
+    auto placed = [until] { return Context::Current().Clock().Time() >= until; };
+    co_await engine::WaitUntil(placed);
+  }
 
   Node* done = Find("Done");
   if (_challenge.timer <= 0) {
@@ -284,6 +330,8 @@ engine::Task GameResult::AnimatePanel(bool hasLastSentence, std::string lastSent
       group->SetAnchoredPosition({0, 0});
     }
   }
+  _settled = true;
+  if (_host.settled) _host.settled();
 }
 
 void GameResult::Done() {

@@ -16,6 +16,7 @@
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/node.h"
+#include "engine/tasks/awaiters.h"
 #include "engine/tasks/task.h"
 #include "feedback/bottom_banner_trivia_manager.h"
 #include "game/full_screen_result.h"
@@ -42,6 +43,10 @@ struct CardHost {
   CardPoses poses;
   // Where the full-screen view is drawn (over the screen's top bar); null: inside the card.
   engine::NodeRef fullScreenLayer;
+  // A tap took the turn to this card: it comes in briefly.
+  bool brief = false;
+  // The entrance is over (called once, in the frame the card settles).
+  std::function<void()> settled;
 };
 
 class GameResult final : public engine::Behaviour {
@@ -69,6 +74,12 @@ class GameResult final : public engine::Behaviour {
 
   bool IsFullScreen() const { return _isFullScreen; }
   bool Over() const { return _over; }
+  // A tap during the entrance completes it (its parts reach their places in kHurrySeconds);
+  // false once the card has settled, or when it is already hurrying.
+  bool Hurry();
+  // The entrance is over: the text is in place and the card's buttons are out.
+  bool Settled() const { return _settled; }
+  static constexpr double kHurrySeconds = 0.2;
   // False once the card has shrunk away (or its screen is gone).
   bool Shown() const { return bool(_root); }
   bool DoneShown() const;
@@ -91,6 +102,8 @@ class GameResult final : public engine::Behaviour {
 
  private:
   engine::Task AnimatePanel(bool hasLastSentence, std::string lastSentenceText);
+  // Waits `seconds` of game time, or less once the entrance is hurried.
+  engine::UntilWait Pause(double seconds);
   engine::Node* Find(std::string_view name) const;
   Timer* TimerPart() const;
   // Lets go of what lies outside the card (the full-screen view, the orientation watcher).
@@ -106,6 +119,10 @@ class GameResult final : public engine::Behaviour {
   const Models::Category* _category = nullptr;
   Models::Challenge _challenge;
   bool _over = false;
+  bool _hasLastSentence = false;
+  bool _hurried = false;
+  double _hurriedUntil = 0;
+  bool _settled = false;
   bool _isFullScreen = false;
   DeviceOrientation _lastOrientation = DeviceOrientation::LandscapeLeft;
   int _orientationListener = 0;

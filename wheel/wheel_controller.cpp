@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -164,9 +165,12 @@ engine::Task WheelController::Spin(std::string name) {
   // The pin watches the slices only around a spin: it learns what lies under it during the
   // reset, so the turn's first slice counts as an entry and the resting one does not.
   SetPinWatching(true);
+  _stage = SpinStage::Delay;
+  _poseHurried = false;
   ResetWheelElements(kSpinDelaySeconds);
   co_await engine::Wait(kSpinDelaySeconds);
   Turn(kSpinSeconds, 1, Ease::InOutBack, name);
+  if (_stage == SpinStage::Turning && onHurryable) onHurryable();
 }
 
 void WheelController::Turn(double duration, float direction, Ease ease, const std::string& name) {
@@ -197,6 +201,7 @@ void WheelController::Turn(double duration, float direction, Ease ease, const st
   const float r = Rng().Range(-kMaxOffsetDegrees, kMaxOffsetDegrees);
   const float degrees = direction * (1080 + theta - sigma + sigma / 2 + r);
   _lastSpin = {name, duration, std::max(0.0, duration - 1), r, degrees};
+  _stage = SpinStage::Turning;
 
   nt::Turn(*pieces, {0, 0, 1}, degrees, duration).SetEase(ease, 0.5f).OnComplete([this] {
     Detect();
@@ -230,32 +235,72 @@ void WheelController::Detect() {
   }
 }
 
+bool WheelController::Hurry() {
+  Node* wheel = objects.wheel.Get();
+  Node* pieces = objects.wheelPieces.Get();
+  if (!wheel || !pieces) return false;
+  if (_stage == SpinStage::Turning) {
+    // The turn stops where it was going: the rest of its way, forwards, in a blink.
+    _stage = SpinStage::Landing;
+    _lastSpin.turnHurried = true;
+    Tweens().Kill(pieces);
+    Tweens().Kill(wheel, true);
+    if (Node* pin = _pin.Get()) Tweens().Kill(pin, true);
+    for (size_t i = 0; i < pieces->ChildCount(); i += 3) Tweens().Kill(&pieces->Child(i), true);
+    const glm::quat q = pieces->LocalRotation();
+    const float now = glm::degrees(2.0f * std::atan2(q.z, q.w));
+    const float rest = std::fmod(std::fmod(_lastSpin.turnDegrees - now, 360.0f) + 720.0f, 360.0f);
+    nt::Turn(*pieces, {0, 0, 1}, rest, kHurrySeconds).SetEase(Ease::OutCubic).OnComplete([this] {
+      Detect();
+      AfterSpin();
+    });
+    return true;
+  }
+  if (_stage == SpinStage::Posing) {
+    _poseHurried = _lastSpin.poseHurried = true;
+    Pose(kHurrySeconds);
+    return true;
+  }
+  return false;
+}
+
 void WheelController::AfterSpin() {
   if (_actionBasic) _actionBasic(true);
   Random& rng = Rng();
   const float px = rng.Range(-2.f, 1.f), py = rng.Range(-1.f, 1.f), pz = rng.Range(-1.f, 5.f);
   const float rx = rng.Range(-5.f, 0.f), ry = rng.Range(-6.f, 5.f), rz = rng.Range(-5.f, 0.f);
+  const glm::vec3 pose = engine::EulerFromQuat(wheelRotPlayer);
+  _poseRotation = engine::QuatFromEuler(pose + glm::vec3(rx, ry, rz));
+  _posePosition = InParent(wheelPosPlayer + glm::vec3(px, py, pz));
+  Pose(1);
+  if (_stage == SpinStage::Posing && onHurryable) onHurryable();
+}
+
+void WheelController::Pose(double seconds) {
   Node* wheelNode = objects.wheel.Get();
   if (!wheelNode) return;
   Node& wheel = *wheelNode;
   Tweens().Kill(&wheel);
-  const glm::vec3 pose = engine::EulerFromQuat(wheelRotPlayer);
-  nt::Rotate(wheel, engine::QuatFromEuler(pose + glm::vec3(rx, ry, rz)), 1)
-      .SetEase(Ease::InOutQuart);
-  nt::MoveLocal(wheel, InParent(wheelPosPlayer + glm::vec3(px, py, pz)), 1)
-      .SetEase(Ease::InOutBack, 3)
-      .OnComplete([this] {
-        if (Node* piece = _activePiece.Get()) {
-          AnimateActivePiece(*piece);
-        } else {
-          // No close-up to end the spin: it ends here.
-          _isSpinning = false;
-          SetPinWatching(false);
-        }
-        CreateParticles();
-        Sound::Play(SoundEffect::Win);
-        if (_actionEnd) _actionEnd(true);
-      });
+  const bool brief = seconds < 1;
+  _stage = brief ? SpinStage::Arriving : SpinStage::Posing;
+  nt::Rotate(wheel, _poseRotation, seconds).SetEase(brief ? Ease::OutCubic : Ease::InOutQuart);
+  nt::MoveLocal(wheel, _posePosition, seconds)
+      .SetEase(brief ? Ease::OutCubic : Ease::InOutBack, 3)
+      .OnComplete([this] { ArriveAtSlice(); });
+}
+
+void WheelController::ArriveAtSlice() {
+  _stage = SpinStage::None;
+  if (Node* piece = _activePiece.Get()) {
+    AnimateActivePiece(*piece);
+  } else {
+    // No close-up to end the spin: it ends here.
+    _isSpinning = false;
+    SetPinWatching(false);
+  }
+  CreateParticles();
+  Sound::Play(SoundEffect::Win);
+  if (_actionEnd) _actionEnd(true);
 }
 
 void WheelController::AnimateActivePiece(Node& piece) {
@@ -349,6 +394,17 @@ void WheelController::WheelMoveOut() {
   Tweens().Kill(wheel);
   nt::MoveLocalAxis(*wheel, 0, InParent({-42, 0, 0}).x, 0.6).SetEase(Ease::InBack).SetDelay(0.35);
   nt::Turn(*pieces, {0, 0, 1}, -45, 0.5).SetEase(Ease::InBack).SetDelay(0.35);
+}
+
+void WheelController::WheelMoveOutBriefly() {
+  auto& o = objects;
+  PutActivePieceBack(kHurrySeconds);
+  Node* wheel = o.wheel.Get();
+  Node* pieces = o.wheelPieces.Get();
+  if (!wheel || !pieces) return;
+  Tweens().Kill(wheel);
+  nt::MoveLocalAxis(*wheel, 0, InParent({-42, 0, 0}).x, 0.3).SetEase(Ease::InCubic);
+  nt::Turn(*pieces, {0, 0, 1}, -45, 0.3).SetEase(Ease::InCubic);
 }
 
 void WheelController::PutActivePieceBack(double duration) {

@@ -34,6 +34,9 @@ class WheelController {
   static constexpr double kSpinDelaySeconds = 0.25;
   static constexpr float kMaxOffsetDegrees = 15.0f;
   static constexpr float kRayLength = 10.0f;
+  // A hurried beat (a tap during the turn or the pose) still moves, this briefly, so the eye
+  // follows where the wheel went.
+  static constexpr double kHurrySeconds = 0.2;
 
   WheelController();
   ~WheelController();
@@ -68,6 +71,28 @@ class WheelController {
   bool IsIdling() const { return _isIdle; }
   bool IsSpinning() const { return _isSpinning; }
   void RestartIntroWheel();
+
+  // Where a spin is: what a tap can hurry.
+  enum class SpinStage {
+    None,      // no spin running
+    Delay,     // the quarter second before the turn
+    Turning,   // the wheel turns
+    Landing,   // a hurried turn comes to its stop
+    Posing,    // the wheel swings round to the chosen slice
+    Arriving,  // a hurried pose comes to the slice
+  };
+  SpinStage Stage() const { return _stage; }
+  // A tap during the turn lands the wheel where it was going, during the pose brings it to
+  // the chosen slice, each in kHurrySeconds. False when the stage has nothing to hurry now
+  // (the delay, or a hurried beat still moving): the caller keeps the tap for the next stage.
+  bool Hurry();
+  // A stage that a tap can hurry (the turn, the pose) has begun.
+  std::function<void()> onHurryable;
+  // The pose of the last spin was hurried (it reached the slice in kHurrySeconds).
+  bool PoseHurried() const { return _poseHurried; }
+  // Moves the wheel out of view in kHurrySeconds-ish instead of its full swing (a tap took the
+  // turn to its card).
+  void WheelMoveOutBriefly();
   void SetGlow(float k);
 
   // The highlighted slice, or null.
@@ -84,6 +109,8 @@ class WheelController {
     double pinShakeSeconds = 0;
     float offset = 0;
     float turnDegrees = 0;
+    bool turnHurried = false;  // a tap brought the turn to its stop
+    bool poseHurried = false;  // a tap brought the pose to the slice
   };
   const SpinRecord& LastSpin() const { return _lastSpin; }
   // The confetti pieces alive now.
@@ -97,6 +124,9 @@ class WheelController {
   void Turn(double duration, float direction, engine::Ease ease, const std::string& name);
   void Detect();
   void AfterSpin();
+  // The pose towards the chosen slice over `seconds`, then the close-up and the card's cue.
+  void Pose(double seconds);
+  void ArriveAtSlice();
   void AnimateActivePiece(engine::Node& piece);
   void PunchLetters(engine::Node& piece);
   void CreateParticles();
@@ -124,6 +154,10 @@ class WheelController {
   std::shared_ptr<engine::Material> _activeMaterial;
   float _activeOcclusion = 1;
   engine::Sequence _intro;
+  SpinStage _stage = SpinStage::None;
+  bool _poseHurried = false;
+  glm::vec3 _posePosition{0};
+  glm::quat _poseRotation{1, 0, 0, 0};
   SpinRecord _lastSpin;
   std::vector<engine::NodeRef> _particles;
   // Last, so its steps end before anything they use.

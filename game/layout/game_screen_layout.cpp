@@ -101,9 +101,15 @@ void BuildControls(GameScreenLayout& l, Node& root) {
   Label(speed, "Text", T("Game/Speed 1x"), kCenter, {0, -44}, {150, 60}, Display(44, pal::kWhite));
   l.speedButton = speed.Ref();
 
-  l.skipButton = ButtonBox(root, "SkipButton", T("Game/Skip"), kBottom, {380, 250}, {170, 170},
-                           pal::kGlass, Display(44, pal::kWhite, 28), sprites::kCircle)
-                     .Ref();
+  // The skip button reads as the speed button does: its symbol over a short word, which
+  // shrinks to fit the longer languages ("Überspringen").
+  Node& skip = ButtonBox(root, "SkipButton", "", kBottom, {380, 250}, {170, 170}, pal::kGlass, {},
+                         sprites::kCircle);
+  Label(skip, "Icon", ui::icons::kSkipNext, kCenter, {0, 20}, {90, 90}, IconStyle(76, pal::kWhite));
+  LabelStyle skipWord = Display(40, pal::kWhite, 20);
+  skipWord.wrap = false;
+  Label(skip, "Label", T("Game/Skip"), kCenter, {0, -44}, {150, 60}, skipWord);
+  l.skipButton = skip.Ref();
 }
 
 // --- the card ---------------------------------------------------------------------------
@@ -347,6 +353,10 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   BuildNamePanel(l, root);
   BuildControls(l, root);
   l.cards = Fill(root, "Cards").Ref();
+  Node& catcher = Fill(root, "HurryCatcher");
+  catcher.AddComponent<engine::Button>();
+  catcher.SetActive(false);
+  l.hurryCatcher = catcher.Ref();
   // Over the card's shade: the pack label names the card's pack, settings stay at hand.
   BuildTopBar(l, root);
   l.banners = Fill(root, "Banners").Ref();

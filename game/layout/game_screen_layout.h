@@ -49,7 +49,10 @@ struct GameScreenLayout {
   engine::NodeRef spinButton;
   engine::NodeRef speedButton;  // "Background", "Icon", "Text", "DisplayText" inside
   engine::NodeRef skipButton;
-  engine::NodeRef cards;       // where the card is created
+  engine::NodeRef cards;  // where the card is created
+  // Over the wheel, the name and the card, under the top bar: takes a tap anywhere while a
+  // turn can be hurried (active only then).
+  engine::NodeRef hurryCatcher;
   engine::NodeRef banners;     // where bottom banners are created
   engine::NodeRef fullScreen;  // where the card's full-screen view goes, over everything
 
