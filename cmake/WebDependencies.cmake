@@ -31,6 +31,8 @@ quillora_web_library(nlohmann_json::nlohmann_json INCLUDE ${web_include})
 quillora_web_library(glm::glm INCLUDE ${web_include})
 quillora_web_library(fmt::fmt INCLUDE ${web_include} LIBS ${web_lib}/libfmt.a)
 quillora_web_library(PkgConfig::STB INCLUDE ${web_include}/stb LIBS ${web_lib}/libstb.a)
+quillora_web_library(PkgConfig::SPNG INCLUDE ${web_include}
+  LIBS ${web_lib}/libspng.a ${web_lib}/libz.a)
 quillora_web_library(PkgConfig::FREETYPE INCLUDE ${web_include}/freetype2
   LIBS ${web_lib}/libfreetype.a)
 quillora_web_library(PkgConfig::HARFBUZZ INCLUDE ${web_include}/harfbuzz
@@ -43,7 +45,7 @@ quillora_web_library(PkgConfig::SDL2 INCLUDE ${web_include}/SDL2 LIBS ${web_lib}
 quillora_web_library(PkgConfig::GLESV2
   LINK_OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
-foreach(found STB FREETYPE HARFBUZZ UTF8PROC SDL2 GLESV2)
+foreach(found STB SPNG FREETYPE HARFBUZZ UTF8PROC SDL2 GLESV2)
   set(${found}_FOUND TRUE)
 endforeach()
 set(HTTPLIB_FOUND FALSE)

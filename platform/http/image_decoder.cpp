@@ -1,29 +1,35 @@
 #include "platform/http/image_decoder.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <string_view>
+#include <spng.h>
 
-#include <stb_image.h>
+#include <algorithm>
+#include <memory>
+#include <string_view>
 
 namespace quillora {
 namespace {
-// 4096 x 4096: 64 MB of RGBA.
-constexpr int64_t kMaxPicturePixels = 4096 * 4096;
 
-// The formats the app's pictures come in. The system's decoder reads more (BMP, TGA, PSD, HDR,
-// PIC, PNM), but its 16-bit PNM reader runs past the end of its buffer (16 bytes of hostile
-// data are enough to crash it), so only these signatures ever reach it.
-bool KnownFormat(std::span<const uint8_t> bytes) {
-  auto startsWith = [&](std::string_view magic) {
-    return bytes.size() >= magic.size() &&
-           std::equal(magic.begin(), magic.end(), bytes.begin(),
-                      [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
-  };
-  return startsWith("\x89PNG\r\n\x1a\n") || startsWith("\xFF\xD8") || startsWith("GIF87a") ||
-         startsWith("GIF89a");
+// Every limit is checked before the buffer it guards is allocated. The app's pictures are pack
+// icons of a few hundred pixels; a header may claim anything.
+constexpr uint32_t kMaxSide = kMaxPictureSide;
+constexpr size_t kMaxDecodedBytes = kMaxPictureBytes;
+// Ancillary chunks (text, colour profiles, palettes...) are read into the decoder's own memory:
+// no single one above 1 MiB, all of them together at most 4 MiB.
+constexpr size_t kMaxChunkBytes = 1024 * 1024;
+constexpr size_t kMaxChunkCacheBytes = 4 * 1024 * 1024;
+
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+
+bool IsPng(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kPngSignature.size() &&
+         std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin(),
+                    [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
 }
+
+struct ContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
 }  // namespace
 
 std::shared_ptr<const HttpImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error) {
@@ -31,34 +37,45 @@ std::shared_ptr<const HttpImage> DecodeImage(std::span<const uint8_t> bytes, std
     if (error) *error = std::move(reason);
     return nullptr;
   };
+  auto failed = [&](std::string_view what, int rc) {
+    return fail("could not decode the picture: " + std::string(what) + ": " + spng_strerror(rc));
+  };
   if (bytes.empty()) return fail("no picture data");
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return fail("picture data too large");
-  if (!KnownFormat(bytes)) return fail("not a PNG, JPEG or GIF picture");
-  int width = 0, height = 0, channels = 0;
-  // The size comes from the header, before any pixel is read: a 21-byte GIF can claim
-  // 18505 x 21060 pixels and would cost 1.5 GB to decode. No picture the app shows comes close
-  // to the limit.
-  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                            &channels) &&
-      static_cast<int64_t>(width) * height > kMaxPicturePixels)
-    return fail("picture too large: " + std::to_string(width) + " x " + std::to_string(height));
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                          &height, &channels, 4);
-  if (!pixels) {
-    const char* reason = stbi_failure_reason();
-    return fail(std::string("could not decode the picture: ") +
-                (reason ? reason : "unknown format"));
+  if (!IsPng(bytes)) return fail("not a PNG picture");
+
+  std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+  if (!ctx) return fail("could not decode the picture: out of memory");
+  spng_ctx* c = ctx.get();
+  int rc = spng_set_image_limits(c, kMaxSide, kMaxSide);
+  if (rc == 0) rc = spng_set_chunk_limits(c, kMaxChunkBytes, kMaxChunkCacheBytes);
+  if (rc != 0) return failed("limits", rc);
+  if ((rc = spng_set_png_buffer(c, bytes.data(), bytes.size())) != 0) return failed("input", rc);
+
+  spng_ihdr header{};
+  if ((rc = spng_get_ihdr(c, &header)) != 0) {
+    if (rc == SPNG_EWIDTH || rc == SPNG_EHEIGHT || rc == SPNG_EUSER_WIDTH ||
+        rc == SPNG_EUSER_HEIGHT) {
+      return fail("picture too large: more than " + std::to_string(kMaxSide) + " pixels a side");
+    }
+    return failed("header", rc);
   }
-  if (width <= 0 || height <= 0) {
-    // A header can give a size of 0, and the decoder then hands back an empty buffer.
-    stbi_image_free(pixels);
-    return fail("the picture has no pixels");
+  size_t size = 0;
+  if ((rc = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &size)) != 0) return failed("size", rc);
+  if (size > kMaxDecodedBytes) {
+    return fail("picture too large: " + std::to_string(header.width) + " x " +
+                std::to_string(header.height));
   }
+  if (size != static_cast<size_t>(header.width) * header.height * 4)
+    return fail("could not decode the picture: unexpected decoded size");
+
   auto image = std::make_shared<HttpImage>();
-  image->width = width;
-  image->height = height;
-  image->rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  image->width = static_cast<int>(header.width);
+  image->height = static_cast<int>(header.height);
+  image->rgba.resize(size);
+  // Palette and grey pictures come out as RGBA, 16-bit ones cut to 8 bits, and a tRNS colour
+  // becomes transparent; no gamma is applied, the pixels are the file's.
+  if ((rc = spng_decode_image(c, image->rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) != 0)
+    return failed("pixels", rc);
   return image;
 }
 
