@@ -30,9 +30,11 @@ options:
   --root DIR          content tree to serve (required)
   --host ADDR         address to listen on (default 127.0.0.1)
   --port N            port to listen on (default 8470; 0 picks a free one)
-  --db FILE           SQLite file for review counts and analytics
+  --db FILE|URL       where review counts and analytics are kept: a SQLite file
                       (default )" +
-         DefaultDatabasePath() + R"()
+         DefaultDatabasePath() + R"(), or a PostgreSQL
+                      URL, postgresql://[USER[:PASSWORD]@]HOST[:PORT]/DATABASE, which
+                      several servers may share
   --app-name NAME     app name that card reviews must carry (default Quillora)
   --method-override-header NAME
                       header that turns a review GET into a POST
@@ -115,7 +117,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
     } else if (flag == "--db") {
       if (!value(out.options.dbPath) || out.options.dbPath.empty())
-        return refuse("--db needs a file");
+        return refuse("--db needs a file or a postgresql:// URL");
     } else if (flag == "--app-name") {
       if (!value(out.options.appName) || out.options.appName.empty())
         return refuse("--app-name needs a name");

@@ -3,8 +3,21 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <mutex>
 
 namespace quillora::content_server {
+
+bool IsPostgresUrl(std::string_view target) {
+  return target.starts_with("postgresql://") || target.starts_with("postgres://");
+}
+
+std::unique_ptr<ServerDatabase> ServerDatabase::Open(const std::string& target,
+                                                     std::string* error) {
+  // As many connections as the transport has request workers at most; more would only wait.
+  if (IsPostgresUrl(target)) return OpenPostgresDatabase(target, 8, error);
+  return OpenSqliteDatabase(target, error);
+}
+
 namespace {
 
 constexpr const char* kSchema = R"sql(
@@ -65,9 +78,31 @@ std::optional<ReviewCounts> ReadCounts(sqlite3* db, int32_t challengeId) {
   return ReviewCounts{select.Int(0), select.Int(1)};
 }
 
+// One connection, used by every request thread in turn.
+class SqliteDatabase final : public ServerDatabase {
+ public:
+  explicit SqliteDatabase(sqlite3* db) : _db(db) {}
+  ~SqliteDatabase() override { sqlite3_close_v2(_db); }
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  std::optional<ReviewCounts> AddReview(int32_t challengeId, bool great) override;
+  std::optional<ReviewCounts> Reviews(int32_t challengeId) override;
+  std::optional<StoreResult> StoreEvents(const std::vector<StoredEvent>& events) override;
+  std::optional<std::vector<StoredEvent>> Events(const std::optional<std::string>& name) override;
+
+  bool Exec(const char* sql) {
+    return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+ private:
+  std::mutex _mutex;
+  sqlite3* _db;  // owned
+};
+
 }  // namespace
 
-std::unique_ptr<ServerDatabase> ServerDatabase::Open(const std::string& path, std::string* error) {
+std::unique_ptr<ServerDatabase> OpenSqliteDatabase(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& message) -> std::unique_ptr<ServerDatabase> {
     if (error) *error = message;
     return nullptr;
@@ -80,41 +115,36 @@ std::unique_ptr<ServerDatabase> ServerDatabase::Open(const std::string& path, st
   }
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  auto db = std::make_unique<ServerDatabase>(Key{}, raw);
+  auto db = std::make_unique<SqliteDatabase>(raw);
   if (rc != SQLITE_OK) return fail("cannot open " + path + ": " + sqlite3_errmsg(raw));
   sqlite3_busy_timeout(raw, 2000);
   if (!db->Exec(kSchema)) return fail("cannot set up " + path + ": " + sqlite3_errmsg(raw));
   return db;
 }
 
-ServerDatabase::~ServerDatabase() {
-  sqlite3_close_v2(_db);
-}
-
-bool ServerDatabase::Exec(const char* sql) {
-  return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-std::optional<ReviewCounts> ServerDatabase::AddReview(int32_t challengeId, bool great) {
+std::optional<ReviewCounts> SqliteDatabase::AddReview(int32_t challengeId, bool great) {
   std::lock_guard lock(_mutex);
   Statement upsert(_db,
                    "INSERT INTO reviews (challenge_id, great, bad) VALUES (?1, ?2, ?3) "
                    "ON CONFLICT (challenge_id) DO UPDATE SET "
-                   "great = great + excluded.great, bad = bad + excluded.bad");
+                   "great = great + excluded.great, bad = bad + excluded.bad "
+                   "RETURNING great, bad");
   if (!upsert.Ok()) return std::nullopt;
   upsert.Bind(1, challengeId);
   upsert.Bind(2, great ? 1 : 0);
   upsert.Bind(3, great ? 0 : 1);
+  if (upsert.Step() != SQLITE_ROW) return std::nullopt;
+  ReviewCounts counts{upsert.Int(0), upsert.Int(1)};
   if (upsert.Step() != SQLITE_DONE) return std::nullopt;
-  return ReadCounts(_db, challengeId);
+  return counts;
 }
 
-std::optional<ReviewCounts> ServerDatabase::Reviews(int32_t challengeId) {
+std::optional<ReviewCounts> SqliteDatabase::Reviews(int32_t challengeId) {
   std::lock_guard lock(_mutex);
   return ReadCounts(_db, challengeId);
 }
 
-std::optional<ServerDatabase::StoreResult> ServerDatabase::StoreEvents(
+std::optional<ServerDatabase::StoreResult> SqliteDatabase::StoreEvents(
     const std::vector<StoredEvent>& events) {
   std::lock_guard lock(_mutex);
   if (!Exec("BEGIN IMMEDIATE")) return std::nullopt;
@@ -141,7 +171,7 @@ std::optional<ServerDatabase::StoreResult> ServerDatabase::StoreEvents(
   return result;
 }
 
-std::optional<std::vector<StoredEvent>> ServerDatabase::Events(
+std::optional<std::vector<StoredEvent>> SqliteDatabase::Events(
     const std::optional<std::string>& name) {
   std::lock_guard lock(_mutex);
   Statement select(_db, name
