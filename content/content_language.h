@@ -25,7 +25,8 @@ std::string Code();
 bool FellBack();
 
 // Whether `result` says the server has nothing under that address (HTTP 404, or a missing
-// file under a file:// root), as opposed to a failing connection.
+// file under a file:// root that holds content of that kind), as opposed to a failing
+// connection (a file:// root that is empty or gone is one).
 bool IsNoContent(const HttpResult& result);
 
 // From now on the content comes in English; logs why, once per run.

@@ -115,13 +115,38 @@ TEST_P(ContentLanguageTest, EnglishCardsForAnotherLanguageKnowTheyAreEnglish) {
   ASSERT_TRUE(catalogue && *catalogue);
   ASSERT_FALSE((*catalogue)->top_challenges.empty());
   for (const auto& card : (*catalogue)->top_challenges) EXPECT_EQ(card.language, "English");
-  // A file tree that is gone reads as a language without content; a server that does not
-  // answer does not.
-  EXPECT_EQ(ContentLanguage::FellBack(), GetParam());
+  // A file tree that is gone is a server that does not answer, not a language without content.
+  EXPECT_FALSE(ContentLanguage::FellBack());
   pack.challenges.clear();
   LoadLevelData::FailedLoad(pack);
   ASSERT_FALSE(pack.challenges.empty());
   for (const auto& card : pack.challenges) EXPECT_EQ(card.language, "English") << card.id;
+}
+
+// The tour's first step serves an empty file:// root (no connection), then the whole tree: the
+// start without a tree must not send the run to English, so the French player then gets the
+// French catalogue and cards.
+TEST_P(ContentLanguageTest, AnEmptyTreeIsNoConnectionNotALanguageWithoutContent) {
+  if (!GetParam()) GTEST_SKIP() << "a server that does not answer never answers 404";
+  ServeShippedTree();
+  const std::string away = TreeRoot() + ".away";
+  std::filesystem::rename(TreeRoot(), away);
+  std::filesystem::create_directory(TreeRoot());
+  InstallContext();
+  ASSERT_TRUE(ctx().Localization().SetCurrentLanguage("French"));
+  ASSERT_NE(RunStartup(), kHeadlessLoaded);
+  EXPECT_FALSE(ContentLanguage::FellBack());
+  EXPECT_FALSE(log().Has("[Content] No content in French"));
+
+  std::filesystem::remove(TreeRoot());
+  std::filesystem::rename(away, TreeRoot());
+  std::optional<std::optional<Models::ServerResponse>> catalogue =
+      Await(ContentLoader::LoadContent());
+  ASSERT_TRUE(catalogue && *catalogue);
+  EXPECT_FALSE(ContentLanguage::FellBack());
+  EXPECT_EQ(ContentLanguage::Code(), "fr");
+  ASSERT_FALSE((*catalogue)->top_challenges.empty());
+  for (const auto& card : (*catalogue)->top_challenges) EXPECT_EQ(card.language, "French");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, ContentLanguageTest, ::testing::Values(false, true),
