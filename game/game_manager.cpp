@@ -32,6 +32,9 @@
 
 namespace quillora {
 namespace {
+
+// Set once the unit's rule has been shown at a first game.
+constexpr const char* kRuleNoteShownKey = "UnitRuleShown";
 namespace nt = engine::node_tweens;
 using engine::Node;
 GameManager* g_instance = nullptr;
@@ -162,6 +165,7 @@ void GameManager::Open() {
     button->SetActive(enabled);
     if (enabled) nt::Scale(*button, 1.0f, 0.4).SetEase(engine::Ease::InBounce).SetDelay(1);
   }
+  ShowRuleNoteOnce();
   OnClick(l.spinButton, [this] { Spin(); });
   OnClick(l.backButton, [this] { Back(); });
   OnClick(l.settingsButton, [this] { Settings(); });
@@ -231,9 +235,24 @@ void GameManager::SendWheel(const char* action) {
                               {"PackSelectionType", GameParameters::PackSelectionTypeName()}});
 }
 
+void GameManager::ShowRuleNoteOnce() {
+  PreferenceStore& prefs = Context::Current().Prefs();
+  if (prefs.GetInt(kRuleNoteShownKey, 0) != 0) return;
+  Node* note = _parts.layout->ruleNote.Get();
+  if (!note) return;
+  // The soft rule is the group's forfeit; a sip is only a sip, and water counts too.
+  std::string text = TextLookup::GetText("Game/Strike rule");
+  if (!GameData::Soft()) text += "\n" + TextLookup::GetText("Game/Own pace");
+  layout::SetText(*note, "Text", text);
+  note->SetActive(true);
+  prefs.SetInt(kRuleNoteShownKey, 1);
+}
+
 void GameManager::Spin() {
   if (!spinAvailable) return;
   GameScreenLayout& l = *_parts.layout;
+  if (Node* note = l.ruleNote.Get(); note && note->ActiveSelf())
+    nt::Fade(*note, 0, 0.3).OnComplete([ref = l.ruleNote] { SetActive(ref, false); });
   SetPressable(l.spinButton, false);
   UAManager::SendCustomEvent(
       "Challenge",

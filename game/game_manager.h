@@ -75,6 +75,9 @@ class GameManager {
   void PrepareNext();
   std::string GetSelectedPlayer();
   void Spin();
+  // The unit's rule (what a sip is, water counts too) over the wheel at the start of the
+  // first game on this device, until the first spin.
+  void ShowRuleNoteOnce();
   void SkipWheelSpinning();
   engine::Task EndSpin(bool skipNaming);
   void Done();

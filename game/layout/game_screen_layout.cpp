@@ -85,6 +85,14 @@ void BuildNamePanel(GameScreenLayout& l, Node& root) {
   panel.SetActive(false);
 }
 
+// What a sip is, over the wheel at the start of a player's first game; hidden until then.
+void BuildRuleNote(GameScreenLayout& l, Node& root) {
+  Node& note = Panel(root, "RuleNote", kTop, {0, -330}, {900, 250}, pal::kGlass);
+  Label(note, "Text", "", kStretch, {0, 0}, {-60, -30}, Style(40, pal::kWhite, false, 26));
+  note.SetActive(false);
+  l.ruleNote = note.Ref();
+}
+
 void BuildControls(GameScreenLayout& l, Node& root) {
   Node& spin = ButtonBox(root, "SpinButton", T("Game/Spin"), kBottom, {0, 250}, {560, 190},
                          pal::kAccent, Display(92, pal::kWhite, 50));
@@ -351,6 +359,7 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   l.effects = Box(root, "EndingEffects", kCenter, {0, 120}, {1080, 1100}).Ref();
 
   BuildNamePanel(l, root);
+  BuildRuleNote(l, root);
   BuildControls(l, root);
   l.cards = Fill(root, "Cards").Ref();
   Node& catcher = Fill(root, "HurryCatcher");
@@ -387,40 +396,47 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
                                          {l.speedButton, {-380, 250}, {330, -190}},
                                          {l.skipButton, {380, 250}, {610, -190}}};
   engine::NodeRef effectsRef = l.effects;
-  ui::OnOrientation(
-      root, [namePanelRef, packLabelRef, cameraRef, controls, effectsRef](bool landscape) {
-        if (Node* cameraNode = cameraRef.Get()) {
-          cameraNode->SetLocalPosition(landscape ? kWideCameraPosition : glm::vec3(0));
-          if (auto* lens = cameraNode->GetComponent<engine::Camera>())
-            lens->fieldOfView = landscape ? kWideFieldOfView : kTallFieldOfView;
-        }
-        for (const Control& c : controls) {
-          Node* node = c.node.Get();
-          if (!node) continue;
-          node->SetAnchors(landscape ? kCenter.min : kBottom.min,
-                           landscape ? kCenter.max : kBottom.max);
-          node->SetAnchoredPosition(landscape ? c.wide : c.tall);
-        }
-        // The ending effects play over the chosen slice of the close-up.
-        if (Node* effects = effectsRef.Get())
-          effects->SetAnchoredPosition(landscape ? glm::vec2(-420, 60) : glm::vec2(0, 120));
-        Node* namePanel = namePanelRef.Get();
-        Node* packLabel = packLabelRef.Get();
-        if (!namePanel || !packLabel) return;
-        if (landscape) {
-          namePanel->SetAnchors({0.5f, 0.5f}, {1, 0.5f});
-          namePanel->SetAnchoredPosition({0, -60});
-          namePanel->SetSizeDelta({-100, 320});
-          packLabel->SetAnchors(kLeft.min, kLeft.max);
-          packLabel->SetAnchoredPosition({350, 300});
-        } else {
-          namePanel->SetAnchors({0, 0.5f}, {1, 0.5f});
-          namePanel->SetAnchoredPosition({0, -560});
-          namePanel->SetSizeDelta({-180, 320});
-          packLabel->SetAnchors(kTop.min, kTop.max);
-          packLabel->SetAnchoredPosition({0, -120});
-        }
-      });
+  engine::NodeRef ruleNoteRef = l.ruleNote;
+  ui::OnOrientation(root, [namePanelRef, packLabelRef, cameraRef, controls, effectsRef,
+                           ruleNoteRef](bool landscape) {
+    if (Node* cameraNode = cameraRef.Get()) {
+      cameraNode->SetLocalPosition(landscape ? kWideCameraPosition : glm::vec3(0));
+      if (auto* lens = cameraNode->GetComponent<engine::Camera>())
+        lens->fieldOfView = landscape ? kWideFieldOfView : kTallFieldOfView;
+    }
+    for (const Control& c : controls) {
+      Node* node = c.node.Get();
+      if (!node) continue;
+      node->SetAnchors(landscape ? kCenter.min : kBottom.min,
+                       landscape ? kCenter.max : kBottom.max);
+      node->SetAnchoredPosition(landscape ? c.wide : c.tall);
+    }
+    // The unit's rule: over the wheel, or above the buttons beside it.
+    if (Node* note = ruleNoteRef.Get()) {
+      note->SetAnchors(landscape ? kCenter.min : kTop.min, landscape ? kCenter.max : kTop.max);
+      note->SetAnchoredPosition(landscape ? glm::vec2(430, 300) : glm::vec2(0, -330));
+      note->SetSizeDelta(landscape ? glm::vec2(700, 260) : glm::vec2(900, 250));
+    }
+    // The ending effects play over the chosen slice of the close-up.
+    if (Node* effects = effectsRef.Get())
+      effects->SetAnchoredPosition(landscape ? glm::vec2(-420, 60) : glm::vec2(0, 120));
+    Node* namePanel = namePanelRef.Get();
+    Node* packLabel = packLabelRef.Get();
+    if (!namePanel || !packLabel) return;
+    if (landscape) {
+      namePanel->SetAnchors({0.5f, 0.5f}, {1, 0.5f});
+      namePanel->SetAnchoredPosition({0, -60});
+      namePanel->SetSizeDelta({-100, 320});
+      packLabel->SetAnchors(kLeft.min, kLeft.max);
+      packLabel->SetAnchoredPosition({350, 300});
+    } else {
+      namePanel->SetAnchors({0, 0.5f}, {1, 0.5f});
+      namePanel->SetAnchoredPosition({0, -560});
+      namePanel->SetSizeDelta({-180, 320});
+      packLabel->SetAnchors(kTop.min, kTop.max);
+      packLabel->SetAnchoredPosition({0, -120});
+    }
+  });
 
   // Before any pack colours it, the wheel wears the night palette.
   l.firstColorSet.colors = {pal::kAccent,

@@ -16,19 +16,21 @@ Achievements::Achievement Entry(std::string id, Type type, int32_t value, std::s
 
 }  // namespace
 
+// Milestones of games played and challenges done; none counts what was drunk, so that the
+// list never rewards drinking more (the MilliLitre type stays for stored lists that name it).
 const std::vector<Achievements::Achievement>& Achievements::achievements() {
   static const std::vector<Achievement> list = {
       Entry("FirstGame", Type::Game, 1, ui::icons::kCelebration),
+      Entry("FiveGames", Type::Game, 5, ui::icons::kCelebration),
       Entry("TenGames", Type::Game, 10, ui::icons::kCelebration),
       Entry("FiftyGames", Type::Game, 50, ui::icons::kCelebration),
       Entry("HundredGames", Type::Game, 100, ui::icons::kCelebration),
+      Entry("TwentyFiveChallenges", Type::Challenge, 25, ui::icons::kBolt),
       Entry("FiftyChallenges", Type::Challenge, 50, ui::icons::kBolt),
       Entry("HundredChallenges", Type::Challenge, 100, ui::icons::kBolt),
+      Entry("TwoHundredFiftyChallenges", Type::Challenge, 250, ui::icons::kBolt),
       Entry("FiveHundredChallenges", Type::Challenge, 500, ui::icons::kBolt),
       Entry("ThousandChallenges", Type::Challenge, 1000, ui::icons::kBolt),
-      Entry("HalfLitre", Type::MilliLitre, 500, ui::icons::kDrink),
-      Entry("OneLitre", Type::MilliLitre, 1000, ui::icons::kDrink),
-      Entry("TenLitres", Type::MilliLitre, 10000, ui::icons::kDrink),
       Entry("ThreeDays", Type::DaysStreak, 3, ui::icons::kSparkle),
       Entry("WeekStreak", Type::DaysStreak, 7, ui::icons::kSparkle),
       Entry("MonthStreak", Type::DaysStreak, 30, ui::icons::kSparkle),

@@ -68,7 +68,7 @@ Json CatalogueFixture() {
         {{"id", 900000 + i},
          {"text",
           {{"en", "{Player1}, " + Words(i) + ". Take {sips} strike(s)."},
-           {"fr", "{Player1}, " + Words(i) + ". Prends {sips} gorgée(s)."}}}});
+           {"fr", "{Player1}, " + Words(i) + ". Prends {sips} gage(s)."}}}});
   }
   return catalogue;
 }
@@ -321,6 +321,18 @@ TEST_F(AssemblerFixture, RefusesEachPlantedFaultNamingTheCard) {
          Card(s, 17)["text"]["en"] = "{Player1}, qzzzz qyyyy your glass. Take {sips} strike(s).";
        },
        {"card 7018 (English): a family-clean card mentions \"glass\""}},
+      {"soft pack mentions a drink in French",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         s["defaults"]["is_soft"] = true;
+         Card(s, 17)["text"]["fr"] = "{Player1}, qzzzz qyyyy. Bois {sips} gorgée(s).";
+       },
+       {"card 7018 (French): a family-clean card mentions \"bois\""}},
+      {"a backup card marked soft mentions a drink",
+       [](Json& c, Json&, Json&, const fs::path&) {
+         c["top_challenges"][0]["is_soft"] = true;
+         c["top_challenges"][0]["text"]["fr"] = "{Player1}, qzzzz. Bois {sips} gorgée(s).";
+       },
+       {"card 900001 (French): a family-clean card mentions \"bois\""}},
       {"unknown emblem",
        [](Json&, Json& s, Json&, const fs::path&) { s["emblem"] = "moon"; },
        {"pack 7 \"seven\": \"emblem\" \"moon\" is not one of"}},

@@ -73,17 +73,28 @@ TEST(ChallengeFiles, IdsAreUniqueAndEveryTranslationIsComplete) {
   }
 }
 
-TEST(ChallengeFiles, SoftPackIsFamilyClean) {
-  const Json soft = ReadJson(ChallengesFolder(Languages().at(0)) / std::to_string(kSoftPack));
-  ASSERT_TRUE(soft.is_object()) << "soft English requests pack " << kSoftPack;
-  const Json& list = soft["challenges"];
-  ASSERT_GE(list.size(), static_cast<size_t>(kNeed.cards));
-  for (const Json& c : list) {
-    EXPECT_TRUE(c.value("is_soft", false)) << c.value("id", 0);
-    const std::string text = c.value("text", "");
-    EXPECT_TRUE(contenttools::DrinkWordsIn(text).empty()) << c.value("id", 0) << ": " << text;
-    // Soft mode rewrites "strike"; the soft pack says "stinker" itself.
-    EXPECT_FALSE(Contains(text, "strike")) << c.value("id", 0);
+// Soft play serves the soft pack in every content language, and the backup cards marked soft
+// stand in for it: none of them names a drink, in any language.
+TEST(ChallengeFiles, SoftCardsAreFamilyCleanInEveryLanguage) {
+  for (const Language& language : Languages()) {
+    const Json soft = ReadJson(ChallengesFolder(language) / std::to_string(kSoftPack));
+    ASSERT_TRUE(soft.is_object()) << language.code << ": soft play requests pack " << kSoftPack;
+    const Json& list = soft["challenges"];
+    ASSERT_GE(list.size(), static_cast<size_t>(kNeed.cards)) << language.code;
+    std::vector<Json> cards(list.begin(), list.end());
+    const Json catalogue = ReadJson(CataloguePath(language, "android"));
+    for (const Json& c : catalogue.value("top_challenges", Json::array()))
+      if (c.value("is_soft", false)) cards.push_back(c);
+    for (const Json& c : cards) {
+      EXPECT_TRUE(c.value("is_soft", false)) << c.value("id", 0);
+      const std::string text = c.value("text", "");
+      EXPECT_TRUE(contenttools::DrinkWordsIn(text, language.name).empty())
+          << language.code << " " << c.value("id", 0) << ": " << text;
+    }
+    // Soft mode rewrites "strike"; the English soft pack says "stinker" itself.
+    if (language.code == "en") {
+      for (const Json& c : list) EXPECT_FALSE(Contains(c.value("text", ""), "strike"));
+    }
   }
 }
 

@@ -8,8 +8,10 @@
 #include <set>
 
 #include "engine/scene/button.h"
+#include "engine/scene/text_label.h"
 #include "engine/text/rich_text.h"
 #include "game/game_result.h"
+#include "storage/text_lookup.h"
 #include "tests/game/game_screen_fixture.h"
 
 namespace quillora::testing {
@@ -103,6 +105,29 @@ TEST_F(GameTurnTest, ACardIsFilledInOnceAndNamesShowAsTyped) {
   };
   PlayUntilGameOver();
   EXPECT_GT(checked, 4);
+}
+
+// The unit's rule shows over the wheel at the start of the first game only, until the spin.
+TEST_F(GameTurnTest, TheUnitsRuleShowsOnceAtTheFirstGame) {
+  OpenGame();
+  ASSERT_TRUE(UntilSpinReady());
+  engine::Node* note = Screen()->Layout().ruleNote.Get();
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->ActiveSelf());
+  const engine::Node* text = note->Find("Text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetComponent<engine::Text>()->GetText(),
+            TextLookup::GetText("Game/Strike rule") + "\n" + TextLookup::GetText("Game/Own pace"));
+  Press(Screen()->Layout().spinButton.Get());
+  RunFor(1);
+  note = Screen()->Layout().ruleNote.Get();
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->ActiveSelf());
+
+  OpenGame();
+  ASSERT_TRUE(UntilSpinReady());
+  ASSERT_NE(Screen()->Layout().ruleNote.Get(), nullptr);
+  EXPECT_FALSE(Screen()->Layout().ruleNote.Get()->ActiveSelf());
 }
 
 // One turn's events, in the order the catalogue gives them.

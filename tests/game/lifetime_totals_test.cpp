@@ -21,12 +21,12 @@ TEST_F(LifetimeTotalsTest, EveryCompletedCardAndTheGameOverCount) {
   EXPECT_EQ(GameData::TotalChallengesPlayed(), cards);
   EXPECT_DOUBLE_EQ(GameData::TotalMillimeters(), cards * 32.5);
   EXPECT_EQ(GameData::TotalGamePlayed(), 1);
-  // A first game of 26 cards reaches the first game and the half litre (845 ml).
+  // A first game of 26 cards reaches the first game and the first 25 challenges.
   for (const auto& a : Achievements::achievements()) {
-    if (a.id == "FirstGame" || a.id == "HalfLitre") {
+    if (a.id == "FirstGame" || a.id == "TwentyFiveChallenges") {
       EXPECT_TRUE(a.IsAchieved()) << a.id;
     }
-    if (a.id == "OneLitre" || a.id == "TenGames") {
+    if (a.id == "FiveGames" || a.id == "FiftyChallenges") {
       EXPECT_FALSE(a.IsAchieved()) << a.id;
     }
   }

@@ -70,7 +70,11 @@ TEST_F(AchievementsTest, TheListCoversEveryTypeWithTextsInEveryLanguage) {
         EXPECT_FALSE(TextLookup::GetTextByLanguage(*key, language).empty())
             << *key << " in " << language;
   }
-  for (bool s : seen) EXPECT_TRUE(s);
+  // Games, challenges and day runs; none counts what was drunk.
+  EXPECT_TRUE(seen[static_cast<int>(Type::Game)]);
+  EXPECT_TRUE(seen[static_cast<int>(Type::Challenge)]);
+  EXPECT_TRUE(seen[static_cast<int>(Type::DaysStreak)]);
+  EXPECT_FALSE(seen[static_cast<int>(Type::MilliLitre)]);
 }
 
 TEST_F(AchievementsTest, TilesShowTheReachedStateAndOneTooltipAtATime) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "game/plural_rules.h"
@@ -341,14 +342,47 @@ std::vector<std::string> TextProblems(const std::string& text, const std::string
   return problems;
 }
 
-std::vector<std::string> DrinkWordsIn(const std::string& englishText) {
-  static const std::set<std::string> drink{
+std::vector<std::string> DrinkWordsIn(const std::string& text, const std::string& language) {
+  // Whole words in English and French; word beginnings (a verb's or a noun's forms) in the
+  // others, with the capital that starts a sentence written out, since only ASCII is lowered.
+  static const std::set<std::string> english{
       "drink", "drinks", "drinking", "sip",     "sips",  "shot",  "shots",  "glass", "glasses",
       "beer",  "beers",  "wine",     "alcohol", "booze", "toast", "cheers", "tipsy"};
+  static const std::set<std::string> french{
+      "bois",    "boire",    "boit", "boivent", "buvez",  "gorgée", "gorgées", "verre", "verres",
+      "trinque", "trinquez", "shot", "shots",   "alcool", "bière",  "bières",  "vin",   "cul"};
+  struct Stems {
+    std::vector<std::string> whole;
+    std::vector<std::string> starts;
+  };
+  static const std::map<std::string, Stems> stems{
+      {"Russian",
+       {{"пей", "Пей", "пьёт", "пьют", "тост", "Тост", "вино", "пиво"},
+        {"выпе", "Выпе", "выпи", "Выпи", "глот", "Глот", "штрафн", "Штрафн", "рюмк", "бокал",
+         "стакан", "алкогол"}}},
+      {"Polish",
+       {{"pij", "Pij", "pije", "piją", "pijesz", "wino", "piwo", "toast"},
+        {"wypi", "Wypi", "łyk", "Łyk", "karniak", "Karniak", "kielisz", "szot", "alkohol"}}},
+      {"Greek",
+       {{"πιες", "Πιες", "κρασί", "μπύρα"},
+        {"πίν", "Πίν", "γουλι", "Γουλι", "ποτήρ", "σφηνάκ", "αλκοόλ"}}},
+  };
   std::vector<std::string> found;
-  for (const std::string& word : Words(englishText))
-    if (drink.count(word) && std::find(found.begin(), found.end(), word) == found.end())
-      found.push_back(word);
+  auto add = [&](const std::string& word) {
+    if (std::find(found.begin(), found.end(), word) == found.end()) found.push_back(word);
+  };
+  const bool isEnglish = IsEnglish(language);
+  const bool isFrench = IsFrench(language);
+  const auto rule = stems.find(language);
+  for (const std::string& word : Words(text)) {
+    if (isEnglish && english.count(word)) add(word);
+    if (isFrench && french.count(word)) add(word);
+    if (rule == stems.end()) continue;
+    const Stems& s = rule->second;
+    if (std::find(s.whole.begin(), s.whole.end(), word) != s.whole.end()) add(word);
+    for (const std::string& start : s.starts)
+      if (word.compare(0, start.size(), start) == 0) add(word);
+  }
   return found;
 }
 

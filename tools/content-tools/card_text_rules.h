@@ -29,8 +29,10 @@ std::vector<std::string> TextProblems(const std::string& text, const std::string
 // has none.
 std::vector<std::string> PluralMarkers(const std::string& languageName);
 
-// Words that mark a drink in English: a family-clean (soft) card uses none of them.
-std::vector<std::string> DrinkWordsIn(const std::string& englishText);
+// Words that mark a drink in `language` (English, French, Russian, Polish, Greek; none in
+// another): a family-clean (soft) card uses none of them.
+std::vector<std::string> DrinkWordsIn(const std::string& text,
+                                      const std::string& language = "English");
 
 // The word pairs of a text's task, hashed and sorted: the text without names, numbers, letter
 // case and its closing penalty. Computed once per text, compared with every other.

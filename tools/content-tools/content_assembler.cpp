@@ -205,8 +205,10 @@ void CheckCard(const Json& c, const Language& language, bool softPack, const std
   } else if (!answer.empty()) {
     check.Fault(at, "only trivia cards (type_id 19) carry an answer in \"text_over\"");
   }
-  if (softPack && language.name.find("English") != std::string::npos) {
-    std::vector<std::string> words = DrinkWordsIn(text);
+  // A soft card, from the soft pack or a backup card marked soft, is family-clean in every
+  // language it is served in.
+  if (softPack || c.value("is_soft", false)) {
+    std::vector<std::string> words = DrinkWordsIn(text, language.name);
     if (!words.empty()) check.Fault(at, "a family-clean card mentions \"" + words[0] + "\"");
   }
   // Every card's drawn sips are scored to the wheel's choice: the one who takes them.
