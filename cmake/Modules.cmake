@@ -97,7 +97,7 @@ endfunction()
 #   render  draws with OpenGL ES offscreen or runs the real window
 #   slow    kills processes, damages files or plays whole games: seconds per test
 set(QUILLORA_TEST_LABELS
-  http:http content_server:http content:http startup:http
+  http:http content_server:http content:http startup:http deploy:http
   render:render
   durability:slow)
 function(quillora_test_label dir out)
