@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/challenge_selector.h"
@@ -132,6 +133,52 @@ void BM_NextChallenge_DrawSpread(benchmark::State& state) {
   state.counters["max_us"] = micros.back();
 }
 
+// The same spread through a long run of writes at a steady pace, as a game writes: a draw every
+// 10 ms for a minute (6,000 draws, each with its committed seen-list write, and the write that
+// puts the list back beside it: 200 writes a second). The log is folded back into the file and
+// starts over many times in that minute; none of it may show in a draw. Also reports the
+// largest the log grew, in bytes.
+void BM_NextChallenge_DrawSpreadUnderWrites(benchmark::State& state) {
+  BenchContext bench(true);
+  quillora::GameData::Players() = {quillora::Models::Player("Anna"),
+                                   quillora::Models::Player("Ben")};
+  std::string seenText;
+  quillora::Models::Category pack = NearlyUsedPack(seenText);
+  const std::string key = ChallengeIdLists::Key(ChallengeIdLists::Kind::Seen, kPack);
+  Context::Current().Prefs().SetString(key, seenText);
+  ChallengeSelector selector;
+  selector.IdLists().Ids(ChallengeIdLists::Kind::Seen, kPack);
+  const fs::path log = bench.folder / "preferences.sqlite-wal";
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  uintmax_t largestLog = 0;
+  auto next = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto challenge = selector.NextChallenge(pack, false);
+    const auto end = std::chrono::steady_clock::now();
+    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    if (!challenge || challenge->id != kChallenges) state.SkipWithError("wrong challenge drawn");
+    state.PauseTiming();
+    Context::Current().Prefs().SetString(key, seenText);
+    selector.IdLists().Reload(ChallengeIdLists::Kind::Seen, kPack);
+    selector.IdLists().Ids(ChallengeIdLists::Kind::Seen, kPack);
+    std::error_code ec;
+    largestLog = std::max(largestLog, fs::file_size(log, ec));
+    next += std::chrono::milliseconds(10);
+    std::this_thread::sleep_until(next);
+    state.ResumeTiming();
+  }
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+  state.counters["draws"] = static_cast<double>(micros.size());
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+  state.counters["log_max_bytes"] = static_cast<double>(largestLog);
+}
+
+BENCHMARK(BM_NextChallenge_DrawSpreadUnderWrites)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextChallenge_DrawSpread)
     ->ArgName("sqlite")
     ->Arg(1)

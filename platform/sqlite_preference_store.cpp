@@ -114,8 +114,12 @@ class Checkpointer {
     sqlite3_busy_handler(_db, &BusyWait::Handler, &_busyWait);
     // A connection learns that the file keeps a write-ahead log only when it reads it; until
     // then a checkpoint on it does nothing and still answers OK (with -1 frames).
+    // Its own commits (see StartLogOver) sync only what the game's do, and cut the log back the
+    // same way.
+    const std::string setup =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; " + JournalSizeLimit();
     char* message = nullptr;
-    if (sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(_db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
       Write(std::string("Preference store: the log's upkeep could not start (") +
             (message ? message : sqlite3_errmsg(_db)) + ")");
       sqlite3_free(message);
@@ -123,6 +127,11 @@ class Checkpointer {
       _db = nullptr;
       return;
     }
+    sqlite3_stmt* version = nullptr;
+    if (sqlite3_prepare_v2(_db, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+        sqlite3_step(version) == SQLITE_ROW)
+      _startOver = "PRAGMA user_version=" + std::to_string(sqlite3_column_int(version, 0));
+    sqlite3_finalize(version);
     _thread = std::thread([this] { Run(); });
   }
   ~Checkpointer() {
@@ -208,6 +217,21 @@ class Checkpointer {
     return logFrames - copied;
   }
 
+  // Once the whole log is in the file, the next commit starts the log over from its beginning,
+  // and that commit writes the log's new header and waits for the disk to hold it (SQLite's
+  // guard against a power cut reordering the writes), then cuts the file back to the bound: a
+  // sync and a truncation of a file of megabytes, which took milliseconds out of the draw whose
+  // seen-list write happened to be that commit. So this thread makes that commit itself, a
+  // write of the file's user version to the value it holds (page 1, nothing any reader sees),
+  // right after a checkpoint that copied everything. A game write that comes in first simply
+  // starts the log over itself, as before.
+  void StartLogOver() {
+    if (_startOver.empty()) return;
+    // Failing (the game holding the file longer than the busy wait) leaves the start to the
+    // game's next write, as SQLite does it anyway.
+    sqlite3_exec(_db, _startOver.c_str(), nullptr, nullptr, nullptr);
+  }
+
   void Run() {
     std::unique_lock lock(_mutex);
     while (true) {
@@ -217,18 +241,19 @@ class Checkpointer {
       const int logPages = _logPages;
       lock.unlock();
       const int left = Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
-      if (logPages >= kLogBoundPages && left >= 0) {
+      if (left == 0) {
+        StartLogOver();
+      } else if (logPages >= kLogBoundPages && left > 0) {
         // What came in during the first pass is copied again without blocking, so the blocking
         // checkpoint finds next to nothing left to copy.
         if (left > 64) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
         _restarting.store(true, std::memory_order_release);
         Checkpoint(SQLITE_CHECKPOINT_RESTART);
-        lock.lock();
-        _restarting.store(false, std::memory_order_relaxed);
-        _restarted.notify_all();
-        continue;
       }
       lock.lock();
+      // Writes held back for the log (see Committed) go on, however this round ended.
+      _restarting.store(false, std::memory_order_relaxed);
+      _restarted.notify_all();
     }
   }
 
@@ -246,6 +271,7 @@ class Checkpointer {
   bool _failing = false;  // only touched on the thread
   std::string _waitingLine;
   std::atomic<bool> _lineWaiting = false;
+  std::string _startOver;  // the statement of StartLogOver
 };
 
 // One stored preference as it is in the table.

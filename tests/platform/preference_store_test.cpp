@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/sqlite_preference_store.h"
@@ -246,6 +248,44 @@ TEST_F(SqliteStoreTest, TheLogStaysUnderItsBoundThroughALongWriteRun) {
   EXPECT_FALSE(log.Contains("failed")) << log.Lines()[0];
   SqlitePreferenceStore again(path);
   EXPECT_EQ(again.GetString("seen0"), value(2995));
+}
+
+// The commit that starts the log over from its beginning waits for the disk to hold the log's
+// new header; when that was a game write, the draw it belonged to took milliseconds. Once a
+// checkpoint has copied the whole log, the store's own thread starts the log over, with no
+// further write of the game. Seen in the log's header: its salt changes at every new start.
+TEST_F(SqliteStoreTest, TheLogStartsOverWithoutWaitingForTheGamesNextWrite) {
+  const std::string wal = path + "-wal";
+  auto salt = [&] {
+    std::ifstream in(wal, std::ios::binary);
+    char header[20] = {};
+    in.read(header, sizeof header);
+    return std::string(header + 16, 4);
+  };
+  auto frames = [&] {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(wal, ec);
+    return ec || size < 32 ? 0 : (size - 32) / (4096 + 24);
+  };
+  SqlitePreferenceStore store(path);
+  // Writes until one carries the log past the size at which a checkpoint is asked for (1,000
+  // frames); nothing is copied before that one.
+  std::string before, lastKey, lastValue;
+  for (int i = 0; frames() < 1000; ++i) {
+    ASSERT_LT(i, 1000) << "the log does not grow";
+    before = salt();
+    lastKey = "seen" + std::to_string(i % 5);
+    lastValue = std::string(40000, static_cast<char>('a' + i % 26));
+    store.SetString(lastKey, lastValue);
+  }
+  // The thread's work takes its own time; this waits for it, not for a set time.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (salt() == before && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_NE(salt(), before) << "the log starts over only at the game's next write";
+  EXPECT_EQ(store.GetString(lastKey), lastValue);
+  store.SetInt("after", 1);
+  EXPECT_EQ(SqlitePreferenceStore(path).GetString(lastKey), lastValue);
 }
 
 TEST_F(SqliteStoreTest, AnUnusableFolderStillGivesAWorkingStoreForTheRun) {
