@@ -76,9 +76,15 @@ std::optional<Models::Challenge> ChallengeSelector::NextChallenge(Models::Catego
     if (!chosen) chosen = FirstPassing(category, bAll);
   }
   if (!chosen) {
-    // Nothing in the pack suits this entry even after the reset: any challenge will do.
-    const int count = static_cast<int>(category.challenges.size());
-    chosen = &category.challenges[static_cast<size_t>(Rng().Range(0, count))];
+    // Nothing in the pack suits this entry even after the reset: any challenge will do, but
+    // an intimate one only for two players.
+    std::vector<const Models::Challenge*> any;
+    const bool two = GameData::Players().size() == 2;
+    for (const Models::Challenge& c : category.challenges)
+      if (two || !IsIntimate(c)) any.push_back(&c);
+    if (any.empty())
+      for (const Models::Challenge& c : category.challenges) any.push_back(&c);
+    chosen = any[static_cast<size_t>(Rng().Range(0, static_cast<int>(any.size())))];
   }
   SaveListId(*chosen, category, false);
   dealt.insert(chosen->id);
@@ -123,7 +129,21 @@ bool ChallengeSelector::id_pass(const Models::Challenge& challenge,
 }
 
 bool ChallengeSelector::PlayerMinPass(const Models::Challenge& challenge) {
-  return static_cast<int>(GameData::Players().size()) >= challenge.players_min;
+  const int players = static_cast<int>(GameData::Players().size());
+  // A card for a couple alone (a massage, a slow dance) is not dealt to a group.
+  if (IsIntimate(challenge) && players != 2) return false;
+  return players >= challenge.players_min;
+}
+
+bool ChallengeSelector::IsIntimate(const Models::Challenge& challenge) {
+  std::string_view tags = challenge.tags;
+  while (!tags.empty()) {
+    const size_t comma = tags.find(',');
+    if (text::TrimStart(text::TrimEnd(tags.substr(0, comma))) == kIntimateTag) return true;
+    if (comma == std::string_view::npos) break;
+    tags.remove_prefix(comma + 1);
+  }
+  return false;
 }
 
 bool ChallengeSelector::PlayerAllPass(const Models::Challenge& challenge, bool bAll) {

@@ -50,8 +50,11 @@ class ChallengeSelector {
                       bool bAll);
   // False when the challenge is in the pack's seen or disliked list.
   bool id_pass(const Models::Challenge& challenge, const Models::Category& category);
-  // The roster has at least `players_min` players.
+  // The roster has at least `players_min` players, and exactly two for an intimate card.
   static bool PlayerMinPass(const Models::Challenge& challenge);
+  // Tagged "intimate": a card for two players alone.
+  static constexpr std::string_view kIntimateTag = "intimate";
+  static bool IsIntimate(const Models::Challenge& challenge);
   // A group turn needs a text without "{Player1}", a player's turn one with it.
   static bool PlayerAllPass(const Models::Challenge& challenge, bool bAll);
 

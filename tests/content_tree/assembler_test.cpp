@@ -48,10 +48,12 @@ Json PackFixture(int mainCategory, int id, const std::string& name) {
   for (int i = 1; i <= 60; ++i) {
     const int seed = mainCategory * 100 + i;
     const bool single = i <= 40;
-    const std::string en = single ? "{Player1}, " + Words(seed) + ". Take {sips} strike(s)."
-                                  : "Everyone " + Words(seed) + ". All take {sips} strike(s).";
-    const std::string fr = single ? "{Player1}, " + Words(seed) + ". Bois {sips} gorgée(s)."
-                                  : "Tout le monde " + Words(seed) + ". Buvez {sips} gorgée(s).";
+    const std::string en = single
+                               ? "{Player1}, " + Words(seed) + ". Miss and take {sips} strike(s)."
+                               : "Everyone " + Words(seed) + ". The last takes {sips} strike(s).";
+    const std::string fr =
+        single ? "{Player1}, " + Words(seed) + ". Si tu rates, bois {sips} gorgée(s)."
+               : "Tout le monde " + Words(seed) + ". Le dernier boit {sips} gorgée(s).";
     pack["challenges"].push_back(
         {{"id", mainCategory * 1000 + i}, {"text", {{"en", en}, {"fr", fr}}}});
   }
@@ -67,7 +69,7 @@ Json CatalogueFixture() {
     catalogue["top_challenges"].push_back(
         {{"id", 900000 + i},
          {"text",
-          {{"en", "{Player1}, " + Words(i) + ". Take {sips} strike(s)."},
+          {{"en", "{Player1}, " + Words(i) + ". Miss and take {sips} strike(s)."},
            {"fr", "{Player1}, " + Words(i) + ". Prends {sips} gage(s)."}}}});
   }
   return catalogue;
@@ -333,6 +335,45 @@ TEST_F(AssemblerFixture, RefusesEachPlantedFaultNamingTheCard) {
          c["top_challenges"][0]["text"]["fr"] = "{Player1}, qzzzz. Bois {sips} gorgée(s).";
        },
        {"card 900001 (French): a family-clean card mentions \"bois\""}},
+      // The house rules, one planted violation each.
+      {"sips whatever happens",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 3)["text"]["en"] = "{Player1}, qzzzz qyyyy, then take {sips} strike(s).";
+       },
+       {"card 7004 (English): the sips come whatever happens"}},
+      {"a lasting rule without a cap",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 4)["text"]["en"] = "{Player1}, until your next turn anyone who qzzzz takes a strike.";
+       },
+       {"card 7005 (English): a strike a slip with no cap"}},
+      {"a no that costs sips",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 5)["text"]["en"] =
+             "{Player1}, qzzzz {Player2}; saying no is free, but then everyone takes {sips} strike(s).";
+       },
+       {"card 7006 (English): a no costs someone sips"}},
+      {"a card that needs a group size",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 6)["text"]["en"] = "{Player1} starts qzzzz, one number per player. Miss and take {sips} strike(s).";
+       },
+       {"card 7007 (English): \"one ... per player\" does not work for every group size"}},
+      {"the least of everyone else with two players",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 7)["text"]["en"] =
+             "{Player1}, {Player2} hums while everyone else qzzzz. The least convincing takes {sips} strike(s).";
+       },
+       {"card 7008 (English): {Player2} against \"everyone else\""}},
+      {"touch without the intimate tag",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 8)["text"]["en"] =
+             "{Player1}, offer {Player2} a shoulder massage. If {Player2} qzzzz, take {sips} strike(s).";
+       },
+       {"card 7009 (English): touch between two players: tag the card \"intimate\""}},
+      {"a prop nobody may have",
+       [](Json&, Json& s, Json&, const fs::path&) {
+         Card(s, 9)["text"]["en"] = "{Player1}, balance a spoon qzzzz. Drop it and take {sips} strike(s).";
+       },
+       {"card 7010 (English): assumes a prop or a device the group may not have: \"spoon\""}},
       {"unknown emblem",
        [](Json&, Json& s, Json&, const fs::path&) { s["emblem"] = "moon"; },
        {"pack 7 \"seven\": \"emblem\" \"moon\" is not one of"}},

@@ -150,6 +150,27 @@ TEST_F(ChallengeSelectorTest, ChallengesFitTheEntryAndTheRosterSize) {
   EXPECT_EQ(all, (std::set<int>{1, 2, 3, 4}));
 }
 
+// An intimate card (a massage, a slow dance) is dealt to two players alone, never to a group.
+TEST_F(ChallengeSelectorTest, IntimateCardsOnlyForTwoPlayers) {
+  Challenge intimate = Make(1, "{Player1} and {Player2} slow dance", 2);
+  intimate.tags = "couple, intimate";
+  Category pack = Pack({intimate, Make(2, "{Player1} sings")});
+  ChallengeSelector selector;
+  std::multiset<int> three;
+  for (int k = 0; k < 10; ++k) three.insert(Draw(selector, pack, false));
+  EXPECT_EQ(three.count(2), 10u) << "three players never get the intimate card";
+  // Not even when nothing else in the pack suits the turn and any card will do.
+  Category nothingElse = Pack({intimate, Make(3, "Everyone sings")}, kPack + 1);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(Draw(selector, nothingElse, false), 3);
+  GameData::Players().pop_back();
+  std::set<int> two;
+  for (int k = 0; k < 4; ++k) two.insert(Draw(selector, pack, false));
+  EXPECT_EQ(two, (std::set<int>{1, 2}));
+  Challenge intimateWord = intimate;
+  intimateWord.tags = "intimates";
+  EXPECT_FALSE(ChallengeSelector::IsIntimate(intimateWord));
+}
+
 TEST_F(ChallengeSelectorTest, TooBigForTheRosterComesOnlyThroughTheFallback) {
   Category pack = Pack({Make(1, "{Player1} drinks", 4), Make(2, "{Player1} sings", 5)});
   ChallengeSelector selector;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "game/plural_rules.h"
@@ -339,6 +340,108 @@ std::vector<std::string> TextProblems(const std::string& text, const std::string
     CheckEnglishSpelling(text, problems);
   }
   if (IsFrench(language)) CheckFrenchSpacing(text, problems);
+  return problems;
+}
+
+namespace {
+
+// The sentences of `text`, each with its closing mark.
+std::vector<std::string> Sentences(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c == '.' || c == '!' || c == '?') && (i + 1 == text.size() || text[i + 1] == ' ')) {
+      out.push_back(text.substr(start, i + 1 - start));
+      start = i + 2;
+    }
+  }
+  if (start < text.size()) out.push_back(text.substr(start));
+  return out;
+}
+
+bool Matches(const std::string& text, const char* pattern) {
+  return std::regex_search(text, std::regex(pattern));
+}
+
+bool HasTag(const std::string& tags, const std::string& tag) {
+  size_t start = 0;
+  while (start <= tags.size()) {
+    const size_t comma = tags.find(',', start);
+    std::string part =
+        tags.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    part.erase(0, part.find_first_not_of(' '));
+    part.erase(part.find_last_not_of(' ') + 1);
+    if (part == tag) return true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> HouseRuleProblems(const std::string& text, int playersMin,
+                                           const std::string& tags) {
+  std::vector<std::string> problems;
+  const std::vector<std::string> sentences = Sentences(text);
+  // Sips that come whatever happens: "..., then take {sips}", "Either way, take {sips}",
+  // "Take {sips} strike(s) to seal it" with no condition (a question) before it.
+  bool always = Matches(text, R"(\b[Tt]hen (everyone |you )?takes? \{sips\})") ||
+                Matches(text, R"([Ee]ither way)");
+  for (size_t k = 0; k < sentences.size(); ++k) {
+    const std::string& s = sentences[k];
+    const bool afterQuestion = k > 0 && sentences[k - 1].back() == '?';
+    if (!afterQuestion && Matches(s, R"(^(<sprite=\d+> )?(Take|Everyone takes) \{sips\})"))
+      always = true;
+    // "..., and everyone takes {sips}" unless the clause before it is the condition
+    // ("Wrong or too slow, and everyone takes ...").
+    if (Matches(s, R"(, and (you|everyone) takes? \{sips\})") &&
+        !Matches(s, R"((^|[:;] )(Wrong|Too|If|One|Miss|Stuck|Late|Slow|Lose|Fail))"))
+      always = true;
+  }
+  if (always)
+    problems.push_back(
+        "the sips come whatever happens: a card's sips follow a miss, a loss, a pass or a vote");
+  // A rule that lasts costs a strike a slip: the card says how many at most.
+  if (Matches(text,
+              R"(\b(takes?|costs?) an? (strike|stinker)\b|\ban? (strike|stinker) each time)") &&
+      !Matches(text, R"(\b(at most|up to|in all|no more than|once)\b)"))
+    problems.push_back(
+        "a strike a slip with no cap: say how many at most (\"up to {sips} strike(s) in all\")");
+  // A no is free: nobody else pays for it.
+  for (size_t k = 0; k < sentences.size(); ++k) {
+    const std::string& s = sentences[k];
+    if (!Matches(s, R"(\b([Aa] no\b|no OK\b|saying no\b|says? no\b|would rather not\b))")) continue;
+    const bool here = s.find("{sips}") != std::string::npos;
+    const bool next = s.back() == '?' && k + 1 < sentences.size() &&
+                      sentences[k + 1].find("{sips}") != std::string::npos;
+    if (here || next) {
+      problems.push_back("a no costs someone sips: saying no is free for everybody");
+      break;
+    }
+  }
+  // Every group size it can be dealt to.
+  if (Matches(text, R"(\bone (number|word|line) per player\b)"))
+    problems.push_back("\"one ... per player\" does not work for every group size");
+  if (text.find("{Player2}") != std::string::npos && Matches(text, R"(\beveryone else\b)") &&
+      Matches(text, R"(\b[Tt]he (least|quietest|slowest|worst|loudest)\b)") && playersMin < 3)
+    problems.push_back(
+        "{Player2} against \"everyone else\", the least one takes the sips: needs players_min 3");
+  const bool touch = Matches(
+      text,
+      R"(\b(massage|slow dance|hold (their|your|each other's) hands?|hold hands|cuddle|kiss)\b)");
+  if (touch && !HasTag(tags, "intimate"))
+    problems.push_back(
+        "touch between two players: tag the card \"intimate\" (dealt to two players alone)");
+  if (HasTag(tags, "intimate") && text.find("{Player2}") == std::string::npos)
+    problems.push_back("an \"intimate\" card names its two players, {Player1} and {Player2}");
+  // Props a group may not have.
+  std::smatch prop;
+  static const std::regex props(R"(\b(compass|spoon|north|next song|music player|playlist)\b)");
+  if (std::regex_search(text, prop, props))
+    problems.push_back("assumes a prop or a device the group may not have: \"" + prop.str(1) +
+                       "\"");
   return problems;
 }
 

@@ -29,6 +29,14 @@ std::vector<std::string> TextProblems(const std::string& text, const std::string
 // has none.
 std::vector<std::string> PluralMarkers(const std::string& languageName);
 
+// The house rules of a card, read on its English text (every card has one, and the other
+// languages say the same): nobody takes sips whatever happens; a rule that lasts caps the
+// strikes its slips cost; a no never makes anyone else take sips; a card works for every
+// group size it can be dealt to (`playersMin` and up; an "intimate" card to two alone, and a
+// card with touch in it must be one); no prop is assumed that a group may not have.
+std::vector<std::string> HouseRuleProblems(const std::string& englishText, int playersMin,
+                                           const std::string& tags);
+
 // Words that mark a drink in `language` (English, French, Russian, Polish, Greek; none in
 // another): a family-clean (soft) card uses none of them.
 std::vector<std::string> DrinkWordsIn(const std::string& text,

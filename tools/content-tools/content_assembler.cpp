@@ -187,6 +187,10 @@ void CheckCard(const Json& c, const Language& language, bool softPack, const std
   const std::string at = where + " (" + language.name + ")";
   const std::string text = c["text"].get<std::string>();
   for (const std::string& problem : TextProblems(text, language.name)) check.Fault(at, problem);
+  if (language.code == "en")
+    for (const std::string& problem :
+         HouseRuleProblems(text, c.value("players_min", 2), c.value("tags", std::string())))
+      check.Fault(at, problem);
   for (const char* shownAsIs : {"title", "text_over"}) {
     const std::string value = c[shownAsIs].get<std::string>();
     if (value.find_first_of("{}<>") != std::string::npos)
