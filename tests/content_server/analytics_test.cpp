@@ -1,6 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/content_server/server_fixture.h"
+#include "tools/content-server/content_router.h"
+#include "tools/content-server/server_database.h"
 
 namespace quillora::content_server::testing {
 namespace {
@@ -88,6 +90,63 @@ TEST_F(ServerTest, MalformedBatchesStoreNothing) {
   EXPECT_EQ(ok->status, 200);
   EXPECT_EQ(client.Post("/analytics/batch", R"({"events":[]})", "application/json")->status, 200);
   EXPECT_EQ(client.Get("/analytics/batch")->status, 405);
+}
+
+// The stored list is read a page at a time (a page is about 256 KB): a list of many pages comes
+// out whole, in arrival order, filtered by name across pages, as one JSON document.
+TEST_F(ServerTest, StoredEventsAreSentWholeAcrossManyPages) {
+  Start();
+  auto client = Client();
+  const std::string padding(20000, 'p');
+  for (int batch = 0; batch < 8; ++batch) {
+    json events = json::array();
+    for (int i = 0; i < 10; ++i) {
+      const int n = batch * 10 + i;
+      events.push_back({{"id", "e" + std::to_string(n)},
+                        {"name", n % 2 ? "Odd" : "Even"},
+                        {"padding", padding}});
+    }
+    auto res =
+        client.Post("/analytics/batch", json({{"events", events}}).dump(), "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+  }
+  json all = StoredEvents(client);
+  ASSERT_EQ(all.size(), 80u);
+  for (int n = 0; n < 80; ++n) EXPECT_EQ(all[n]["id"], "e" + std::to_string(n));
+  json odd = StoredEvents(client, "?name=Odd");
+  ASSERT_EQ(odd.size(), 40u);
+  EXPECT_EQ(odd[39]["id"], "e79");
+  EXPECT_TRUE(StoredEvents(client, "?name=None").empty());
+}
+
+// The stored events are the players' own: only a client on this machine reads them.
+TEST_F(ServerTest, StoredEventsAreForLoopbackClientsOnly) {
+  ServerOptions routed;
+  routed.root = Root();
+  std::string why;
+  auto db = ServerDatabase::Open(folder->Path() + "/router.db", &why);
+  ASSERT_TRUE(db) << why;
+  ContentRouter router(routed, Root(), *db);
+  Incoming request;
+  request.method = "GET";
+  request.path = "analytics/events";
+  request.segments = {"analytics", "events"};
+  for (const char* address : {"192.0.2.7", "10.0.0.2", "2001:db8::1", ""}) {
+    request.remoteAddress = address;
+    Reply reply = router.Route(request);
+    EXPECT_EQ(reply.status, 403) << address;
+    EXPECT_FALSE(reply.stream) << address;
+  }
+  for (const char* address : {"127.0.0.1", "127.0.0.2", "::1"}) {
+    request.remoteAddress = address;
+    Reply reply = router.Route(request);
+    EXPECT_EQ(reply.status, 200) << address;
+    ASSERT_TRUE(reply.stream) << address;
+    std::string body;
+    for (std::string piece = reply.stream(); !piece.empty(); piece = reply.stream()) body += piece;
+    EXPECT_EQ(body, "{\"events\":[]}") << address;
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace quillora::content_server::testing {
@@ -22,6 +25,101 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() {
   std::error_code ec;
   fs::remove_all(_path, ec);
+}
+
+Socket::Socket(int port, const char* from) {
+  fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval timeout{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  if (from) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return;
+  }
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  connected = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+Socket::~Socket() {
+  ::close(fd);
+}
+
+bool Socket::Send(std::string_view bytes) {
+  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string Socket::ReadAll(std::chrono::milliseconds wait) {
+  timeval timeout{static_cast<time_t>(wait.count() / 1000),
+                  static_cast<suseconds_t>((wait.count() % 1000) * 1000)};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, static_cast<size_t>(n));
+  return out;
+}
+
+ChildServer::ChildServer(ServerOptions options, std::optional<long> descriptorLimit) {
+  int portPipe[2];
+  int controlPipe[2];
+  if (pipe(portPipe) != 0) return;
+  if (pipe(controlPipe) != 0) {
+    ::close(portPipe[0]);
+    ::close(portPipe[1]);
+    return;
+  }
+  options.log = nullptr;
+  _pid = fork();
+  if (_pid == 0) {
+    ::close(portPipe[0]);
+    ::close(controlPipe[1]);
+    if (descriptorLimit) {
+      rlimit limit{static_cast<rlim_t>(*descriptorLimit), static_cast<rlim_t>(*descriptorLimit)};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+    }
+    int port = 0;
+    {
+      ContentServer server(std::move(options));
+      if (server.Start()) port = server.Port();
+      [[maybe_unused]] auto n = ::write(portPipe[1], &port, sizeof port);
+      ::close(portPipe[1]);
+      char byte;
+      while (port && ::read(controlPipe[0], &byte, 1) > 0) {
+      }
+    }
+    _exit(0);
+  }
+  ::close(portPipe[1]);
+  ::close(controlPipe[0]);
+  _control = controlPipe[1];
+  if (_pid > 0 && ::read(portPipe[0], &_port, sizeof _port) != sizeof _port) _port = 0;
+  ::close(portPipe[0]);
+}
+
+ChildServer::~ChildServer() {
+  if (_control >= 0) ::close(_control);
+  if (_pid > 0) {
+    int status = 0;
+    waitpid(_pid, &status, 0);
+  }
+}
+
+std::chrono::milliseconds ChildServer::CpuTime() const {
+  // Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks.
+  std::ifstream in("/proc/" + std::to_string(_pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoll(field);
+    if (i == 15) system = std::stoll(field);
+  }
+  return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 int RawReply::Status() const {

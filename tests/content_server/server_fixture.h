@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/content-server/content_server.h"
@@ -29,6 +34,39 @@ RawReply RawExchange(int port, const std::string& request);
 // A GET request line with `target` unchanged, Host and Connection: close, and `extraHeaders`
 // (each "Name: value").
 std::string RawGet(const std::string& target, const std::vector<std::string>& extraHeaders = {});
+
+// A connected socket to the server on 127.0.0.1, closed with the object; `from` picks the
+// client's own loopback address (another one than 127.0.0.1 counts as another client).
+struct Socket {
+  explicit Socket(int port, const char* from = nullptr);
+  ~Socket();
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  bool Send(std::string_view bytes);
+  // Whatever arrives until the server closes or `wait` passes without a byte.
+  std::string ReadAll(std::chrono::milliseconds wait);
+  int fd = -1;
+  bool connected = false;
+};
+
+// A server in a child process of its own, so that a test may lower its descriptor limit, or
+// hold more connections to it than one process may open. Stopped and reaped with the object.
+class ChildServer {
+ public:
+  // `descriptorLimit`: the child's RLIMIT_NOFILE, set before the server starts.
+  explicit ChildServer(ServerOptions options, std::optional<long> descriptorLimit = {});
+  ~ChildServer();
+  ChildServer(const ChildServer&) = delete;
+  ChildServer& operator=(const ChildServer&) = delete;
+  int Port() const { return _port; }  // 0 when it did not start
+  // The processor time the child has used so far, user and system.
+  std::chrono::milliseconds CpuTime() const;
+
+ private:
+  pid_t _pid = -1;
+  int _control = -1;  // closing it tells the child to stop
+  int _port = 0;
+};
 
 // A fresh folder under the system temp folder, removed with its contents when the object goes.
 // (The shared test fixtures bring up a whole app context; these tests need none.)

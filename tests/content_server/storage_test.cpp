@@ -90,6 +90,42 @@ TEST_P(StorageTest, ReviewsAndEventsKeepTheirMeaningAcrossAReopen) {
   EXPECT_EQ(db->Events("n"), (std::vector<StoredEvent>{odd}));
 }
 
+// Read a page at a time, the stored events come out whole and in order: each page stops once
+// its bytes reach the bound (a single larger event still makes a page), a name filters across
+// pages, and an empty page ends the list.
+TEST_P(StorageTest, EventsAreReadInPagesBoundedInBytes) {
+  auto db = Open();
+  ASSERT_TRUE(db);
+  std::vector<StoredEvent> all;
+  for (int i = 0; i < 7; ++i) all.push_back(Event("e" + std::to_string(i), i % 2 ? "odd" : "evn"));
+  all.push_back({"big", "evn", "{\"id\":\"big\",\"pad\":\"" + std::string(1000, 'p') + "\"}"});
+  ASSERT_TRUE(db->StoreEvents(all));
+  const std::size_t each = all[0].json.size();
+  auto read = [&](const std::optional<std::string>& name, std::size_t bound) {
+    std::vector<StoredEvent> out;
+    std::vector<std::size_t> pages;
+    int64_t after = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+      auto page = db->EventsAfter(name, after, bound);
+      EXPECT_TRUE(page);
+      if (!page || page->events.empty()) break;
+      pages.push_back(page->events.size());
+      out.insert(out.end(), page->events.begin(), page->events.end());
+      after = page->next;
+    }
+    return std::pair(out, pages);
+  };
+  auto [everything, pages] = read(std::nullopt, 3 * each);
+  EXPECT_EQ(everything, all);
+  EXPECT_EQ(pages, (std::vector<std::size_t>{3, 3, 2}));
+  auto [even, evenPages] = read("evn", 2 * each);
+  EXPECT_EQ(even, (std::vector<StoredEvent>{all[0], all[2], all[4], all[6], all[7]}));
+  EXPECT_EQ(evenPages, (std::vector<std::size_t>{2, 2, 1}));
+  auto [one, onePages] = read(std::nullopt, 1);
+  EXPECT_EQ(one.size(), all.size());
+  EXPECT_TRUE(read("nothing", 1000).first.empty());
+}
+
 // Many writers at once, as request workers of one server or several servers on one database:
 // every verdict counted once, every event id stored once.
 TEST_P(StorageTest, ConcurrentWritersCountEveryReviewAndStoreEveryEventOnce) {

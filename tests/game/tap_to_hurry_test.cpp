@@ -69,8 +69,8 @@ TEST_F(TapToHurryTest, TappedThroughACardIsReadableWithinFourSecondsUntouchedThe
     const double took = Now() - pressed;
     EXPECT_LE(took, row.atMost);
     EXPECT_GE(took, row.atLeast);
-    std::printf("[ hurry ] %s: Spin to a readable card in %.2f s (%d taps taken)\n", row.name,
-                took, taps);
+    std::printf("[ hurry ] %s: Spin to a readable card in %.2f s (%d taps taken)\n", row.name, took,
+                taps);
     if (row.every == 0) {
       EXPECT_FALSE(Screen()->Wheel().LastSpin().turnHurried);
       EXPECT_FALSE(Screen()->Wheel().LastSpin().poseHurried);

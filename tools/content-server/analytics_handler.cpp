@@ -6,7 +6,12 @@
 // a lost reply. Reply: 200 {"accepted":A,"duplicates":D}; 400 for a malformed batch
 // (nothing stored); 415 for another content type.
 //
-// GET "analytics/events" (optionally "?name=X") answers {"events":[...]} in arrival order.
+// GET "analytics/events" (optionally "?name=X") answers {"events":[...]} in arrival order, to
+// loopback clients only (like the admin paths: the events are the players' own). The list is
+// read and sent a page at a time, so a reader holds one page in memory however many are stored.
+
+#include <memory>
+#include <stdexcept>
 
 #include "platform/json_depth.h"
 #include "tools/content-server/content_router.h"
@@ -15,6 +20,8 @@ namespace quillora::content_server {
 namespace {
 
 constexpr std::size_t kMaxEventIdBytes = 128;
+// What one read of the stored events holds at most (besides a single larger event).
+constexpr std::size_t kEventPageBytes = 256 * 1024;
 
 bool NonEmptyText(const nlohmann::ordered_json& event, const char* key) {
   auto it = event.find(key);
@@ -66,19 +73,45 @@ Reply ContentRouter::AnalyticsBatch(const Incoming& request) const {
 }
 
 Reply ContentRouter::AnalyticsEvents(const Incoming& request) const {
+  if (!IsLoopbackAddress(request.remoteAddress))
+    return ErrorReply(403, "the stored events are for loopback clients only");
   std::optional<std::string> name;
   if (auto it = request.query.find("name"); it != request.query.end()) name = it->second;
-  auto events = _db.Events(name);
-  if (!events) return ErrorReply(500, "the events could not be read");
-  // The stored texts are already compact JSON objects; join them as they are.
+  // The first page is read now, so a failing database still gets its 500.
+  auto first = _db.EventsAfter(name, 0, kEventPageBytes);
+  if (!first) return ErrorReply(500, "the events could not be read");
+  struct Cursor {
+    ServerDatabase::EventPage page;
+    bool begun = false;
+    bool any = false;
+    bool ended = false;
+  };
+  auto cursor = std::make_shared<Cursor>();
+  cursor->page = std::move(*first);
   Reply reply;
   reply.contentType = "application/json";
-  reply.body = "{\"events\":[";
-  for (std::size_t i = 0; i < events->size(); ++i) {
-    if (i > 0) reply.body += ",";
-    reply.body += (*events)[i].json;
-  }
-  reply.body += "]}";
+  // The stored texts are already compact JSON objects; they are joined as they are.
+  reply.stream = [cursor, name, &db = _db]() -> std::string {
+    if (cursor->ended) return {};
+    std::string out = cursor->begun ? "" : "{\"events\":[";
+    if (cursor->begun) {
+      auto next = db.EventsAfter(name, cursor->page.next, kEventPageBytes);
+      if (!next) throw std::runtime_error("the events could not be read");
+      cursor->page = std::move(*next);
+    }
+    cursor->begun = true;
+    for (const auto& event : cursor->page.events) {
+      if (cursor->any) out += ",";
+      out += event.json;
+      cursor->any = true;
+    }
+    if (cursor->page.events.empty()) {
+      out += "]}";
+      cursor->ended = true;
+    }
+    cursor->page.events.clear();
+    return out;
+  };
   return reply;
 }
 

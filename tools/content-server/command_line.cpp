@@ -54,7 +54,7 @@ routes (paths relative to the server):
   GET  api/party/review/{id}/{app}/{great|bad}                card review; needs the
        method-override header with "POST" and "Accept: application/json"
   POST analytics/batch    {"events":[{"id":"...","name":"...",...}]}, de-duplicated by id
-  GET  analytics/events   stored events (optional ?name=EVENT)
+  GET  analytics/events   stored events (optional ?name=EVENT); loopback clients only
   GET|POST|DELETE admin/faults   list, add (one RULE per line) or clear fault rules
                                  (DELETE ?pattern=P removes one)
   GET|DELETE admin/requests      list or forget the requests received so far

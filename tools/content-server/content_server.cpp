@@ -30,10 +30,6 @@ bool IsAdminPath(const std::string& path) {
   return path == "/admin" || path.rfind("/admin/", 0) == 0;
 }
 
-bool IsLoopback(const std::string& address) {
-  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
-}
-
 // Bytes that no JSON reader and no image decoder accepts.
 std::string Garbage(std::size_t size) {
   static constexpr std::string_view kPattern = "}{\x01\xfe<not json, not an image>\x00\xff ";
@@ -49,6 +45,7 @@ ServerReply ToServerReply(Reply reply) {
   out.contentType = std::move(reply.contentType);
   out.body = std::move(reply.body);
   out.headers = std::move(reply.headers);
+  out.stream = std::move(reply.stream);
   return out;
 }
 
@@ -141,22 +138,13 @@ bool ContentServer::Start(std::string* error) {
       });
   if (!_http->Listen(_options.host, _options.port, &why)) return fail(why);
   _port = _http->Port();
-  {
-    std::lock_guard lock(_stopMutex);
-    _stopping = false;
-  }
-  _http->Start();
+  if (!_http->Start(&why)) return fail(why);
   _running = true;
   return true;
 }
 
 void ContentServer::Stop() {
   if (!_running) return;
-  {
-    std::lock_guard lock(_stopMutex);
-    _stopping = true;
-  }
-  _stopSignal.notify_all();
   _http->Stop();
   _running = false;
   _http.reset();
@@ -165,23 +153,7 @@ void ContentServer::Stop() {
 }
 
 void ContentServer::ReleaseDelays() {
-  {
-    std::lock_guard lock(_stopMutex);
-    ++_releases;
-  }
-  _stopSignal.notify_all();
-}
-
-std::uint64_t ContentServer::ReleasesSoFar() {
-  std::lock_guard lock(_stopMutex);
-  return _releases;
-}
-
-bool ContentServer::Sleep(int ms, std::uint64_t releasesBefore) {
-  std::unique_lock lock(_stopMutex);
-  _stopSignal.wait_for(lock, std::chrono::milliseconds(ms),
-                       [&] { return _stopping || _releases != releasesBefore; });
-  return !_stopping;
+  if (_http) _http->ReleaseHolds();
 }
 
 ServerReply ContentServer::Handle(ServerRequest& req) {
@@ -197,49 +169,55 @@ ServerReply ContentServer::Handle(ServerRequest& req) {
 
   // Counted before the rule is taken: a release that comes after a request has taken its delay
   // rule but before its wait begins still ends that wait.
-  const std::uint64_t releasesBefore = ReleasesSoFar();
+  const std::uint64_t releasesBefore = _http->Releases();
   auto fault = _faults.Take(in.path);
   if (!fault) return ToServerReply(_router->Route(in));
 
   std::string description = DescribeFault(*fault);
   const std::string note = " fault=" + description.substr(description.rfind('=') + 1);
-  auto noted = [&](Reply reply) {
-    ServerReply out = ToServerReply(std::move(reply));
-    out.logNote = note;
-    return out;
-  };
-  if (fault->delayMs > 0 && !Sleep(fault->delayMs, releasesBefore)) {
-    return noted(ErrorReply(503, "the server is stopping"));
-  }
-  switch (fault->kind) {
-    case FaultKind::Status:
-      return noted(ErrorReply(fault->status, "injected fault"));
-    case FaultKind::Drop: {
-      ServerReply out;
-      out.drop = true;
+  // What the fault does once its delay (if any) is over; a delay holds the reply without
+  // holding a thread.
+  auto finish = [this, in = std::move(in), fault = *fault, note](bool stopping) -> ServerReply {
+    auto noted = [&](Reply reply) {
+      ServerReply out = ToServerReply(std::move(reply));
       out.logNote = note;
       return out;
+    };
+    if (stopping) return noted(ErrorReply(503, "the server is stopping"));
+    switch (fault.kind) {
+      case FaultKind::Status:
+        return noted(ErrorReply(fault.status, "injected fault"));
+      case FaultKind::Drop: {
+        ServerReply out;
+        out.drop = true;
+        out.logNote = note;
+        return out;
+      }
+      case FaultKind::Truncate: {
+        ServerReply out = noted(_router->Route(in));
+        out.truncateAfter = fault.bytes;
+        return out;
+      }
+      case FaultKind::Garbage: {
+        Reply real = _router->Route(in);
+        Reply reply;
+        reply.contentType = real.contentType.empty() ? "application/json" : real.contentType;
+        reply.body = Garbage(fault.bytes);
+        return noted(std::move(reply));
+      }
+      case FaultKind::None:
+        break;
     }
-    case FaultKind::Truncate: {
-      ServerReply out = noted(_router->Route(in));
-      out.truncateAfter = fault->bytes;
-      return out;
-    }
-    case FaultKind::Garbage: {
-      Reply real = _router->Route(in);
-      Reply reply;
-      reply.contentType = real.contentType.empty() ? "application/json" : real.contentType;
-      reply.body = Garbage(fault->bytes);
-      return noted(std::move(reply));
-    }
-    case FaultKind::None:
-      break;
-  }
-  return noted(_router->Route(in));
+    return noted(_router->Route(in));
+  };
+  if (fault->delayMs <= 0) return finish(false);
+  ServerReply held;
+  held.hold = std::make_shared<HeldReply>(HeldReply{fault->delayMs, releasesBefore, finish});
+  return held;
 }
 
 Reply ContentServer::Admin(const Incoming& request) {
-  if (!IsLoopback(request.remoteAddress))
+  if (!IsLoopbackAddress(request.remoteAddress))
     return ErrorReply(403, "admin is for loopback clients only");
   if (request.segments.size() == 2 && request.segments[1] == "faults") return AdminFaults(request);
   if (request.segments.size() == 2 && request.segments[1] == "requests")

@@ -11,7 +11,6 @@
 // the body, DELETE removes all rules or, with "?pattern=P", the one rule with that pattern;
 // "admin/requests": GET lists the remembered requests, DELETE forgets them.
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -78,16 +77,13 @@ class ContentServer {
   static constexpr std::size_t kSeenRequestLimit = 10000;
 
  private:
-  // Runs on the transport's workers, with the whole request read.
+  // Runs on the transport's threads, with the whole request read; a delay fault answers a
+  // held reply, which the transport completes later without a thread waiting for it.
   ServerReply Handle(ServerRequest& req);
   Reply Admin(const Incoming& request);
   Reply AdminFaults(const Incoming& request);
   Reply AdminRequests(const Incoming& request);
   void Remember(const RequestHead& head);
-  std::uint64_t ReleasesSoFar();
-  // Waits `ms`, until Stop or until a ReleaseDelays after the count `releasesBefore` was read,
-  // whichever comes first; false on Stop.
-  bool Sleep(int ms, std::uint64_t releasesBefore);
 
   ServerOptions _options;
   FaultTable _faults;
@@ -97,10 +93,6 @@ class ContentServer {
   bool _running = false;
   int _port = 0;
 
-  std::mutex _stopMutex;
-  std::condition_variable _stopSignal;
-  bool _stopping = false;
-  std::uint64_t _releases = 0;  // ReleaseDelays calls, so far
   std::mutex _logMutex;
   mutable std::mutex _seenMutex;
   std::deque<SeenRequest> _seen;

@@ -2,16 +2,15 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -20,66 +19,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kMaxChunkLine = 1024;
-// How long a closing connection is drained, so a client still sending does not get a reset
-// that would throw away the reply it has not read yet.
-constexpr std::chrono::milliseconds kLingerTime{1000};
 // How long Stop lets replies in flight finish.
 constexpr std::chrono::seconds kStopGrace{5};
-
-const char* Reason(int status) {
-  switch (status) {
-    case 100:
-      return "Continue";
-    case 200:
-      return "OK";
-    case 204:
-      return "No Content";
-    case 301:
-      return "Moved Permanently";
-    case 302:
-      return "Found";
-    case 304:
-      return "Not Modified";
-    case 400:
-      return "Bad Request";
-    case 403:
-      return "Forbidden";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 408:
-      return "Request Timeout";
-    case 411:
-      return "Length Required";
-    case 413:
-      return "Payload Too Large";
-    case 414:
-      return "URI Too Long";
-    case 415:
-      return "Unsupported Media Type";
-    case 417:
-      return "Expectation Failed";
-    case 431:
-      return "Request Header Fields Too Large";
-    case 500:
-      return "Internal Server Error";
-    case 501:
-      return "Not Implemented";
-    case 502:
-      return "Bad Gateway";
-    case 503:
-      return "Service Unavailable";
-    case 504:
-      return "Gateway Timeout";
-    case 505:
-      return "HTTP Version Not Supported";
-    default:
-      return status < 400 ? "OK" : "Error";
-  }
-}
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -96,62 +37,293 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-void SetNonBlocking(int fd) {
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+std::string AddressText(const sockaddr* addr) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (!addr) return {};
+  if (addr->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(addr)->sin_addr, text, sizeof text);
+  } else if (addr->sa_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr, text, sizeof text);
+  }
+  return text;
 }
 
-void PeerOf(int fd, std::string& address, int& port, int& localPort) {
-  sockaddr_storage addr{};
-  socklen_t size = sizeof addr;
-  char text[INET6_ADDRSTRLEN] = {};
-  if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0) {
-    if (addr.ss_family == AF_INET) {
-      const auto& v4 = reinterpret_cast<const sockaddr_in&>(addr);
-      inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-      port = ntohs(v4.sin_port);
-    } else if (addr.ss_family == AF_INET6) {
-      const auto& v6 = reinterpret_cast<const sockaddr_in6&>(addr);
-      inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-      port = ntohs(v6.sin6_port);
-    }
+// The request head as it came, from the bytes the library parsed in place. The library reads
+// a head into one buffer and, while parsing, writes NUL over each line's CR LF (or lone LF),
+// over the spaces of the request line and over each header's colon; the head is the
+// `headSize` bytes from the method on. Undoing that gives back every byte the strict reader
+// must see: a NUL or a bare CR inside a value, a folded line, a lone LF. The request line is
+// rebuilt from the method, the target as sent and the version, since the library also cuts the
+// query apart in place.
+std::optional<std::string> OriginalHead(const char* method, std::size_t headSize,
+                                        const std::string& target, const char* version) {
+  const std::string_view bytes(method, headSize);
+  const std::string_view verb(method);
+  const std::string_view ver(version);
+  const std::size_t lineEnd = verb.size() + 1 + target.size() + 1 + ver.size();
+  if (bytes.size() < lineEnd + 4 || bytes[verb.size()] != '\0' ||
+      bytes.substr(verb.size() + 1 + target.size(), 1) != std::string_view("\0", 1) ||
+      bytes.substr(lineEnd - ver.size(), ver.size()) != ver ||
+      bytes.substr(lineEnd, 2) != std::string_view("\0\0", 2)) {
+    return std::nullopt;
   }
-  address = text;
-  size = sizeof addr;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0) {
-    localPort = addr.ss_family == AF_INET6
-                    ? ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port)
-                    : ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
+  std::string out = std::string(verb) + " " + target + " " + std::string(ver) + "\r\n";
+  std::string_view rest = bytes.substr(lineEnd + 2);
+  static constexpr std::string_view kLineEnd("\0\0", 2);
+  while (true) {
+    const std::size_t end = rest.find(kLineEnd);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string line(rest.substr(0, end));
+    rest.remove_prefix(end + 2);
+    if (line.empty()) break;  // the blank line
+    // The first NUL is the colon; the library refused lines without one and names with a NUL.
+    if (const std::size_t colon = line.find('\0'); colon != std::string::npos) line[colon] = ':';
+    out += line + "\r\n";
   }
+  if (!rest.empty()) return std::nullopt;
+  return out + "\r\n";
 }
 
 }  // namespace
 
+// Deadlines and held replies: one thread sleeps until the nearest one and runs it.
+class HttpServer::Timers {
+ public:
+  Timers() : _thread([this] { Run(); }) {}
+  ~Timers() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _changed.notify_all();
+    _thread.join();
+  }
+  std::uint64_t Add(Clock::time_point when, std::function<void()> action) {
+    std::lock_guard lock(_mutex);
+    const std::uint64_t id = ++_next;
+    _due.emplace(when, id);
+    _actions.emplace(id, std::move(action));
+    _changed.notify_all();
+    return id;
+  }
+  void Cancel(std::uint64_t id) {
+    std::lock_guard lock(_mutex);
+    _actions.erase(id);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(_mutex);
+    while (!_stop) {
+      if (_due.empty()) {
+        _changed.wait(lock);
+        continue;
+      }
+      auto first = _due.begin();
+      if (first->first > Clock::now()) {
+        _changed.wait_until(lock, first->first);
+        continue;
+      }
+      const std::uint64_t id = first->second;
+      _due.erase(first);
+      auto action = _actions.find(id);
+      if (action == _actions.end()) continue;  // cancelled
+      std::function<void()> run = std::move(action->second);
+      _actions.erase(action);
+      lock.unlock();
+      run();
+      lock.lock();
+    }
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _stop = false;
+  std::uint64_t _next = 0;
+  std::multimap<Clock::time_point, std::uint64_t> _due;
+  std::map<std::uint64_t, std::function<void()>> _actions;
+  std::thread _thread;
+};
+
+// One client connection, shared by the library's thread that serves it and the timer thread.
 struct HttpServer::Connection {
-  enum class State { Head, Body, Handling, Writing, Lingering };
-  uint64_t id = 0;
+  std::mutex mutex;
   int fd = -1;
   std::string remoteAddress;
-  int remotePort = 0;
-  int localPort = 0;
-  State state = State::Head;
-  Clock::time_point deadline;
-  std::string in;  // received and not yet consumed
-  // The request being read.
-  RequestHead head;
-  bool haveHead = false;
-  std::string body;
-  std::size_t bodyLeft = 0;   // Content-Length bodies: bytes still to come
-  std::size_t dropped = 0;    // body bytes past the limit, read and thrown away
-  std::size_t chunkLeft = 0;  // chunked bodies: bytes left of the current chunk
-  enum class Chunk { Size, Data, DataEnd, Trailer } chunk = Chunk::Size;
-  // The reply being written.
-  std::string out;
-  std::size_t sent = 0;
-  bool closeAfter = false;
-  std::string logLine;
-  // Interest last given to epoll.
-  bool watchRead = false;
-  bool watchWrite = false;
+  bool closed = false;
+  bool reading = true;  // a head or a body is on its way: a deadline answers 408
+  bool expired = false;
+  std::uint64_t deadline = 0;  // the timer armed for it, or 0
+  std::string target;          // of the request being read, for the log
+};
+
+// One request, from its request line to its reply.
+struct HttpServer::Request {
+  std::shared_ptr<Connection> connection;
+  MHD_Connection* mhd = nullptr;
+  std::string target;  // as sent
+  std::string method;
+  bool started = false;     // the head was read
+  bool counted = false;     // in _inFlight
+  bool dispatched = false;  // the handler saw it
+  ServerRequest request;
+  std::size_t received = 0;  // body bytes, kept or not
+  bool dropping = false;     // the body is over the limit: read and thrown away
+  std::shared_ptr<HeldReply> hold;
+  bool resumed = false;
+  bool stoppingOnResume = false;
+  int status = 0;
+  bool dropped = false;
+  std::string logNote;
+};
+
+// The library's callbacks, as plain functions with its signatures.
+struct Glue {
+  static HttpServer::Connection* ConnectionOf(MHD_Connection* mhd) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    if (!info || !info->socket_context) return nullptr;
+    return static_cast<std::shared_ptr<HttpServer::Connection>*>(info->socket_context)->get();
+  }
+
+  static void OnConnection(void* self, MHD_Connection* mhd, void** socketContext,
+                           MHD_ConnectionNotificationCode what) {
+    auto& server = *static_cast<HttpServer*>(self);
+    if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+      auto c = std::make_shared<HttpServer::Connection>();
+      if (const auto* info = MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD))
+        c->fd = info->connect_fd;
+      if (const auto* info = MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        c->remoteAddress = AddressText(info->client_addr);
+      *socketContext = new std::shared_ptr<HttpServer::Connection>(c);
+      // A request line must begin before the library's silence limit, and end a head's time
+      // after that, however slowly its bytes come.
+      server.ArmDeadline(c, server._limits.idleTimeout + server._limits.headTimeout);
+      return;
+    }
+    auto* held = static_cast<std::shared_ptr<HttpServer::Connection>*>(*socketContext);
+    if (!held) return;
+    {
+      std::lock_guard lock((*held)->mutex);
+      (*held)->closed = true;
+      if ((*held)->deadline) server._timers->Cancel((*held)->deadline);
+      (*held)->deadline = 0;
+    }
+    delete held;
+    *socketContext = nullptr;
+    server.ConnectionClosed();
+  }
+
+  static void* OnRequestLine(void* self, const char* uri, MHD_Connection* mhd) {
+    auto& server = *static_cast<HttpServer*>(self);
+    auto* r = new HttpServer::Request;
+    r->target = uri ? uri : "";
+    r->mhd = mhd;
+    if (const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        info && info->socket_context) {
+      r->connection = *static_cast<std::shared_ptr<HttpServer::Connection>*>(info->socket_context);
+      {
+        std::lock_guard lock(r->connection->mutex);
+        r->connection->target = r->target;
+        r->connection->reading = true;
+      }
+      server.ArmDeadline(r->connection, server._limits.headTimeout);
+    }
+    return r;
+  }
+
+  static MHD_Result OnAccess(void* self, MHD_Connection* mhd, const char* /*url*/,
+                             const char* method, const char* version, const char* upload,
+                             std::size_t* uploadSize, void** requestContext) {
+    auto& server = *static_cast<HttpServer*>(self);
+    auto* r = static_cast<HttpServer::Request*>(*requestContext);
+    if (!r) return MHD_NO;  // every request line makes one; without it nothing is known
+    return server.Access(mhd, *r, method, version, upload, uploadSize) ? MHD_YES : MHD_NO;
+  }
+
+  static void OnCompleted(void* self, MHD_Connection* mhd, void** requestContext,
+                          MHD_RequestTerminationCode why) {
+    auto& server = *static_cast<HttpServer*>(self);
+    auto* r = static_cast<HttpServer::Request*>(*requestContext);
+    if (!r) return;
+    *requestContext = nullptr;
+    std::string status;
+    if (r->dropped) {
+      status = "dropped";
+    } else if (r->status) {
+      status = std::to_string(r->status);
+    } else if (const auto* info = MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_HTTP_STATUS);
+               info && info->http_status) {
+      status = std::to_string(info->http_status);
+    } else {
+      status = "closed";
+    }
+    const bool expired = r->connection && [&] {
+      std::lock_guard lock(r->connection->mutex);
+      return r->connection->expired;
+    }();
+    // A request that timed out was logged when its 408 went out.
+    if (server._log && !expired) {
+      server._log(Printable(r->method.empty() ? "-" : r->method) + " " + Printable(r->target) +
+                  " " + status + r->logNote);
+    }
+    if (r->connection && why == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+      // The connection waits for its next request.
+      {
+        std::lock_guard lock(r->connection->mutex);
+        r->connection->reading = true;
+        r->connection->target.clear();
+      }
+      server.ArmDeadline(r->connection, server._limits.idleTimeout + server._limits.headTimeout);
+    }
+    if (r->counted) {
+      std::lock_guard lock(server._mutex);
+      --server._inFlight;
+      server._changed.notify_all();
+    }
+    delete r;
+  }
+
+  static std::size_t KeepEscapes(void*, MHD_Connection*, char* text) {
+    // Targets and query values are decoded by the request reader, once.
+    return std::strlen(text);
+  }
+
+  struct Body {
+    std::string bytes;
+    std::size_t send = 0;  // bytes given before the reply is cut short
+    std::function<std::string()> stream;
+    std::string piece;  // of a stream, not yet given
+    std::size_t at = 0;
+  };
+
+  static ssize_t ReadCut(void* cls, uint64_t pos, char* buffer, std::size_t max) {
+    auto& body = *static_cast<Body*>(cls);
+    if (pos >= body.send) return MHD_CONTENT_READER_END_WITH_ERROR;
+    const std::size_t n = std::min<std::size_t>(max, body.send - pos);
+    std::memcpy(buffer, body.bytes.data() + pos, n);
+    return static_cast<ssize_t>(n);
+  }
+
+  static ssize_t ReadStream(void* cls, uint64_t, char* buffer, std::size_t max) {
+    auto& body = *static_cast<Body*>(cls);
+    if (body.at == body.piece.size()) {
+      try {
+        body.piece = body.stream();
+      } catch (const std::exception&) {
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+      }
+      body.at = 0;
+      if (body.piece.empty()) return MHD_CONTENT_READER_END_OF_STREAM;
+    }
+    const std::size_t n = std::min(max, body.piece.size() - body.at);
+    std::memcpy(buffer, body.piece.data() + body.at, n);
+    body.at += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  static void FreeBody(void* cls) { delete static_cast<Body*>(cls); }
 };
 
 HttpServer::HttpServer(HttpServerLimits limits, Handler handler, Refusal refusal, Logger log)
@@ -180,7 +352,7 @@ bool HttpServer::Listen(const std::string& host, int port, std::string* error) {
   }
   std::string why = "no address";
   for (addrinfo* a = found; a; a = a->ai_next) {
-    int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
     if (fd < 0) {
       why = std::strerror(errno);
       continue;
@@ -188,7 +360,7 @@ bool HttpServer::Listen(const std::string& host, int port, std::string* error) {
     // SO_REUSEADDR only: a busy port must be an error, not a second server sharing it.
     int yes = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 512) == 0) {
+    if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, SOMAXCONN) == 0) {
       _listenFd = fd;
       break;
     }
@@ -200,7 +372,6 @@ bool HttpServer::Listen(const std::string& host, int port, std::string* error) {
     if (error) *error = "cannot listen on " + where + ": " + why;
     return false;
   }
-  SetNonBlocking(_listenFd);
   sockaddr_storage addr{};
   socklen_t size = sizeof addr;
   getsockname(_listenFd, reinterpret_cast<sockaddr*>(&addr), &size);
@@ -209,502 +380,351 @@ bool HttpServer::Listen(const std::string& host, int port, std::string* error) {
   return true;
 }
 
-void HttpServer::Start() {
-  _stop = false;
-  _queueClosed = false;
-  _epollFd = epoll_create1(EPOLL_CLOEXEC);
-  _wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  epoll_event ev{};
-  ev.events = EPOLLIN;
-  ev.data.u64 = 0;  // 0: the listening socket
-  epoll_ctl(_epollFd, EPOLL_CTL_ADD, _listenFd, &ev);
-  ev.data.u64 = UINT64_MAX;  // the wake-up
-  epoll_ctl(_epollFd, EPOLL_CTL_ADD, _wakeFd, &ev);
-  for (int i = 0; i < std::max(1, _limits.workers); ++i) _workers.emplace_back([this] { Work(); });
-  _loop = std::thread([this] { Loop(); });
+std::size_t HttpServer::ConnectionLimit() const {
+  // Connections are bounded by the descriptors the process may open (see AcceptLoop). The
+  // library's own count limit, shared out among the pool's threads, is set past that on
+  // purpose: in 0.9.75 a pool thread that meets its share leaves connections it had taken
+  // unserved and unclosed, so no thread may ever meet it.
+  const std::size_t threads = static_cast<std::size_t>(std::max(1, _limits.threads));
+  rlimit limit{};
+  std::size_t descriptors = 1u << 20;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    descriptors = std::min<std::size_t>(descriptors, limit.rlim_cur);
+  return std::min<std::size_t>(descriptors * threads, UINT32_MAX / 2);
 }
 
-void HttpServer::Stop() {
-  if (!_loop.joinable()) return;
-  _stop = true;
-  Wake();
-  _loop.join();
+bool HttpServer::Start(std::string* error) {
   {
-    std::lock_guard lock(_queueMutex);
-    _queueClosed = true;
+    std::lock_guard lock(_mutex);
+    _stopping = false;
+    _inFlight = 0;
   }
-  _queueSignal.notify_all();
-  for (auto& worker : _workers) worker.join();
-  _workers.clear();
-  _jobs.clear();
-  _done.clear();
-  for (auto& [id, c] : _connections) close(c->fd);
-  _connections.clear();
-  close(_epollFd);
-  close(_wakeFd);
-  _epollFd = _wakeFd = -1;
-  if (_listenFd >= 0) close(_listenFd);
-  _listenFd = -1;
-}
-
-void HttpServer::Wake() {
-  uint64_t one = 1;
-  if (_wakeFd >= 0) [[maybe_unused]]
-    auto n = write(_wakeFd, &one, sizeof one);
-}
-
-void HttpServer::Watch(Connection& c, bool read, bool write) {
-  if (c.watchRead == read && c.watchWrite == write) return;
-  epoll_event ev{};
-  ev.events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
-  ev.data.u64 = c.id;
-  epoll_ctl(_epollFd, EPOLL_CTL_MOD, c.fd, &ev);
-  c.watchRead = read;
-  c.watchWrite = write;
-}
-
-void HttpServer::Loop() {
-  std::vector<epoll_event> events(256);
-  bool stopping = false;
-  Clock::time_point stopBy;
-  while (true) {
-    if (_stop && !stopping) {
-      stopping = true;
-      stopBy = Clock::now() + kStopGrace;
-      epoll_ctl(_epollFd, EPOLL_CTL_DEL, _listenFd, nullptr);
-      close(_listenFd);
-      _listenFd = -1;
-      std::vector<uint64_t> idle;
-      for (auto& [id, c] : _connections) {
-        if (c->state != Connection::State::Handling && c->state != Connection::State::Writing)
-          idle.push_back(id);
-      }
-      for (uint64_t id : idle) Close(id);
-    }
-    if (stopping) {
-      bool busy = std::any_of(_connections.begin(), _connections.end(), [](const auto& entry) {
-        return entry.second->state == Connection::State::Handling ||
-               entry.second->state == Connection::State::Writing;
-      });
-      if (!busy || Clock::now() >= stopBy) break;
-    }
-
-    // Sleep until the nearest deadline.
-    Clock::time_point now = Clock::now();
-    Clock::time_point next = now + std::chrono::seconds(1);
-    for (auto& [id, c] : _connections) {
-      if (c->state != Connection::State::Handling) next = std::min(next, c->deadline);
-    }
-    if (stopping) next = std::min(next, stopBy);
-    int waitMs = static_cast<int>(std::max<int64_t>(
-        0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1));
-    int count = epoll_wait(_epollFd, events.data(), static_cast<int>(events.size()), waitMs);
-    for (int i = 0; i < count; ++i) {
-      const uint64_t key = events[i].data.u64;
-      if (key == 0) {
-        if (!stopping) Accept();
-        continue;
-      }
-      if (key == UINT64_MAX) {
-        uint64_t value;
-        [[maybe_unused]] auto n = read(_wakeFd, &value, sizeof value);
-        continue;
-      }
-      auto it = _connections.find(key);
-      if (it == _connections.end()) continue;
-      Connection& c = *it->second;
-      const uint32_t happened = events[i].events;
-      if (c.state == Connection::State::Handling) {
-        // Only a reset or a hang-up is reported while nothing is watched: the client is gone.
-        if (happened & (EPOLLHUP | EPOLLERR)) Close(key);
-        continue;
-      }
-      if (happened & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
-        OnWritable(c);
-        if (!_connections.count(key)) continue;
-      }
-      if (happened & (EPOLLIN | EPOLLHUP | EPOLLERR)) OnReadable(c);
-    }
-
-    // Replies the workers finished.
-    std::vector<Done> done;
-    {
-      std::lock_guard lock(_doneMutex);
-      done.swap(_done);
-    }
-    for (Done& d : done) {
-      auto it = _connections.find(d.connection);
-      if (it == _connections.end()) {
-        // The client went away while its request was being answered.
-        if (_log)
-          _log(Printable(d.method) + " " + Printable(d.target) + " " +
-               std::to_string(d.reply.status) + d.reply.logNote);
-        continue;
-      }
-      QueueReply(*it->second, d.method, d.target, std::move(d.reply), d.keepAlive && !stopping);
-    }
-
-    // Deadlines.
-    now = Clock::now();
-    std::vector<uint64_t> expired;
-    for (auto& [id, c] : _connections) {
-      if (c->state != Connection::State::Handling && now >= c->deadline) expired.push_back(id);
-    }
-    for (uint64_t id : expired) {
-      auto it = _connections.find(id);
-      if (it == _connections.end()) continue;
-      Connection& c = *it->second;
-      if ((c.state == Connection::State::Head && !c.in.empty()) ||
-          c.state == Connection::State::Body) {
-        Refuse(c, 408, "the request did not arrive in time", c.haveHead);
-      } else {
-        Close(id);
-      }
-    }
+  _timers = std::make_unique<Timers>();
+  const unsigned threads = static_cast<unsigned>(std::max(1, _limits.threads));
+  _daemon = MHD_start_daemon(
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+          MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC,
+      0, nullptr, nullptr, &Glue::OnAccess, this, MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(ConnectionLimit()),
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(_limits.maxConnectionsPerAddress),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, _limits.connectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(_limits.idleTimeout.count()), MHD_OPTION_NOTIFY_CONNECTION,
+      &Glue::OnConnection, this, MHD_OPTION_URI_LOG_CALLBACK, &Glue::OnRequestLine, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &Glue::OnCompleted, this, MHD_OPTION_UNESCAPE_CALLBACK,
+      &Glue::KeepEscapes, this, MHD_OPTION_END);
+  if (!_daemon) {
+    if (error) *error = "cannot start the HTTP server";
+    _timers.reset();
+    return false;
   }
-}
-
-void HttpServer::Accept() {
-  while (true) {
-    int fd = accept4(_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (_connections.size() >= _limits.maxConnections) {
-      close(fd);
-      continue;
-    }
-    int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    auto c = std::make_unique<Connection>();
-    c->id = _nextId++;
-    c->fd = fd;
-    PeerOf(fd, c->remoteAddress, c->remotePort, c->localPort);
-    c->deadline = Clock::now() + _limits.idleTimeout;
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = c->id;
-    c->watchRead = true;
-    if (epoll_ctl(_epollFd, EPOLL_CTL_ADD, fd, &ev) != 0) {
-      close(fd);
-      continue;
-    }
-    _connections.emplace(c->id, std::move(c));
-  }
-}
-
-void HttpServer::Close(uint64_t id) {
-  auto it = _connections.find(id);
-  if (it == _connections.end()) return;
-  epoll_ctl(_epollFd, EPOLL_CTL_DEL, it->second->fd, nullptr);
-  close(it->second->fd);
-  _connections.erase(it);
-}
-
-void HttpServer::OnReadable(Connection& c) {
-  const uint64_t id = c.id;
-  char buffer[kReadChunk];
-  // Read only what the current step may hold: a head is never buffered past its limit.
-  while (true) {
-    if (c.state == Connection::State::Handling || c.state == Connection::State::Writing) return;
-    ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
-    if (n > 0) {
-      if (c.state == Connection::State::Lingering) continue;
-      const bool idle = c.state == Connection::State::Head && c.in.empty();
-      c.in.append(buffer, static_cast<std::size_t>(n));
-      if (idle) c.deadline = Clock::now() + _limits.headTimeout;
-      if (!Advance(c)) return;
-      if (!_connections.count(id)) return;
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n < 0 && errno == EINTR) continue;
-    // End of stream or an error: nothing more will come.
-    Close(id);
-    return;
-  }
-}
-
-bool HttpServer::Advance(Connection& c) {
-  while (true) {
-    if (c.state == Connection::State::Head) {
-      auto end = FindHeadEnd(c.in);
-      if (!end) {
-        if (c.in.size() > _limits.MaxHeadBytes()) {
-          Refuse(c, OversizedHeadStatus(c.in, _limits), "the request head is too large", false);
-          return false;
-        }
-        return true;
-      }
-      HeadProblem problem;
-      auto head = ParseRequestHead(std::string_view(c.in).substr(0, *end), _limits, &problem);
-      if (!head) {
-        Refuse(c, problem.status, problem.why, false);
-        return false;
-      }
-      c.in.erase(0, *end);
-      c.head = std::move(*head);
-      c.haveHead = true;
-      c.body.clear();
-      c.dropped = 0;
-      c.deadline = Clock::now() + _limits.bodyTimeout;
-      if (c.head.chunked) {
-        c.state = Connection::State::Body;
-        c.chunk = Connection::Chunk::Size;
-      } else if (c.head.contentLength.value_or(0) > 0) {
-        const std::size_t length = *c.head.contentLength;
-        if (length > _limits.drainBytes) {
-          Refuse(c, 413, "the request body is too large", true);
-          return false;
-        }
-        c.bodyLeft = length;
-        c.state = Connection::State::Body;
-      } else {
-        Dispatch(c);
-        return true;
-      }
-      if (c.head.expectContinue && c.head.contentLength.value_or(0) <= _limits.maxBody) {
-        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-        [[maybe_unused]] auto n = send(c.fd, kContinue.data(), kContinue.size(), MSG_NOSIGNAL);
-      } else if (c.head.expectContinue) {
-        Refuse(c, 413, "the request body is too large", true);
-        return false;
-      }
-    }
-    if (c.state == Connection::State::Body) {
-      if (!ReadBody(c)) return false;
-      if (c.state == Connection::State::Body) return true;
-    }
-    return true;
-  }
-}
-
-bool HttpServer::ReadBody(Connection& c) {
-  auto keep = [&](std::string_view bytes) {
-    if (c.body.size() + bytes.size() <= _limits.maxBody && c.dropped == 0) {
-      c.body.append(bytes);
-    } else {
-      c.dropped += bytes.size();
-    }
-  };
-  if (!c.head.chunked) {
-    const std::size_t take = std::min(c.bodyLeft, c.in.size());
-    keep(std::string_view(c.in).substr(0, take));
-    c.in.erase(0, take);
-    c.bodyLeft -= take;
-    if (c.bodyLeft > 0) return true;
-  } else {
-    while (true) {
-      if (c.chunk == Connection::Chunk::Size || c.chunk == Connection::Chunk::Trailer ||
-          c.chunk == Connection::Chunk::DataEnd) {
-        std::size_t lineEnd = c.in.find("\r\n");
-        if (lineEnd == std::string::npos) {
-          if (c.in.size() > kMaxChunkLine) {
-            Refuse(c, 400, "malformed chunked body", true);
-            return false;
-          }
-          return true;
-        }
-        std::string line = c.in.substr(0, lineEnd);
-        c.in.erase(0, lineEnd + 2);
-        if (c.chunk == Connection::Chunk::DataEnd) {
-          if (!line.empty()) {
-            Refuse(c, 400, "malformed chunked body", true);
-            return false;
-          }
-          c.chunk = Connection::Chunk::Size;
-          continue;
-        }
-        if (c.chunk == Connection::Chunk::Trailer) {
-          if (line.empty()) break;  // the body is complete
-          continue;
-        }
-        std::string size = line.substr(0, line.find(';'));
-        while (!size.empty() && (size.back() == ' ' || size.back() == '\t')) size.pop_back();
-        std::size_t value = 0;
-        bool ok = !size.empty() && size.size() <= 12;
-        for (char ch : size) {
-          int digit =
-              std::isxdigit(static_cast<unsigned char>(ch))
-                  ? (std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
-                                                                  : (std::tolower(ch) - 'a' + 10))
-                  : -1;
-          if (digit < 0) ok = false;
-          value = value * 16 + static_cast<std::size_t>(std::max(digit, 0));
-        }
-        if (!ok) {
-          Refuse(c, 400, "malformed chunked body", true);
-          return false;
-        }
-        if (value == 0) {
-          c.chunk = Connection::Chunk::Trailer;
-          continue;
-        }
-        c.chunkLeft = value;
-        c.chunk = Connection::Chunk::Data;
-      }
-      if (c.chunk == Connection::Chunk::Data) {
-        const std::size_t take = std::min(c.chunkLeft, c.in.size());
-        keep(std::string_view(c.in).substr(0, take));
-        c.in.erase(0, take);
-        c.chunkLeft -= take;
-        // A chunked body has no length up front, so one over the limit ends the connection.
-        if (c.dropped > 0) {
-          Refuse(c, 413, "the request body is too large", true);
-          return false;
-        }
-        if (c.chunkLeft > 0) return true;
-        c.chunk = Connection::Chunk::DataEnd;
-      }
-    }
-  }
-  if (c.dropped > 0) {
-    // Read to its end, so the connection is still in step for the next request.
-    const uint64_t id = c.id;
-    c.haveHead = false;
-    ServerReply reply = _refusal(413, "the request body is too large", &c.head);
-    QueueReply(c, c.head.method, c.head.target, std::move(reply), c.head.keepAlive);
-    return _connections.count(id) > 0;
-  }
-  Dispatch(c);
+  _accepting = true;
+  _acceptor = std::thread([this] { AcceptLoop(); });
   return true;
 }
 
-void HttpServer::Dispatch(Connection& c) {
-  c.state = Connection::State::Handling;
-  Watch(c, false, false);
-  Job job{c.id, {}};
-  job.request.head = std::move(c.head);
-  job.request.body = std::move(c.body);
-  job.request.remoteAddress = c.remoteAddress;
-  job.request.remotePort = c.remotePort;
-  job.request.localPort = c.localPort;
-  c.haveHead = false;
-  {
-    std::lock_guard lock(_queueMutex);
-    _jobs.push_back(std::move(job));
-  }
-  _queueSignal.notify_one();
-}
-
-void HttpServer::Work() {
+void HttpServer::AcceptLoop() {
+  // Connections are taken here and handed to the library's pool. When accept fails for want
+  // of a descriptor it is not retried at once (the listening socket stays readable, so that
+  // would spin): it waits until a connection closes, or a quarter second at most.
   while (true) {
-    Job job;
     {
-      std::unique_lock lock(_queueMutex);
-      _queueSignal.wait(lock, [this] { return _queueClosed || !_jobs.empty(); });
-      if (_jobs.empty()) return;
-      job = std::move(_jobs.front());
-      _jobs.pop_front();
+      std::lock_guard lock(_acceptMutex);
+      if (!_accepting) return;
     }
-    Done done{job.connection,
-              job.request.head.method,
-              job.request.head.target,
-              {},
-              job.request.head.keepAlive};
-    try {
-      done.reply = _handler(job.request);
-    } catch (const std::exception&) {
-      done.reply = _refusal(500, "the request could not be answered", &job.request.head);
+    pollfd wanted{_listenFd, POLLIN, 0};
+    if (poll(&wanted, 1, -1) < 0 && errno != EINTR) return;
+    while (true) {
+      sockaddr_storage addr{};
+      socklen_t size = sizeof addr;
+      const int fd = accept4(_listenFd, reinterpret_cast<sockaddr*>(&addr), &size,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd >= 0) {
+        // Refused by the library (past an address's share) means closed by it.
+        MHD_add_connection(_daemon, fd, reinterpret_cast<sockaddr*>(&addr), size);
+        continue;
+      }
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        std::unique_lock lock(_acceptMutex);
+        const std::uint64_t closedBefore = _closedConnections;
+        _acceptWake.wait_for(lock, std::chrono::milliseconds(250),
+                             [&] { return !_accepting || _closedConnections != closedBefore; });
+      }
+      break;  // EAGAIN, a pause, or the socket shut down by Stop
     }
-    {
-      std::lock_guard lock(_doneMutex);
-      _done.push_back(std::move(done));
-    }
-    Wake();
   }
 }
 
-void HttpServer::Refuse(Connection& c, int status, const std::string& why, bool haveHead) {
-  ServerReply reply = _refusal(status, why, haveHead ? &c.head : nullptr);
-  std::string method = haveHead ? c.head.method : std::string();
-  std::string target = haveHead ? c.head.target : std::string();
-  if (!haveHead) {
-    // The log still names what the request line seemed to ask for (cut short).
-    std::string_view line = std::string_view(c.in).substr(0, c.in.find("\r\n"));
-    line = line.substr(0, 300);
-    std::size_t space = line.find(' ');
-    method = std::string(line.substr(0, space));
-    if (space != std::string_view::npos) {
-      std::string_view rest = line.substr(space + 1);
-      target = std::string(rest.substr(0, rest.rfind(' ')));
-    }
+void HttpServer::ConnectionClosed() {
+  {
+    std::lock_guard lock(_acceptMutex);
+    ++_closedConnections;
   }
-  // The bytes after a refused head cannot be trusted to start the next request.
-  QueueReply(c, method, target, std::move(reply), false);
+  _acceptWake.notify_all();
 }
 
-void HttpServer::QueueReply(Connection& c, const std::string& method, const std::string& target,
-                            ServerReply reply, bool keepAlive) {
-  c.logLine = Printable(method) + " " + Printable(target) + " " +
-              (reply.drop ? std::string("dropped") : std::to_string(reply.status)) + reply.logNote;
-  if (reply.drop) {
-    if (_log) _log(c.logLine);
-    Close(c.id);
-    return;
+void HttpServer::Stop() {
+  if (!_daemon) return;
+  // No new connections: shutting the listening socket down wakes the acceptor.
+  {
+    std::lock_guard lock(_acceptMutex);
+    _accepting = false;
   }
-  const bool head = method == "HEAD";
-  const std::size_t sent =
-      std::min(reply.truncateAfter.value_or(reply.body.size()), reply.body.size());
-  const std::size_t advertised =
-      reply.truncateAfter ? std::max(reply.body.size(), sent + 1) : reply.body.size();
-  c.closeAfter = !keepAlive || reply.truncateAfter.has_value();
-  std::string out =
-      "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
-  for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+  _acceptWake.notify_all();
+  shutdown(_listenFd, SHUT_RDWR);
+  _acceptor.join();
+  close(_listenFd);
+  _listenFd = -1;
+  std::vector<Request*> resume;
+  {
+    std::unique_lock lock(_mutex);
+    _stopping = true;
+    for (auto& [r, timer] : _held) {
+      _timers->Cancel(timer);
+      r->resumed = true;
+      r->stoppingOnResume = true;
+      resume.push_back(r);
+    }
+    _held.clear();
+  }
+  for (Request* r : resume) MHD_resume_connection(r->mhd);
+  {
+    std::unique_lock lock(_mutex);
+    _changed.wait_for(lock, kStopGrace, [this] { return _inFlight == 0 && _held.empty(); });
+  }
+  MHD_stop_daemon(_daemon);
+  _daemon = nullptr;
+  _timers.reset();
+}
+
+std::uint64_t HttpServer::Releases() {
+  std::lock_guard lock(_mutex);
+  return _releases;
+}
+
+void HttpServer::ReleaseHolds() {
+  std::vector<Request*> resume;
+  {
+    std::lock_guard lock(_mutex);
+    ++_releases;
+    for (auto& [r, timer] : _held) {
+      _timers->Cancel(timer);
+      r->resumed = true;
+      resume.push_back(r);
+    }
+    _held.clear();
+  }
+  for (Request* r : resume) MHD_resume_connection(r->mhd);
+}
+
+void HttpServer::ArmDeadline(const std::shared_ptr<Connection>& c,
+                             std::chrono::milliseconds after) {
+  std::weak_ptr<Connection> weak = c;
+  std::lock_guard lock(c->mutex);
+  if (c->closed || !_timers) return;
+  if (c->deadline) _timers->Cancel(c->deadline);
+  c->deadline = _timers->Add(Clock::now() + after, [this, weak] {
+    if (auto connection = weak.lock()) Expire(connection);
+  });
+}
+
+void HttpServer::Expire(const std::shared_ptr<Connection>& c) {
+  std::string target;
+  {
+    std::lock_guard lock(c->mutex);
+    c->deadline = 0;
+    if (c->closed || !c->reading || c->expired) return;
+    c->expired = true;
+    target = c->target;
+  }
+  ServerReply reply = _refusal(408, "the request did not arrive in time", nullptr);
+  std::string out = "HTTP/1.1 408 Request Timeout\r\n";
   if (!reply.contentType.empty()) out += "Content-Type: " + reply.contentType + "\r\n";
-  out += "Content-Length: " + std::to_string(advertised) + "\r\n";
-  out += c.closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-  out += "\r\n";
-  if (!head) out.append(reply.body, 0, sent);
-  c.out = std::move(out);
-  c.sent = 0;
-  c.state = Connection::State::Writing;
-  c.deadline = Clock::now() + _limits.writeTimeout;
-  Watch(c, false, true);
-  OnWritable(c);
+  out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+  out += reply.body;
+  {
+    std::lock_guard lock(c->mutex);
+    if (c->closed) return;
+    // The library sends nothing while a request is still arriving, so the reply goes out on
+    // the socket directly; closing its sending side ends the exchange for the client, and the
+    // library drops the connection at its next read.
+    [[maybe_unused]] auto n = send(c->fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    shutdown(c->fd, SHUT_WR);
+  }
+  if (_log) _log("- " + Printable(target.empty() ? "-" : target) + " 408");
 }
 
-void HttpServer::OnWritable(Connection& c) {
-  if (c.state != Connection::State::Writing) return;
-  while (c.sent < c.out.size()) {
-    ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-    if (n > 0) {
-      c.sent += static_cast<std::size_t>(n);
-      c.deadline = Clock::now() + _limits.writeTimeout;
-      continue;
+int HttpServer::Access(MHD_Connection* mhd, Request& r, const char* method, const char* version,
+                       const char* upload, std::size_t* uploadSize) {
+  Connection* c = r.connection.get();
+  auto timedOut = [&] {
+    if (!c) return false;
+    std::lock_guard lock(c->mutex);
+    return c->expired;
+  };
+
+  if (r.hold) {
+    if (!r.resumed) return 1;
+    auto hold = std::move(r.hold);
+    ServerReply reply;
+    try {
+      reply = hold->then(r.stoppingOnResume);
+    } catch (const std::exception&) {
+      reply = _refusal(500, "the request could not be answered", &r.request.head);
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n < 0 && errno == EINTR) continue;
-    if (_log) _log(c.logLine);
-    Close(c.id);
-    return;
+    return Queue(mhd, r, std::move(reply), false);
   }
-  FinishWrite(c);
+
+  if (!r.started) {
+    r.started = true;
+    r.mhd = mhd;
+    r.method = method ? method : "";
+    if (timedOut()) return 0;
+    {
+      std::lock_guard lock(_mutex);
+      ++_inFlight;
+      r.counted = true;
+    }
+    const MHD_ConnectionInfo* size =
+        MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    auto original = size && method && version
+                        ? OriginalHead(method, size->header_size, r.target, version)
+                        : std::nullopt;
+    if (!original) return Refuse(mhd, r, 400, "malformed request head");
+    HeadProblem problem;
+    auto head = ParseRequestHead(*original, _limits, &problem);
+    if (!head) return Refuse(mhd, r, problem.status, problem.why);
+    r.request.head = std::move(*head);
+    r.request.remoteAddress = c ? c->remoteAddress : std::string();
+    const auto& h = r.request.head;
+    const std::size_t length = h.contentLength.value_or(0);
+    if (length > _limits.drainBytes || (h.expectContinue && length > _limits.maxBody)) {
+      return Refuse(mhd, r, 413, "the request body is too large");
+    }
+    if (h.chunked || length > 0) {
+      // The library reads the body (answering 100-continue first when asked) and hands it
+      // over in pieces.
+      if (c) ArmDeadline(r.connection, _limits.bodyTimeout);
+      return 1;
+    }
+  } else if (*uploadSize > 0) {
+    if (timedOut()) return 0;
+    const std::size_t n = *uploadSize;
+    *uploadSize = 0;
+    r.received += n;
+    if (!r.dropping && r.request.body.size() + n <= _limits.maxBody) {
+      r.request.body.append(upload, n);
+    } else {
+      r.dropping = true;
+      r.request.body.clear();
+    }
+    if (r.received > _limits.drainBytes)
+      return Refuse(mhd, r, 413, "the request body is too large");
+    return 1;
+  } else if (r.dispatched) {
+    return 1;  // answered already
+  }
+
+  // The whole request is here.
+  if (c) {
+    std::lock_guard lock(c->mutex);
+    if (c->expired) return 0;
+    c->reading = false;
+    if (c->deadline) _timers->Cancel(c->deadline);
+    c->deadline = 0;
+  }
+  r.dispatched = true;
+  if (r.dropping) {
+    // Read to its end, so the connection is still in step for the next request.
+    return Queue(mhd, r, _refusal(413, "the request body is too large", &r.request.head), false);
+  }
+  ServerReply reply;
+  try {
+    reply = _handler(r.request);
+  } catch (const std::exception&) {
+    reply = _refusal(500, "the request could not be answered", &r.request.head);
+  }
+  if (reply.hold) {
+    Hold(mhd, r, std::move(reply.hold));
+    return 1;
+  }
+  return Queue(mhd, r, std::move(reply), false);
 }
 
-void HttpServer::FinishWrite(Connection& c) {
-  if (_log) _log(c.logLine);
-  c.out.clear();
-  c.out.shrink_to_fit();
-  if (c.closeAfter || _stop) {
-    BeginLingeringClose(c);
-    return;
-  }
-  c.state = Connection::State::Head;
-  c.deadline = Clock::now() + (c.in.empty() ? _limits.idleTimeout : _limits.headTimeout);
-  Watch(c, true, false);
-  // A request that came right behind this one (pipelined) is already buffered.
-  if (!c.in.empty()) {
-    const uint64_t id = c.id;
-    if (Advance(c) && _connections.count(id)) OnReadable(c);
-  }
+int HttpServer::Refuse(MHD_Connection* mhd, Request& r, int status, const std::string& why) {
+  const RequestHead* head = r.request.head.method.empty() ? nullptr : &r.request.head;
+  // The bytes after a refused head cannot be trusted to start the next request.
+  return Queue(mhd, r, _refusal(status, why, head), true);
 }
 
-void HttpServer::BeginLingeringClose(Connection& c) {
-  shutdown(c.fd, SHUT_WR);
-  c.in.clear();
-  c.state = Connection::State::Lingering;
-  c.deadline = Clock::now() + kLingerTime;
-  Watch(c, true, false);
+void HttpServer::Hold(MHD_Connection* mhd, Request& r, std::shared_ptr<HeldReply> hold) {
+  MHD_suspend_connection(mhd);
+  r.hold = std::move(hold);
+  bool now = false;
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping || r.hold->releasesBefore != _releases || r.hold->ms <= 0) {
+      now = true;
+      r.resumed = true;
+      r.stoppingOnResume = _stopping;
+    } else {
+      Request* held = &r;
+      _held[held] =
+          _timers->Add(Clock::now() + std::chrono::milliseconds(r.hold->ms), [this, held] {
+            {
+              std::lock_guard inner(_mutex);
+              if (!_held.erase(held)) return;  // released or stopped meanwhile
+              held->resumed = true;
+            }
+            MHD_resume_connection(held->mhd);
+          });
+    }
+  }
+  if (now) MHD_resume_connection(mhd);
+}
+
+int HttpServer::Queue(MHD_Connection* mhd, Request& r, ServerReply reply, bool close) {
+  if (Connection* c = r.connection.get()) {
+    std::lock_guard lock(c->mutex);
+    c->reading = false;
+    if (c->deadline) _timers->Cancel(c->deadline);
+    c->deadline = 0;
+  }
+  r.status = reply.status;
+  r.logNote = reply.logNote;
+  if (reply.drop) {
+    r.dropped = true;
+    return 0;
+  }
+  MHD_Response* response = nullptr;
+  if (reply.stream) {
+    auto* body = new Glue::Body;
+    body->stream = std::move(reply.stream);
+    response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 64 * 1024, &Glue::ReadStream,
+                                                 body, &Glue::FreeBody);
+    if (!response) delete body;
+  } else if (reply.truncateAfter) {
+    auto* body = new Glue::Body;
+    body->send = std::min(*reply.truncateAfter, reply.body.size());
+    const std::size_t advertised = std::max(reply.body.size(), body->send + 1);
+    body->bytes = std::move(reply.body);
+    response = MHD_create_response_from_callback(advertised, 64 * 1024, &Glue::ReadCut, body,
+                                                 &Glue::FreeBody);
+    if (!response) delete body;
+    close = true;
+  } else {
+    response = MHD_create_response_from_buffer(reply.body.size(), reply.body.data(),
+                                               MHD_RESPMEM_MUST_COPY);
+  }
+  if (!response) return 0;
+  for (const auto& [name, value] : reply.headers)
+    MHD_add_response_header(response, name.c_str(), value.c_str());
+  if (!reply.contentType.empty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
+  if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  const MHD_Result queued = MHD_queue_response(mhd, static_cast<unsigned>(reply.status), response);
+  MHD_destroy_response(response);
+  return queued == MHD_YES ? 1 : 0;
 }
 
 }  // namespace quillora::content_server

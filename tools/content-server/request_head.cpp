@@ -92,17 +92,6 @@ std::optional<std::string> RequestHead::Header(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<std::size_t> FindHeadEnd(std::string_view bytes) {
-  std::size_t at = bytes.find("\r\n\r\n");
-  if (at == std::string_view::npos) return std::nullopt;
-  return at + 4;
-}
-
-int OversizedHeadStatus(std::string_view bytes, const HeadLimits& limits) {
-  std::size_t lineEnd = bytes.find("\r\n");
-  return lineEnd == std::string_view::npos || lineEnd > limits.maxTargetBytes + 32 ? 414 : 431;
-}
-
 std::string PercentDecode(std::string_view text, bool plusIsSpace) {
   std::string out;
   out.reserve(text.size());

@@ -18,9 +18,6 @@ struct HeadLimits {
   std::size_t maxTargetBytes = 8 * 1024;   // request target (path and query); 414 past it
   std::size_t maxHeaderBytes = 16 * 1024;  // all header lines together; 431 past it
   std::size_t maxHeaderCount = 64;         // 431 past it
-  // The whole head, request line included: what the server buffers at most before it
-  // has found the blank line that ends the head.
-  std::size_t MaxHeadBytes() const { return maxTargetBytes + maxHeaderBytes + 64; }
 };
 
 struct RequestHead {
@@ -44,14 +41,6 @@ struct HeadProblem {
   int status = 400;
   std::string why;
 };
-
-// Where the blank line that ends a head finishes in `bytes` (the index just past it), or
-// nothing when the head is not complete yet.
-std::optional<std::size_t> FindHeadEnd(std::string_view bytes);
-
-// The status for bytes that have grown past the limits without ending a head: 414 while the
-// request line is still unfinished, 431 after.
-int OversizedHeadStatus(std::string_view bytes, const HeadLimits& limits);
 
 // Parses a complete head (ending in the blank line). Refuses, with the status to answer:
 // a malformed request line or HTTP version (400, 505 for a version other than 1.x), a target

@@ -26,6 +26,10 @@ std::string Incoming::Header(std::string_view name) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
+bool IsLoopbackAddress(std::string_view address) {
+  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
 Reply JsonReply(int status, const nlohmann::ordered_json& value) {
   Reply reply;
   reply.status = status;

@@ -2,6 +2,7 @@
 // The server's own view of one request and of the reply it decides on, kept apart from the
 // HTTP library so the routes are plain functions of their input.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,7 +31,13 @@ struct Reply {
   std::string contentType;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // A body sent as it is made, when its size is not known up front: each call gives the next
+  // piece, an empty one ends it. Used instead of `body` when set.
+  std::function<std::string()> stream;
 };
+
+// True for an address of this machine (127.0.0.0/8, ::1).
+bool IsLoopbackAddress(std::string_view address);
 
 // A JSON reply with `value` as its compact body.
 Reply JsonReply(int status, const nlohmann::ordered_json& value);

@@ -90,6 +90,8 @@ class SqliteDatabase final : public ServerDatabase {
   std::optional<ReviewCounts> Reviews(int32_t challengeId) override;
   std::optional<StoreResult> StoreEvents(const std::vector<StoredEvent>& events) override;
   std::optional<std::vector<StoredEvent>> Events(const std::optional<std::string>& name) override;
+  std::optional<EventPage> EventsAfter(const std::optional<std::string>& name, int64_t after,
+                                       std::size_t maxBytes) override;
 
   bool Exec(const char* sql) {
     return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -185,6 +187,29 @@ std::optional<std::vector<StoredEvent>> SqliteDatabase::Events(
     out.push_back({select.Text(0), select.Text(1), select.Text(2)});
   if (rc != SQLITE_DONE) return std::nullopt;
   return out;
+}
+
+std::optional<ServerDatabase::EventPage> SqliteDatabase::EventsAfter(
+    const std::optional<std::string>& name, int64_t after, std::size_t maxBytes) {
+  std::lock_guard lock(_mutex);
+  Statement select(_db, name ? "SELECT seq, event_id, name, body FROM events "
+                               "WHERE seq > ?1 AND name = ?2 ORDER BY seq"
+                             : "SELECT seq, event_id, name, body FROM events "
+                               "WHERE seq > ?1 ORDER BY seq");
+  if (!select.Ok()) return std::nullopt;
+  select.Bind(1, after);
+  if (name) select.Bind(2, *name);
+  EventPage page;
+  page.next = after;
+  std::size_t bytes = 0;
+  int rc = SQLITE_DONE;
+  while (bytes < maxBytes && (rc = select.Step()) == SQLITE_ROW) {
+    page.next = select.Int(0);
+    page.events.push_back({select.Text(1), select.Text(2), select.Text(3)});
+    bytes += page.events.back().json.size();
+  }
+  if (bytes < maxBytes && rc != SQLITE_DONE) return std::nullopt;
+  return page;
 }
 
 }  // namespace quillora::content_server

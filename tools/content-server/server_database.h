@@ -52,6 +52,16 @@ class ServerDatabase {
   // Stored events in arrival order, all of them or only those named `name`.
   virtual std::optional<std::vector<StoredEvent>> Events(
       const std::optional<std::string>& name) = 0;
+
+  // One page of the stored events in arrival order: those after the place `after` (0: from
+  // the first), all of them or only those named `name`, as many as fit in `maxBytes` (and at
+  // least one when any is left). `next` is the place after the page; no events: no more.
+  struct EventPage {
+    std::vector<StoredEvent> events;
+    int64_t next = 0;
+  };
+  virtual std::optional<EventPage> EventsAfter(const std::optional<std::string>& name,
+                                               int64_t after, std::size_t maxBytes) = 0;
 };
 
 bool IsPostgresUrl(std::string_view target);

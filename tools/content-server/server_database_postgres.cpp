@@ -56,6 +56,16 @@ constexpr const char* kStoreEvents =
 constexpr const char* kAllEvents = "SELECT event_id, name, body FROM events ORDER BY seq";
 constexpr const char* kNamedEvents =
     "SELECT event_id, name, body FROM events WHERE name = $1 ORDER BY seq";
+// One page: the next events after seq $1 (only those named $3 when $4 is true) whose bytes
+// before them come to less than $2, out of the next 1,000 at most.
+constexpr const char* kEventPage =
+    "SELECT seq, event_id, name, body FROM ("
+    " SELECT seq, event_id, name, body,"
+    "  sum(octet_length(body)) OVER (ORDER BY seq) - octet_length(body) AS before FROM ("
+    "   SELECT seq, event_id, name, body FROM events"
+    "   WHERE seq > $1::bigint AND (NOT $4::boolean OR name = $3::text)"
+    "   ORDER BY seq LIMIT 1000) AS following) AS page "
+    "WHERE before < $2::bigint ORDER BY seq";
 
 struct ResultFree {
   void operator()(PGresult* result) const { PQclear(result); }
@@ -124,6 +134,24 @@ class PostgresDatabase final : public ServerDatabase {
     if (!result) return std::nullopt;
     const int accepted = std::atoi(PQcmdTuples(result.get()));
     return StoreResult{accepted, static_cast<int>(events.size()) - accepted};
+  }
+
+  std::optional<EventPage> EventsAfter(const std::optional<std::string>& name, int64_t after,
+                                       std::size_t maxBytes) override {
+    auto result =
+        Run(kEventPage,
+            {std::to_string(after), std::to_string(maxBytes), name.value_or(""), name ? "t" : "f"},
+            PGRES_TUPLES_OK);
+    if (!result) return std::nullopt;
+    EventPage page;
+    page.next = after;
+    const int rows = PQntuples(result.get());
+    for (int row = 0; row < rows; ++row) {
+      page.next = Int(result.get(), row, 0);
+      page.events.push_back(
+          {Text(result.get(), row, 1), Text(result.get(), row, 2), Text(result.get(), row, 3)});
+    }
+    return page;
   }
 
   std::optional<std::vector<StoredEvent>> Events(const std::optional<std::string>& name) override {

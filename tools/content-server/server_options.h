@@ -18,7 +18,7 @@ struct ServerOptions {
   std::string appName = "Quillora";
   std::string methodOverrideHeader = "X-HTTP-Method-Override";
   std::size_t maxBody = 1024 * 1024;  // larger request bodies get 413
-  // A request head must arrive whole this long after its first byte, or it gets 408.
+  // A request head must arrive whole this long after its request line, or it gets 408.
   int headTimeoutMs = 10000;
   // Fold stored review counts into the liked/disliked fields of served challenge lists.
   // Off by default so that every static reply is the file's bytes exactly.
