@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/assets.h"
 #include "platform/context.h"
@@ -71,12 +72,43 @@ void FontLibrary::Warn(const std::string& line) {
   if (_context) _context->Logger().Warn("[Text] " + line);
 }
 
+void FontLibrary::ExpectFile(std::string file) {
+  if (!Expecting(file)) _expected.push_back(std::move(file));
+}
+
+bool FontLibrary::Expecting(const std::string& file) const {
+  return std::find(_expected.begin(), _expected.end(), file) != _expected.end();
+}
+
+void FontLibrary::FileArrived(const std::string& file) {
+  auto it = std::find(_expected.begin(), _expected.end(), file);
+  if (it == _expected.end()) return;
+  _expected.erase(it);
+  for (auto& [name, family] : _families)
+    if (family.regularFile == file || family.boldFile == file) Forget(family);
+}
+
+std::vector<std::string> FontLibrary::MissingFiles() const {
+  std::vector<std::string> missing;
+  for (const auto& [name, family] : _families)
+    for (const std::string* file : {&family.regularFile, &family.boldFile}) {
+      if (file->empty() || std::find(missing.begin(), missing.end(), *file) != missing.end())
+        continue;
+      std::error_code ec;
+      if (!std::filesystem::exists(_folder + "/" + *file, ec)) missing.push_back(*file);
+    }
+  std::sort(missing.begin(), missing.end());
+  return missing;
+}
+
 const FontRef* FontLibrary::Open(Family& family, bool bold, const std::string& name) {
   auto& face = bold ? family.bold : family.regular;
   bool& tried = bold ? family.boldTried : family.regularTried;
+  const std::string& file = bold ? family.boldFile : family.regularFile;
+  // On its way: nothing yet, and tried again once it is here (FileArrived).
+  if (!tried && Expecting(file)) return nullptr;
   if (!tried) {
     tried = true;
-    const std::string& file = bold ? family.boldFile : family.regularFile;
     face = FontFace::Load(_freetype->library, _freetype, _folder + "/" + file,
                           name + (bold ? " Bold" : ""));
     if (!face) Warn("Font file not found: " + _folder + "/" + file);

@@ -59,6 +59,17 @@ class FontLibrary {
   // selector U+FE0F, or is one of the emoji modifiers that belong to the picture before them).
   const FontRef& FaceFor(const FontRef& primary, char32_t c, bool bold, bool emoji = false);
 
+  // Files of the folder that are on their way (the web edition fetches the fonts its first
+  // screens do not need after its first frame): until it arrives, a family of such a file is
+  // drawn by the fallbacks, as a missing one is, but without a warning.
+  void ExpectFile(std::string file);
+  // The expected file is in the folder now (or failed to come, and is missing as any file
+  // can be): its families open it, and layouts made before lay out again.
+  void FileArrived(const std::string& file);
+  bool Expecting(const std::string& file) const;
+  // The files of the registered families that are not in the folder, each once.
+  std::vector<std::string> MissingFiles() const;
+
   // Goes up whenever a family or the folder changes: layouts made before are out of date.
   uint64_t Generation() const { return _generation; }
 
@@ -89,6 +100,7 @@ class FontLibrary {
   uint64_t _generation = 1;
   size_t _shapeCount = 0;
   std::vector<std::string> _warned;
+  std::vector<std::string> _expected;
   std::vector<ShapedGlyph> _scratch;
 };
 

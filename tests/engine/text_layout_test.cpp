@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,49 @@ TEST_F(TextLayoutTest, RegisteringTheSameFilesAgainKeepsFacesShapesAndLayouts) {
   EXPECT_EQ(fonts.Generation(), generation);
   EXPECT_EQ(fonts.CachedShapes(), shapes);
   EXPECT_EQ(label.Layout().glyphs.at(0).face, face);
+}
+
+// The web edition fetches the fonts its first screens do not need after its first frame. Until
+// one arrives its families draw with the fallbacks and nothing warns; when it comes, labels lay
+// out again with it; one that never comes is a missing file, said once.
+TEST_F(TextLayoutTest, AFontOnItsWayIsQuietUntilItArrivesAndLabelsThenLayOutAgain) {
+  FontLibrary& fonts = FontLibrary::Current();
+  const std::string shipped = fonts.Folder();
+  const std::string later = dataDir() + "/fonts-later";
+  std::filesystem::create_directories(later);
+  fonts.SetFolder(later);
+  const std::vector<std::string> missing = fonts.MissingFiles();
+  EXPECT_EQ(missing, (std::vector<std::string>{"NotoColorEmoji.ttf", "NotoSans-Bold.ttf",
+                                               "NotoSans-Regular.ttf"}));
+  for (const std::string& file : missing) fonts.ExpectFile(file);
+
+  Node canvas("Canvas");
+  canvas.SetSize({1000, 200});
+  Text& label = canvas.AddComponent<Text>("Sips <b>Sips</b> \xF0\x9F\x8E\x89");
+  ASSERT_FALSE(label.Layout().glyphs.empty());
+  EXPECT_TRUE(label.Layout().glyphs[0].face->IsStandIn());
+  const float before = label.PreferredWidth();
+
+  std::filesystem::copy_file(shipped + "/NotoSans-Regular.ttf", later + "/NotoSans-Regular.ttf");
+  fonts.FileArrived("NotoSans-Regular.ttf");
+  EXPECT_FALSE(fonts.Expecting("NotoSans-Regular.ttf"));
+  ASSERT_FALSE(label.Layout().glyphs.empty());
+  EXPECT_FALSE(label.Layout().glyphs[0].face->IsStandIn()) << "the label took the arrived face";
+  EXPECT_NE(label.PreferredWidth(), before);
+  EXPECT_EQ(fonts.MissingFiles(),
+            (std::vector<std::string>{"NotoColorEmoji.ttf", "NotoSans-Bold.ttf"}));
+  for (const std::string& line : log().Lines())
+    EXPECT_EQ(line.find("Font file not found"), std::string::npos) << line;
+
+  // The bold face never came: the regular one draws it, and the missing file is said once.
+  fonts.FileArrived("NotoSans-Bold.ttf");
+  EXPECT_FALSE(fonts.Face("", true).IsStandIn());
+  PreferredWidth("<b>Sips</b>", Sized(40));
+  int warnings = 0;
+  for (const std::string& line : log().Lines())
+    if (line.find("Font file not found: " + later + "/NotoSans-Bold.ttf") != std::string::npos)
+      ++warnings;
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(TextLayoutTest, RegisteringAFamilyAgainWhileLabelsHoldLayoutsIsSafe) {
