@@ -4,9 +4,10 @@
 // hands its frame to the browser and returns to it.
 //
 // The page's module preloads the assets into the virtual file system at /assets (data/ and
-// fonts/ and the content the first screens need), and passes the page's own settings as the
-// program's arguments; every option of the desktop (--help) works the same. A change of
-// language, which restarts the desktop app, loads the page again.
+// the fonts the first screens draw with; the other fonts are fetched after the first frame),
+// and passes the page's own settings as the program's arguments; every option of the desktop
+// (--help) works the same. A change of language, which restarts the desktop app, loads the
+// page again.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -113,6 +114,7 @@ int Start(int argc, char** argv) {
   // The page's side of the phone: keyboard, back gesture, pause when hidden (web/shell.js).
   app::AttachWebPage(*window);
   StartApp(ctx);
+  app::FetchLaterFonts();
   // 0: at the browser's animation frame rate. main() ends here; the page goes on.
   emscripten_set_main_loop(Frame, 0, false);
   return 0;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/game_window.h"
 #include "app/screen_state.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/text_input.h"
 #include "engine/screens/screen_manager.h"
+#include "engine/text/font_library.h"
 #include "platform/context.h"
 #include "storage/game_data.h"
 
@@ -33,6 +35,8 @@ struct Page {
   double screenSince = 0;
   double pauseAt = -1;
   bool paused = false;
+  // The fonts on their way (FetchLaterFonts), fetched after the first frame.
+  std::vector<std::string> laterFonts;
 };
 Page& ThePage() {
   static Page page;
@@ -113,6 +117,25 @@ EM_JS(void, TellFrame, (int frame, double seconds), {
 });
 // clang-format on
 
+// Fetches a font file into the page's file system; the game hears of it (arrived or not)
+// through quillora_web_font_arrived(index).
+// clang-format off
+EM_JS(void, FetchFont, (int index, const char* url, const char* path), {
+  var from = UTF8ToString(url);
+  var to = UTF8ToString(path);
+  fetch(from).then(function(response) {
+    if (!response.ok) throw new Error("HTTP " + response.status);
+    return response.arrayBuffer();
+  }).then(function(bytes) {
+    FS.writeFile(to, new Uint8Array(bytes));
+  }).catch(function(error) {
+    console.warn("quillora: the font " + from + " did not come: " + error);
+  }).then(function() {
+    Module["_quillora_web_font_arrived"](index);
+  });
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, TellKeyboard, (int editing, double x, double y, double w, double h), {
   var page = window["quilloraPage"];
@@ -173,8 +196,20 @@ void WebPageAfterFrame(GameWindow& window) {
     emscripten_pause_main_loop();
   }
   TellFrame(page.frames, window.LastTiming().frameSeconds);
+  if (page.frames == 1) {
+    const std::string& folder = engine::FontLibrary::Current().Folder();
+    for (size_t i = 0; i < page.laterFonts.size(); ++i)
+      FetchFont(int(i), ("fonts/" + page.laterFonts[i]).c_str(),
+                (folder + "/" + page.laterFonts[i]).c_str());
+  }
   // The field follows the game's input as it moves (a panel sliding in, the layout turning).
   if (engine::TextInput::Focused() && page.frames % 10 == 0) TellKeyboardNow(true);
+}
+
+void FetchLaterFonts() {
+  engine::FontLibrary& fonts = engine::FontLibrary::Current();
+  ThePage().laterFonts = fonts.MissingFiles();
+  for (const std::string& file : ThePage().laterFonts) fonts.ExpectFile(file);
 }
 
 void WebVibrate(int milliseconds) {
@@ -186,6 +221,14 @@ void WebVibrate(int milliseconds) {
 using quillora::app::ThePage;
 
 extern "C" {
+
+// A font of FetchLaterFonts is in the file system now, or did not come (and is then missing,
+// as on a desktop without it).
+EMSCRIPTEN_KEEPALIVE void quillora_web_font_arrived(int index) {
+  auto& page = ThePage();
+  if (!page.window || index < 0 || size_t(index) >= page.laterFonts.size()) return;
+  quillora::engine::FontLibrary::Current().FileArrived(page.laterFonts[size_t(index)]);
+}
 
 EMSCRIPTEN_KEEPALIVE char* quillora_web_buffer(int bytes) {
   ThePage().in.assign(size_t(bytes > 0 ? bytes : 1), '\0');
@@ -328,6 +371,7 @@ namespace quillora::app {
 void AttachWebPage(GameWindow&) {}
 void DetachWebPage() {}
 void WebPageAfterFrame(GameWindow&) {}
+void FetchLaterFonts() {}
 void WebVibrate(int) {}
 }  // namespace quillora::app
 

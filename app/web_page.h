@@ -19,6 +19,12 @@ void DetachWebPage();
 // on-screen keyboard follows the game's text input.
 void WebPageAfterFrame(GameWindow& window);
 
+// The fonts that are not in the preloaded assets (the ones the first screens need no glyph
+// of: Noto Sans, the colour emoji) are fetched from the page's fonts/ folder once the first
+// frame is on screen. Called before the first frame: until each arrives, its families draw
+// with the fallbacks, and text laid out meanwhile lays out again when it is there.
+void FetchLaterFonts();
+
 // A buzz of the phone, where the browser can (navigator.vibrate).
 void WebVibrate(int milliseconds);
 

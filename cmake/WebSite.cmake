@@ -3,7 +3,8 @@
 #   quillora.js, quillora.wasm          the game
 #   quillora.data                       what the first screens read, preloaded into /assets:
 #                                       data/ (localisation table, resources, settings.json)
-#                                       and fonts/
+#                                       and the fonts the first screens draw with
+#   fonts/                              the other fonts, fetched after the first frame
 #   content-root/                       the content tree, fetched file by file as the game asks
 #                                       (the page's content root, platform/context.cpp)
 set(QUILLORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -35,6 +36,8 @@ target_link_options(quillora PRIVATE -sENVIRONMENT=web
   # dynCall), which are linked in only when asked for; the file asks, as CMake and the shell
   # would take the $ of their names for their own.
   @${CMAKE_SOURCE_DIR}/cmake/web/sdl_audio.rsp
+  # The page makes the WebGL context while the module loads (web/shell.js); the game takes it.
+  -sGL_PREINITIALIZED_CONTEXT=1
   -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576)
 set_property(TARGET quillora APPEND PROPERTY LINK_DEPENDS ${web_stage_stamp})
@@ -44,6 +47,10 @@ add_custom_target(quillora_web_site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUILLORA_SITE_DIR}/content-root
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLORA_WEB_STAGE}/content-root
           ${QUILLORA_SITE_DIR}/content-root
+  # The fonts fetched after the first frame.
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUILLORA_SITE_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLORA_WEB_STAGE}/later/fonts
+          ${QUILLORA_SITE_DIR}/fonts
   # The page, its icons and the service worker that keeps this version of the site offline.
   COMMAND python3 ${CMAKE_SOURCE_DIR}/web/stage.py ${QUILLORA_SITE_DIR}
   DEPENDS quillora ${web_page_files}

@@ -10,6 +10,10 @@
 # symbols of ui/icons.h and the private-use block of the <sprite=N> pictures. The fonts the
 # desktop already ships as subsets (Noto Sans, the colour emoji) go as they are. Outlines,
 # hinting and metrics stay, so text lays out and draws as on the desktop.
+#
+# The fonts the first screens draw no glyph with (Noto Sans, the fallback for what Inter lacks,
+# and the colour emoji) are not preloaded: STAGE/later/fonts/ becomes the site's fonts/, which
+# the game fetches once its first frame is on screen (app/web_page.h, FetchLaterFonts).
 file(STRINGS ${SOURCE}/ui/icons.h icon_lines REGEX "\\\\uE[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]")
 set(icon_points E000-E0FF)
 foreach(line IN LISTS icon_lines)
@@ -19,14 +23,14 @@ endforeach()
 list(JOIN icon_points "," icon_unicodes)
 
 file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${STAGE}/preload/data ${STAGE}/preload/fonts)
+file(MAKE_DIRECTORY ${STAGE}/preload/data ${STAGE}/preload/fonts ${STAGE}/later/fonts)
 file(COPY ${SOURCE}/data/localization.json ${SOURCE}/data/settings.json ${SOURCE}/data/resources
   DESTINATION ${STAGE}/preload/data)
 file(GLOB fonts ${ASSETS}/fonts/*.ttf ${ASSETS}/fonts/*.otf)
 foreach(font IN LISTS fonts)
   get_filename_component(name ${font} NAME)
   if(name MATCHES "^(NotoSans|NotoColorEmoji)")
-    file(COPY ${font} DESTINATION ${STAGE}/preload/fonts)
+    file(COPY ${font} DESTINATION ${STAGE}/later/fonts)
     continue()
   elseif(name MATCHES "^MaterialIcons")
     set(unicodes ${icon_unicodes})
