@@ -144,7 +144,13 @@ bool GameWindow::Frame() {
 #ifndef __EMSCRIPTEN__
   _renderer->Finish();
 #endif
+#ifdef __EMSCRIPTEN__
+  // The browser shows a frame only once its callback has returned: the work after the first
+  // frame waits for the second, so the first is on screen meanwhile.
+  if (++_framesShown == 2) AfterFirstFrame();
+#else
   if (++_framesShown == 1) AfterFirstFrame();
+#endif
   _timing.deltaSeconds = step;
   _timing.frameSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -8,7 +8,12 @@
 // and passes the page's own settings as the program's arguments; every option of the desktop
 // (--help) works the same. A change of language, which restarts the desktop app, loads the
 // page again.
+//
+// The first frame comes as early as the page allows: the page makes the WebGL context while
+// the module downloads and compiles, main() does only what the loading screen's first frame
+// needs, and what that frame does not need waits for the frames after it.
 
+#include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -92,7 +97,12 @@ int Start(int argc, char** argv) {
                  parts.settings.contentDir.c_str());
     return kExitStartFailed;
   }
-  const app::AppOptions options = app::AppOptionsFrom(parts.settings);
+  app::AppOptions options = app::AppOptionsFrom(parts.settings);
+  // At two device pixels to a CSS pixel and more, the wheel's edges are finer than
+  // multisampling would smooth (the UI smooths its own edges in its shader), and 4x buffers of a
+  // phone's screen take four times the drawing buffer's memory, about 95 MB at 1170 x 2532:
+  // none there unless asked for (--msaa). The page makes its context to match (web/shell.js).
+  if (!options.msaaGiven && emscripten_get_device_pixel_ratio() >= 2) options.window.samples = 0;
   parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& ctx = Context::Current();
@@ -102,6 +112,10 @@ int Start(int argc, char** argv) {
   if (auto* device = dynamic_cast<app::WindowDevice*>(&ctx.Device()))
     device->AttachLog(ctx.Logger());
 
+  // The page sizes the canvas (web/shell.css) and has made its WebGL context while the module
+  // loaded: the window takes both as they are (SDL's own check of the canvas's sizing would
+  // resize it and make the context allocate its drawing buffer again).
+  SDL_SetHint("SDL_EMSCRIPTEN_CANVAS_SIZED_BY_PAGE", "1");
   auto& window = TheWindow();
   window = std::make_unique<app::GameWindow>(ctx);
   std::string error;
@@ -124,6 +138,8 @@ int Start(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   app::MarkProcessStart();
+  // Marked on the page's timeline, beside the page's own marks (web/shell.js).
+  EM_ASM(performance.mark("quillora-main"));
   // An error that escapes the start is said in the page's console, not lost in the browser's
   // report of an exception it cannot read.
   try {

@@ -44,12 +44,40 @@
     progress(0, 0, text);
   }
 
-  function hasWebGL2() {
-    try {
-      return !!document.createElement('canvas').getContext('webgl2');
-    } catch (e) {
-      return false;
+  // --- the drawing context -------------------------------------------------------------------
+  // A browser takes a while to make a WebGL context (on a phone it may start its GPU side
+  // first), and the page's main thread waits meanwhile. So the page makes the game's context
+  // while the module is still arriving and compiling beside the main thread: as soon as
+  // quillora.js has asked for both (its preInit). The game's window takes this context over
+  // (-sGL_PREINITIALIZED_CONTEXT) instead of making one of its own, so its attributes are the
+  // ones the game asks for (app/window.cpp, app/web_main.cpp): alpha, depth, and multisampling
+  // below two device pixels to a CSS pixel. The extensions the module turns on as it takes a
+  // context are turned on here too, for the same reason (each is a round trip to the GPU side).
+  const kContextAttributes = {
+    alpha: true, depth: true, stencil: false, antialias: window.devicePixelRatio < 2,
+  };
+  function makeContext() {
+    // At the screen's pixels from the start, as SDL sizes it (CSS size times the pixel ratio,
+    // cut to whole pixels), so the window's first frame needs no new drawing buffer.
+    const r = canvas.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0) {
+      canvas.width = Math.floor(r.width * window.devicePixelRatio);
+      canvas.height = Math.floor(r.height * window.devicePixelRatio);
     }
+    performance.mark('quillora-module');
+    let gl = null;
+    try {
+      gl = canvas.getContext('webgl2', kContextAttributes);
+    } catch (e) { /* as no context */ }
+    if (!gl) {
+      fail('This browser cannot draw Quillora (it needs WebGL 2).');
+      return;
+    }
+    for (const name of gl.getSupportedExtensions() || []) {
+      if (!name.includes('lose_context') && !name.includes('debug')) gl.getExtension(name);
+    }
+    Module.preinitializedWebGLContext = gl;
+    performance.mark('quillora-context');
   }
 
   // --- the module ----------------------------------------------------------------------------
@@ -80,11 +108,8 @@
       fail('Quillora stopped: ' + what + '. Reload the page to play again.');
     },
   };
+  Module.preInit = [makeContext];
   window.Module = Module;
-
-  if (!hasWebGL2()) {
-    fail('This browser cannot draw Quillora (it needs WebGL 2).');
-  }
 
   // --- canvas size and orientation ---------------------------------------------------------
   // SDL sizes the canvas's pixels from its CSS size times the pixel ratio when the window's
