@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "config/remote_services_manager.h"
 #include "engine/scene/button.h"
 #include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
+#include "models/json_record.h"
 #include "platform/context.h"
 #include "settings/settings_manager.h"
 #include "storage/text_lookup.h"
@@ -62,6 +64,19 @@ Node& Underline(Node& list, std::string name) {
                       ui::FlatLook(palette::kSurfaceBorder, 2));
 }
 
+// The languages the packs are written in: the remote configuration's "ContentLanguages"
+// (a list of the table's language names). Empty when it names none: then no language is said
+// to lack its cards.
+std::vector<std::string> ContentLanguages() {
+  const Models::Json list =
+      Models::Json::parse(RemoteServicesManager::GetRemoteJson("ContentLanguages"), nullptr, false);
+  std::vector<std::string> names;
+  if (!list.is_array()) return names;
+  for (const Models::Json& name : list)
+    if (name.is_string()) names.push_back(name.get<std::string>());
+  return names;
+}
+
 void BuildLanguageList(Node& card) {
   ui::PanelLook look = ui::SurfaceLook();
   look.color = palette::kSurface;
@@ -72,8 +87,14 @@ void BuildLanguageList(Node& card) {
   heading.autoSize = true;
   ui::AddLabel(list, "Title", T("Settings/Language"), Anchor::Top, {0, -52}, {600, 100}, heading);
   Context& ctx = Context::Current();
+  const std::vector<std::string> written = ContentLanguages();
   for (const std::string& language : ctx.Localization().Languages()) {
-    const std::string name = TextLookup::GetTextByLanguage("Level/LanguageName", language);
+    std::string name = TextLookup::GetTextByLanguage("Level/LanguageName", language);
+    // A language the packs are not written in yet plays the English cards: it says so, in
+    // itself, under its name.
+    if (!written.empty() && std::find(written.begin(), written.end(), language) == written.end())
+      name += "\n<size=62%>" +
+              TextLookup::GetTextByLanguage("Settings/Cards in English", language) + "</size>";
     const bool current = language == ctx.Localization().CurrentLanguage();
     // Placed by Arrange.
     if (current)

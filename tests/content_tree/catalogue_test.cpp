@@ -99,6 +99,20 @@ TEST(Catalogue, ContentLanguagesAreTableLanguagesWithTheirCodes) {
   EXPECT_EQ(Languages().size(), catalogue["languages"].size());
 }
 
+// The language list tells which languages have no cards yet from the configurations'
+// "ContentLanguages": the served ones and the app's backup name exactly the catalogue's.
+TEST(Catalogue, ConfigurationsNameTheContentLanguages) {
+  const Json catalogue = ReadJson(SourceRoot() / "catalogue.json");
+  std::vector<std::string> names;
+  for (const Json& entry : catalogue["languages"]) names.push_back(entry.value("name", ""));
+  for (const fs::path& config :
+       {TreeRoot() / "config" / "production.json", TreeRoot() / "config" / "staging.json",
+        SourceRoot() / "resources" / "RemoteConfig.json"}) {
+    const Json list = ReadJson(config).value("ContentLanguages", Json());
+    EXPECT_EQ(list, Json(names)) << config;
+  }
+}
+
 TEST(Catalogue, ServedConfigurationsAreJsonObjects) {
   for (const char* environment : {"production.json", "staging.json"}) {
     EXPECT_TRUE(ReadJson(TreeRoot() / "config" / environment).is_object()) << environment;

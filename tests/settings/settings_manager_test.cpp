@@ -139,6 +139,31 @@ TEST_F(SettingsPanelTest, ButtonsShownDependOnTheScreenAndTheRemoteConfiguration
   EXPECT_FALSE(Shown("LanguageButtonUnderline"));
 }
 
+// A language whose cards are not written yet says so under its name, in itself: its players
+// get the English cards. Without the configuration's list no language says it.
+TEST_F(SettingsPanelTest, ALanguageWithoutItsCardsSaysSoWhereItIsChosen) {
+  auto labelOf = [&](const char* language) {
+    engine::Node* button = panel->Find(std::string("Lang_") + language);
+    auto* label = button ? button->FindComponent<engine::Text>("Label") : nullptr;
+    return label ? label->GetText() : std::string("?");
+  };
+  OpenOver("Level");
+  EXPECT_EQ(labelOf("German"), "Deutsch");
+  panel->Destroy();
+
+  auto source = std::make_unique<MemoryRemoteConfigSource>(PostToNextFrame());
+  source->replies.push_back(
+      MemoryRemoteConfigSource::Reply({{"ContentLanguages", {"English", "French"}}}));
+  RemoteServicesManager::SetSource(std::move(source));
+  RemoteServicesManager::GetRemoteConfig();
+  for (int i = 0; i < 120 && !RemoteServicesManager::IsRemoteConfigReady(); ++i) eng().RunFrames(1);
+  OpenOver("Level");
+  EXPECT_EQ(labelOf("French"), "Français");
+  EXPECT_EQ(labelOf("English"), "English");
+  EXPECT_EQ(labelOf("German"), "Deutsch\n<size=62%>Karten auf Englisch</size>");
+  EXPECT_EQ(labelOf("Polish"), "Polski\n<size=62%>karty po angielsku</size>");
+}
+
 TEST_F(SettingsPanelTest, AConfirmedLanguageChangeClearsTheCachesAndQuitsAfterTwoSeconds) {
   for (const char* name : SettingsManager::kLanguageCacheFiles)
     ASSERT_TRUE(ctx().Files().WriteText(dataDir() + "/" + name, "{}"));
