@@ -13,7 +13,7 @@ bool IsPostgresUrl(std::string_view target) {
 
 std::unique_ptr<ServerDatabase> ServerDatabase::Open(const std::string& target,
                                                      std::string* error) {
-  // As many connections as the transport has request workers at most; more would only wait.
+  // At least one connection for each of the transport's threads, so no request waits for one.
   if (IsPostgresUrl(target)) return OpenPostgresDatabase(target, 8, error);
   return OpenSqliteDatabase(target, error);
 }
