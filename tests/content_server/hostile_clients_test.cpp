@@ -152,6 +152,29 @@ TEST_F(ServerTest, AHeadRequestCountsNoReview) {
   EXPECT_EQ(nlohmann::json::parse(res->body)["liked"], 1);
 }
 
+// One connection carries request after request, also when the next one was sent before the
+// first was answered (pipelined), and a body too large is read past so the next still counts.
+TEST_F(ServerTest, AConnectionCarriesOneRequestAfterAnother) {
+  WriteContent("config/a.json", "{\"Soft\":false}");
+  options.maxBody = 100;
+  Start();
+  Socket s(server->Port());
+  ASSERT_TRUE(s.connected);
+  const std::string keep = "GET /config/a.json HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string tooLarge =
+      "POST /analytics/batch HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: 200\r\n\r\n" +
+      std::string(200, ' ');
+  ASSERT_TRUE(s.Send(keep + tooLarge + keep + RawGet("/config/a.json")));
+  const std::string replies = s.ReadAll(10000ms);
+  std::vector<int> statuses;
+  for (std::size_t at = replies.find("HTTP/1.1 "); at != std::string::npos;
+       at = replies.find("HTTP/1.1 ", at + 1)) {
+    statuses.push_back(std::stoi(replies.substr(at + 9, 3)));
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{200, 413, 200, 200})) << replies;
+}
+
 // Slow clients (one head byte every 200 ms), idle connections and 200 fast clients at once:
 // every fast request is answered within a second. Bounded: the slow ones stop with the test.
 TEST_F(ServerTest, SlowClientsDoNotStarveFastOnes) {

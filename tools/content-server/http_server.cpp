@@ -601,12 +601,11 @@ int HttpServer::Access(MHD_Connection* mhd, Request& r, const char* method, cons
     if (length > _limits.drainBytes || (h.expectContinue && length > _limits.maxBody)) {
       return Refuse(mhd, r, 413, "the request body is too large");
     }
-    if (h.chunked || length > 0) {
-      // The library reads the body (answering 100-continue first when asked) and hands it
-      // over in pieces.
-      if (c) ArmDeadline(r.connection, _limits.bodyTimeout);
-      return 1;
-    }
+    // The library reads the body, if any (answering 100-continue first when asked), hands it
+    // over in pieces and then calls once more with none: the request is answered then. A
+    // reply queued before that would make the library close the connection after it.
+    if (c && (h.chunked || length > 0)) ArmDeadline(r.connection, _limits.bodyTimeout);
+    return 1;
   } else if (*uploadSize > 0) {
     if (timedOut()) return 0;
     const std::size_t n = *uploadSize;
