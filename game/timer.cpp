@@ -39,6 +39,7 @@ Timer::Timer(engine::Node& node)
     : sprPlay(ui::icons::kPlay), sprPause(ui::icons::kPause), _node(node.Ref()) {
   g_instance = this;
   if (engine::Node* number = node.Find("Number")) _number = number->Ref();
+  if (engine::Node* hint = node.Find("Hint")) _hint = hint->Ref();
   if (engine::Node* play = node.Find("PlayPause"))
     if (engine::Node* icon = play->Find("Icon")) _icon = icon->Ref();
   layout::OnClick(node, "PlayPause", [this] { Click(); });
@@ -67,6 +68,7 @@ void Timer::TimerSetup(const Models::Category* category, const Models::Challenge
   isStarted = false;
   ShowNumber(iTime);
   SetPicture(sprPlay);
+  ShowHint(true);
 }
 
 void Timer::Click() {
@@ -79,6 +81,7 @@ void Timer::Click() {
     _shown.clear();
     if (auto* text = _number ? _number->GetComponent<engine::Text>() : nullptr) text->SetText("");
     SetPicture(sprPause);
+    ShowHint(false);  // the count says the rest
     Send("TimerGameTap");
   } else if (isRunning) {
     isRunning = false;
@@ -138,6 +141,7 @@ void Timer::Reload() {
   isStarted = false;
   ShowNumber(iTime);
   SetPicture(sprPlay);
+  ShowHint(true);
   Send("TimerGameRestart");
 }
 
@@ -160,6 +164,15 @@ std::string Timer::Shown() const {
 std::string Timer::PlayPicture() const {
   auto* text = _icon ? _icon->GetComponent<engine::Text>() : nullptr;
   return text ? text->GetText() : std::string();
+}
+
+bool Timer::HintShown() const {
+  engine::Node* hint = _hint.Get();
+  return hint && hint->ActiveSelf();
+}
+
+void Timer::ShowHint(bool shown) {
+  if (engine::Node* hint = _hint.Get()) hint->SetActive(shown);
 }
 
 void Timer::SetPicture(const std::string& symbol) {

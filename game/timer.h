@@ -50,19 +50,23 @@ class Timer final : public engine::Behaviour {
   double fEnd = 0;
   double fStartPause = 0;
 
-  // What the number shows now, and the picture on the play button.
+  // What the number shows now, the picture on the play button, and whether the "tap to start"
+  // line shows (only until the count starts, and again after a restart).
   std::string Shown() const;
   std::string PlayPicture() const;
+  bool HintShown() const;
 
  private:
   void Tick();
   void ShowNumber(int v);
   void SetPicture(const std::string& sprite);
+  void ShowHint(bool shown);
   void Send(const char* action);
 
   engine::NodeRef _node;
   engine::NodeRef _number;
   engine::NodeRef _icon;
+  engine::NodeRef _hint;
   const Models::Category* _category = nullptr;
   Models::Challenge _challenge;
   std::function<void(bool)> _action;

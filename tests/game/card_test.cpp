@@ -107,7 +107,10 @@ TEST_F(CardTest, CountdownPausesPopsVibratesAndThenOffersDone) {
   EXPECT_TRUE(timer.TimerIsActive());
   EXPECT_FALSE(c.DoneShown()) << "a timed card waits for its countdown";
   EXPECT_EQ(timer.Shown(), "5");
+  EXPECT_TRUE(timer.HintShown());
   Press("PlayPause");
+  EXPECT_EQ(timer.PlayPicture(), timer.sprPause);
+  EXPECT_FALSE(timer.HintShown()) << "the running count needs no tap-to-start line";
   const double end = timer.fEnd;
   RunFor(1.5);
   Press("PlayPause");  // pause
@@ -133,9 +136,11 @@ TEST_F(CardTest, SkipOffersDoneAndRestartStartsAfresh) {
   GameResult& c = Show(Make("{Player1}, hold a plank.", 30));
   Press("PlayPause");
   RunFor(3);
+  EXPECT_FALSE(c.GetTimer().HintShown());
   Press("Restart");
   EXPECT_FALSE(c.GetTimer().isStarted);
   EXPECT_EQ(c.GetTimer().Shown(), "30");
+  EXPECT_TRUE(c.GetTimer().HintShown());
   EXPECT_FALSE(c.DoneShown());
   Press("Skip");
   EXPECT_TRUE(c.DoneShown());
