@@ -439,6 +439,10 @@ void HttpServer::AcceptLoop() {
       const int fd = accept4(_listenFd, reinterpret_cast<sockaddr*>(&addr), &size,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
+        if (AbandonedBeforeAccept(fd)) {
+          close(fd);
+          continue;
+        }
         // Refused by the library (past an address's share) means closed by it.
         MHD_add_connection(_daemon, fd, reinterpret_cast<sockaddr*>(&addr), size);
         continue;
@@ -453,6 +457,20 @@ void HttpServer::AcceptLoop() {
       break;  // EAGAIN, a pause, or the socket shut down by Stop
     }
   }
+}
+
+bool HttpServer::AbandonedBeforeAccept(int fd) {
+  // A client that sent part of a head and closed while its connection waited to be accepted
+  // can never be answered. The library would read those bytes once and, its epoll set being
+  // edge-triggered, not see the end of the stream behind them until the connection's time-out,
+  // holding a descriptor all that while (which matters most when descriptors are short).
+  pollfd state{fd, POLLRDHUP, 0};
+  if (poll(&state, 1, 0) != 1 || !(state.revents & (POLLRDHUP | POLLHUP | POLLERR))) return false;
+  std::string pending(static_cast<std::size_t>(_limits.connectionMemory), '\0');
+  const ssize_t n = recv(fd, pending.data(), pending.size(), MSG_PEEK | MSG_DONTWAIT);
+  if (n <= 0) return true;
+  return std::string_view(pending.data(), static_cast<std::size_t>(n)).find("\r\n\r\n") ==
+         std::string_view::npos;
 }
 
 void HttpServer::ConnectionClosed() {

@@ -132,6 +132,7 @@ class HttpServer {
   void ArmDeadline(const std::shared_ptr<Connection>& c, std::chrono::milliseconds after);
   std::size_t ConnectionLimit() const;
   void AcceptLoop();
+  bool AbandonedBeforeAccept(int fd);
   void ConnectionClosed();
 
   HttpServerLimits _limits;
