@@ -18,13 +18,29 @@ function percentile(values, p) {
 const median = (v) => percentile(v, 50);
 const mib = (bytes) => (bytes / (1024 * 1024)).toFixed(1);
 
-async function coldFirstFrame(browser, url, probe) {
+// The page's timeline up to its first frame: when each of these had happened, ms since the
+// navigation began (the marks of web/shell.js and app/web_main.cpp, the module's download).
+const kSteps = [
+  ['wasm downloaded', () => {
+    const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
+    return e ? e.responseEnd : null;
+  }],
+  ['module script running', () => performance.getEntriesByName('quillora-module')[0]?.startTime ?? null],
+  ['WebGL context made', () => performance.getEntriesByName('quillora-context')[0]?.startTime ?? null],
+  ['main() called', () => performance.getEntriesByName('quillora-main')[0]?.startTime ?? null],
+];
+
+// The first frame of a cold start, and when each of `steps` had happened.
+async function coldFirstFrame(browser, url, probe, steps = []) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport(h.kPhone);
     await page.goto(url);
-    return await h.waitFor(page, probe, (v) => typeof v === 'number', { what: `the first frame of ${url}`, timeout: 90000 });
+    const first = await h.waitFor(page, probe, (v) => typeof v === 'number', { what: `the first frame of ${url}`, timeout: 90000 });
+    const times = {};
+    for (const [name, step] of steps) times[name] = await page.evaluate(step);
+    return { first, times };
   } finally {
     await context.close();
   }
@@ -45,14 +61,22 @@ async function main() {
   const chromium = await h.launchChromium();
   try {
     const gameTimes = [], bareTimes = [];
+    const stepTimes = Object.fromEntries(kSteps.map(([name]) => [name, []]));
     for (let i = 0; i < runs; ++i) {
-      bareTimes.push(await coldFirstFrame(chromium.browser, bare.url(), () => window.bareWindow && window.bareWindow.firstFrame));
-      gameTimes.push(await coldFirstFrame(chromium.browser, game.url(), () => window.quillora && window.quillora.stats.firstFrame));
+      bareTimes.push((await coldFirstFrame(chromium.browser, bare.url(), () => window.bareWindow && window.bareWindow.firstFrame)).first);
+      const run = await coldFirstFrame(chromium.browser, game.url(), () => window.quillora && window.quillora.stats.firstFrame, kSteps);
+      gameTimes.push(run.first);
+      for (const [name, t] of Object.entries(run.times)) if (typeof t === 'number') stepTimes[name].push(t);
     }
+    const range = (v) => `${Math.min(...v).toFixed(0)}-${Math.max(...v).toFixed(0)}`;
     console.log(`first frame, ms since navigation (${runs} cold runs each, in turns)`);
-    console.log(`  bare SDL2 + WebGL 2 page: ${bareTimes.map((t) => t.toFixed(0)).join(' ')}  median ${median(bareTimes).toFixed(0)}`);
-    console.log(`  game page:                ${gameTimes.map((t) => t.toFixed(0)).join(' ')}  median ${median(gameTimes).toFixed(0)}`);
+    console.log(`  bare SDL2 + WebGL 2 page: ${bareTimes.map((t) => t.toFixed(0)).join(' ')}  median ${median(bareTimes).toFixed(0)} (${range(bareTimes)})`);
+    console.log(`  game page:                ${gameTimes.map((t) => t.toFixed(0)).join(' ')}  median ${median(gameTimes).toFixed(0)} (${range(gameTimes)})`);
     console.log(`  ratio of the medians: ${(median(gameTimes) / median(bareTimes)).toFixed(2)}`);
+    console.log('  the game page until its first frame, median (range) of ms since navigation:');
+    for (const [name, times] of Object.entries(stepTimes)) {
+      if (times.length) console.log(`    ${name.padEnd(22)} ${median(times).toFixed(0)} (${range(times)})`);
+    }
 
     // A game, with the memory at each step and the frame times of its spins.
     const context = await chromium.browser.createBrowserContext();
