@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/content_server/server_fixture.h"
+#include "tools/content-server/http_server.h"
 
 namespace quillora::content_server::testing {
 namespace {
@@ -93,6 +94,49 @@ TEST_F(ServerTest, ATricklingHeadIsCutOffAtItsDeadline) {
   EXPECT_EQ(StatusOf(reply), 408) << reply;
   EXPECT_LT(Clock::now() - started, 2s);
   EXPECT_LT(i, head.size());
+}
+
+// The body has a deadline of its own from the head's end, however slowly it trickles; the
+// handler never sees the request.
+TEST(HttpTransport, ATricklingBodyIsCutOffAtItsDeadline) {
+  HttpServerLimits limits;
+  limits.bodyTimeout = 300ms;
+  std::atomic<int> handled{0};
+  HttpServer http(
+      limits,
+      [&](ServerRequest&) {
+        ++handled;
+        return ServerReply{};
+      },
+      [](int status, const std::string& why, const RequestHead*) {
+        ServerReply reply;
+        reply.status = status;
+        reply.body = why;
+        return reply;
+      },
+      nullptr);
+  std::string error;
+  ASSERT_TRUE(http.Listen("127.0.0.1", 0, &error)) << error;
+  ASSERT_TRUE(http.Start(&error)) << error;
+  Socket s(http.Port());
+  ASSERT_TRUE(s.connected);
+  ASSERT_TRUE(s.Send("POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 200\r\n\r\n"));
+  const auto started = Clock::now();
+  int sent = 0;
+  // One byte every 20 ms would take 4 s for the whole body.
+  while (sent < 200 && s.Send("b") && Clock::now() - started < 3s) {
+    ++sent;
+    std::this_thread::sleep_for(20ms);
+    timeval none{0, 1};
+    setsockopt(s.fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+    char peek;
+    if (::recv(s.fd, &peek, 1, MSG_PEEK) > 0) break;  // the server answered
+  }
+  const std::string reply = s.ReadAll(1000ms);
+  EXPECT_EQ(StatusOf(reply), 408) << reply;
+  EXPECT_LT(sent, 200);
+  EXPECT_EQ(handled, 0);
+  http.Stop();
 }
 
 TEST_F(ServerTest, MalformedHeadLinesAndBodilessPostsGetTheRightStatus) {

@@ -564,10 +564,10 @@ void HttpServer::Expire(const std::shared_ptr<Connection>& c) {
     std::lock_guard lock(c->mutex);
     if (c->closed) return;
     // The library sends nothing while a request is still arriving, so the reply goes out on
-    // the socket directly; closing its sending side ends the exchange for the client, and the
-    // library drops the connection at its next read.
+    // the socket directly. Shutting the socket down ends the exchange for the client and shows
+    // the library the end of the stream, so it closes the connection at once.
     [[maybe_unused]] auto n = send(c->fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    shutdown(c->fd, SHUT_WR);
+    shutdown(c->fd, SHUT_RDWR);
   }
   if (_log) _log("- " + Printable(target.empty() ? "-" : target) + " 408");
 }
