@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include "content/icon_cache.h"
 #include "engine/engine.h"
@@ -34,11 +35,6 @@ std::string Printable(std::string_view text) {
 
 bool Succeeded(const HttpResult& result) {
   return !result.networkError && !result.httpError && result.status < 300;
-}
-
-// Pack icons are placed by their bottom-left corner, the decoder's default pivot.
-PictureRef DecodeSprite(std::span<const uint8_t> bytes, std::string* error) {
-  return DecodeImage(bytes, error);
 }
 
 std::string CachePath() {
@@ -75,20 +71,75 @@ std::optional<ServerResponse> ParseCatalogue(std::string_view text, std::string&
   return std::move(read.value);
 }
 
-// Decoded icons by image name, so packs that share an icon share one picture, and the icons
-// being downloaded, so each is fetched once however many packs show it.
+// What tells two icon files apart: their size and two independent 64-bit hashes of their
+// bytes (FNV-1a and the library's), so packs naming other files of the same picture share it.
+using IconBytesKey = std::tuple<size_t, uint64_t, size_t>;
+
+IconBytesKey KeyOf(std::span<const uint8_t> bytes) {
+  uint64_t fnv = 14695981039346656037ull;
+  for (uint8_t b : bytes) fnv = (fnv ^ b) * 1099511628211ull;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return {bytes.size(), fnv, std::hash<std::string_view>{}(text)};
+}
+
+// Decoded icons by image name, so packs that share an icon share one picture, and by their
+// bytes, so names of the same picture share it too; the icons being downloaded, so each is
+// fetched once however many packs show it; and what the pictures take together.
 struct IconPictures {
   std::map<std::string, std::weak_ptr<const Picture>, std::less<>> decoded;
+  std::map<IconBytesKey, std::weak_ptr<const Picture>> byBytes;
   std::set<std::string, std::less<>> downloading;
+  bool budgetMet = false;  // said once
 
   PictureRef Find(const std::string& key) {
     auto it = decoded.find(key);
     return it == decoded.end() ? nullptr : it->second.lock();
   }
+  // The bytes of the pictures still held, dropping those no pack holds any more.
+  size_t BytesHeld() {
+    size_t bytes = 0;
+    for (auto it = byBytes.begin(); it != byBytes.end();) {
+      if (PictureRef held = it->second.lock()) {
+        bytes += held->rgba.size();
+        ++it;
+      } else {
+        it = byBytes.erase(it);
+      }
+    }
+    return bytes;
+  }
 };
 
 IconPictures& Icons() {
   return Context::Current().State<IconPictures>();
+}
+
+struct DecodedIcon {
+  PictureRef picture;
+  bool overBudget = false;  // a picture, but no room left for it (already said)
+};
+
+// An icon's picture: the one already held for the same bytes, or the bytes decoded at a tile's
+// size, within the budget. Pack icons are placed by their bottom-left corner, the decoder's
+// default pivot.
+DecodedIcon DecodeIcon(std::span<const uint8_t> bytes, std::string* error) {
+  IconPictures& icons = Icons();
+  const IconBytesKey key = KeyOf(bytes);
+  if (auto it = icons.byBytes.find(key); it != icons.byBytes.end())
+    if (PictureRef held = it->second.lock()) return {held};
+  const size_t held = icons.BytesHeld();
+  PictureRef picture = DecodeImage(bytes, error, ContentLoader::kIconSide);
+  if (!picture) return {};
+  if (held + picture->rgba.size() > ContentLoader::kIconBudgetBytes) {
+    if (!icons.budgetMet)
+      Context::Current().Logger().Warn("pack icons: their pictures reached the budget of " +
+                                       std::to_string(ContentLoader::kIconBudgetBytes >> 20) +
+                                       " MB; the packs whose icons come after it show without one");
+    icons.budgetMet = true;
+    return {nullptr, true};
+  }
+  icons.byBytes[key] = picture;
+  return {std::move(picture)};
 }
 
 // Icons and colours, then the catalogue; a failure is logged and yields nothing.
@@ -195,16 +246,18 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   HttpRequest request;
   request.url = Endpoints::IconUrl(image);
   request.timeoutSeconds = Endpoints::kIconTimeoutSeconds;
-  request.decodeImage = true;
   request.maxBodyBytes = ContentLoader::kMaxIconBytes;
   WebRequest download(std::move(request));
   co_await download.Send();
   const HttpResult& result = download.Result();
   Context& ctx = Context::Current();
   Icons().downloading.erase(image);
-  if (!Succeeded(result) || !result.image) {
+  std::string why = result.error;
+  DecodedIcon icon;
+  if (Succeeded(result)) icon = DecodeIcon(result.body, &why);
+  if (icon.overBudget) co_return;
+  if (!icon.picture) {
     // A reply that is not a picture is never cached: the next start tries again.
-    const std::string why = Succeeded(result) ? result.imageError : result.error;
     ctx.Logger().Write(why);
     ctx.Logger().Warn("the icon " + Printable(image) + " could not be had from " + result.url +
                       " (" + Printable(why) + "); its packs show without it");
@@ -212,8 +265,8 @@ engine::Task DownloadIcon(std::string image, std::string cachePath) {
   }
   if (!ctx.Files().WriteBytes(cachePath, result.body))
     ctx.Logger().Write("Could not cache icon " + Printable(image));
-  Icons().decoded[image] = result.image;
-  DeliverIcon(image, result.image);  // the downloaded picture itself, shared
+  Icons().decoded[image] = icon.picture;
+  DeliverIcon(image, icon.picture);  // one picture, shared
   ctx.Logger().Write("Load icon " + Printable(image) + " successful");
 }
 
@@ -283,9 +336,11 @@ void ContentLoader::LoadIcons(std::vector<Category>& categories) {
       }
       if (auto bytes = resources.Icon(pack.name)) {
         std::string error;
-        if (PictureRef sprite = DecodeSprite(*bytes, &error)) {
-          Icons().decoded[key] = sprite;
-          pack.sprite = std::move(sprite);
+        DecodedIcon icon = DecodeIcon(*bytes, &error);
+        if (icon.overBudget) continue;
+        if (icon.picture) {
+          Icons().decoded[key] = icon.picture;
+          pack.sprite = std::move(icon.picture);
           continue;
         }
         Context::Current().Logger().Write("Built-in icon " + std::string(IconPath) + "/" +
@@ -317,9 +372,11 @@ void ContentLoader::LoadIconFromServer(Category& cat) {
     if (std::filesystem::file_size(*path, ec) > kMaxIconBytes && !ec) {
       error = "larger than " + std::to_string(kMaxIconBytes) + " bytes";
     } else if (auto bytes = ctx.Files().ReadBytes(*path)) {
-      if (PictureRef sprite = DecodeSprite(*bytes, &error)) {
-        Icons().decoded[cat.image] = sprite;
-        cat.sprite = std::move(sprite);
+      DecodedIcon icon = DecodeIcon(*bytes, &error);
+      if (icon.overBudget) return;
+      if (icon.picture) {
+        Icons().decoded[cat.image] = icon.picture;
+        cat.sprite = std::move(icon.picture);
         return;
       }
     }

@@ -33,6 +33,13 @@ class ContentLoader {
   static constexpr std::size_t kMaxCatalogueBytes = 16 * 1024 * 1024;
   static constexpr std::size_t kMaxPacks = 20000;
   static constexpr std::size_t kMaxIconBytes = 4 * 1024 * 1024;
+  // Icons are drawn as tiles of at most 200 x 200 units of the 1080-unit screen, so a picture
+  // is kept with its longer side at most this many pixels (a larger one is scaled down as it
+  // is decoded)...
+  static constexpr int kIconSide = 256;
+  // ... and the distinct pictures of all icons take at most this many bytes together (128
+  // tiles of the full size); the packs past it show without an icon, with one line.
+  static constexpr std::size_t kIconBudgetBytes = 32 * 1024 * 1024;
   // The icon storage root + "/PartyGame/KavorloCircle".
   static std::string ImageUrl();
 

@@ -16,7 +16,10 @@ namespace quillora {
 inline constexpr uint32_t kMaxPictureSide = 8192;
 inline constexpr size_t kMaxPictureBytes = size_t{64} * 1024 * 1024;  // 4096 x 4096 RGBA
 
-// The picture, or nullptr with the decoder's reason in `error`.
-std::shared_ptr<const HttpImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
+// The picture, or nullptr with the decoder's reason in `error`. With `maxSide`, a picture
+// whose longer side is larger is scaled down to it (its shape kept, each pixel the mean of
+// the pixels it covers), and the full-size pixels are never kept.
+std::shared_ptr<const HttpImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error,
+                                             int maxSide = 0);
 
 }  // namespace quillora

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,76 @@ TEST_F(IconTest, PacksSharingAnIconShareOnePictureAndOneDownload) {
   EXPECT_EQ(pictures.size(), 1u);
   EXPECT_NE(*pictures.begin(), nullptr);
   EXPECT_EQ(CountRequests("/PartyGame/KavorloCircle/shared.png"), 1);
+}
+
+// Icons are tiles: a picture larger than a tile is kept at the tile's size (its longer side
+// ContentLoader::kIconSide, its shape kept), and packs that name other files holding the same
+// bytes share one picture, from the server and from the cache.
+TEST_F(IconTest, IconsAreKeptAtTheirTileSizeAndTheSameBytesShareOnePicture) {
+  const std::vector<uint8_t> large = PngBytes(1024, 512);
+  std::vector<PackSpec> packs;
+  for (int i = 1; i <= 3; ++i)
+    packs.push_back({i, "Pack " + std::to_string(i), "copy" + std::to_string(i) + ".png"});
+  packs.push_back({4, "Cached", "cached.png"});
+  Serve(CataloguePath(), CatalogueJson(packs));
+  for (int i = 1; i <= 3; ++i)
+    Serve("PartyGame/KavorloCircle/copy" + std::to_string(i) + ".png", large);
+  WriteFile(DataFile("Icon/cached.png"), std::string(large.begin(), large.end()));
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  GameData::Levels() = std::move(catalogue->categories);
+  Settle();
+
+  const PictureRef& first = GameData::Levels()[0].sprite;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width, ContentLoader::kIconSide);
+  EXPECT_EQ(first->height, ContentLoader::kIconSide / 2);
+  for (const Models::Category& pack : GameData::Levels())
+    EXPECT_EQ(pack.sprite.get(), first.get()) << pack.name;
+}
+
+// Every distinct picture counts against one budget; past it the packs show without an icon,
+// said once, and a picture already held still serves any pack that names its bytes.
+TEST_F(IconTest, DistinctIconsStopAtTheBudgetWithOneLine) {
+  const int side = ContentLoader::kIconSide;
+  const size_t fits = ContentLoader::kIconBudgetBytes / (static_cast<size_t>(side) * side * 4);
+  std::vector<PackSpec> packs;
+  const size_t distinct = fits + fits / 4;  // each a little smaller than a tile: some fit more
+  for (size_t i = 0; i < distinct; ++i) {
+    const std::string name = "icon" + std::to_string(i) + ".png";
+    packs.push_back({static_cast<int>(i + 1), "Pack " + std::to_string(i), name});
+    // Distinct pictures of about a tile's size (each of its own width and height).
+    WriteFile(DataFile("Icon/" + name), [&] {
+      const std::vector<uint8_t> png =
+          PngBytes(side - static_cast<int>(i % 16), side - static_cast<int>(i / 16));
+      return std::string(png.begin(), png.end());
+    }());
+  }
+  packs.push_back({static_cast<int>(distinct + 1), "Same as the first", "again.png"});
+  WriteFile(DataFile("Icon/again.png"), ReadFile(DataFile("Icon/icon0.png")));
+  Serve(CataloguePath(), CatalogueJson(packs));
+  log().Clear();
+
+  std::optional<ServerResponse> catalogue = Load();
+  ASSERT_TRUE(catalogue);
+  size_t shown = 0, bytes = 0;
+  std::set<const Picture*> pictures;
+  for (const Models::Category& pack : catalogue->categories)
+    if (pack.sprite) {
+      ++shown;
+      if (pictures.insert(pack.sprite.get()).second)
+        bytes += static_cast<size_t>(pack.sprite->width) * pack.sprite->height * 4;
+    }
+  EXPECT_LE(bytes, ContentLoader::kIconBudgetBytes);
+  EXPECT_GE(shown, fits);
+  EXPECT_LT(shown, catalogue->categories.size() - 1);
+  EXPECT_TRUE(catalogue->categories.back().sprite) << "a held picture is shared past the budget";
+  EXPECT_EQ(std::count_if(log().Lines().begin(), log().Lines().end(),
+                          [](const std::string& line) { return line.find("budget") != line.npos; }),
+            1);
+  EXPECT_EQ(CountRequests("/PartyGame/KavorloCircle/icon" + std::to_string(distinct - 1) + ".png"),
+            0);
 }
 
 TEST_F(IconTest, CachedIconIsUsedWithoutARequest) {
