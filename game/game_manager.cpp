@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/scene/image.h"
 #include "engine/scene/node_tweens.h"
+#include "engine/scene/panel.h"
 #include "engine/screens/screen_manager.h"
 #include "engine/tasks/awaiters.h"
 #include "feedback/bottom_banner_manager.h"
@@ -26,6 +27,7 @@
 #include "storage/game_statistics.h"
 #include "storage/text_lookup.h"
 #include "storage/vibration.h"
+#include "ui/player_avatar.h"
 #include "wheel/wheel_builder.h"
 #include "wheel/wheel_controller.h"
 #include "wheel/wheel_fast_forward_manager.h"
@@ -419,6 +421,16 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
     if (introLabel) layout::SetText(*introLabel, {}, intro);
     if (nameLabel) layout::SetText(*nameLabel, {}, name);
     SetActive(l.namePanel, true);
+    // The player's avatar pops up with the name, and the accent wears the player's colour.
+    const ui::PlayerLook look = ui::LookOfName(currentPlayer);
+    if (Node* avatar = l.nameAvatar.Get()) {
+      ui::ShowLook(*avatar, look);
+      nt::ScaleFromTo(*avatar, glm::vec3(0.2f), glm::vec3(1), briefName ? kBrief : 0.45)
+          .SetEase(engine::Ease::OutBack);
+    }
+    if (Node* panel = l.namePanel.Get())
+      if (Node* accent = panel->Find("Accent"))
+        if (auto* bar = accent->GetComponent<engine::Panel>()) bar->color = look.color;
     ApplyTaps();  // a tap kept from the pose takes the name on to the card
     co_await WaitOrHurried(1.6);
     if (!_toCard) {

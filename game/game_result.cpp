@@ -24,6 +24,7 @@
 #include "storage/text_lookup.h"
 #include "ui/fonts.h"
 #include "ui/overlay_panel.h"
+#include "ui/player_avatar.h"
 
 namespace quillora {
 namespace {
@@ -169,6 +170,7 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
       icon->SetActive(image->picture != nullptr);
     }
   if (Node* ownIcon = Find("OwnIcon")) ownIcon->SetActive(challenge.own);
+  if (Node* avatar = Find("PlayerAvatar")) ui::ShowLook(*avatar, ui::LookOfName(p1));
   if (Node* title = Find("Title")) {
     // An own challenge's title is its tag, whatever the pack titles do.
     layout::SetText(*title, {},

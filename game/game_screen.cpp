@@ -91,7 +91,7 @@ void GameScreen::Open() {
   engine::Node* wheel = _layout.wheel.wheel.Get();
   if (labels && world && wheel) _labels.Attach(*labels, *world, *wheel);
   _game->Open();
-  _labels.Follow(_builder.transforms);
+  _labels.Follow(_builder.transforms, _builder.playerNames);
 }
 
 void RegisterGameScreen(engine::ScreenManager& screens) {

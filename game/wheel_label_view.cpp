@@ -6,9 +6,15 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/text_label.h"
 #include "platform/context.h"
+#include "ui/player_avatar.h"
 #include "wheel/wheel_assets.h"
 
 namespace quillora {
+namespace {
+// The avatar on a slice's label, in label units (the label is kLabelWidth long).
+constexpr float kAvatarSize = 76;
+constexpr float kAvatarInset = 62;
+}  // namespace
 
 void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel) {
   _layer = layer.Ref();
@@ -20,14 +26,15 @@ void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::No
   _steps.EveryFrame([this] { Update(); });
 }
 
-void WheelLabelView::Follow(const std::vector<engine::NodeRef>& slices) {
+void WheelLabelView::Follow(const std::vector<engine::NodeRef>& slices,
+                            const std::vector<std::string>& names) {
   engine::Node* layer = _layer.Get();
   if (!layer) return;
   for (auto& p : _pairs)
     if (engine::Node* shown = p.shown.Get()) shown->Destroy();
   _pairs.clear();
-  for (const engine::NodeRef& ref : slices) {
-    engine::Node* slice = ref.Get();
+  for (size_t i = 0; i < slices.size(); ++i) {
+    engine::Node* slice = slices[i].Get();
     if (!slice) continue;
     engine::Node* canvas = slice->Find("Canvas");
     engine::Node* text = canvas ? canvas->Find("Text") : nullptr;
@@ -35,6 +42,12 @@ void WheelLabelView::Follow(const std::vector<engine::NodeRef>& slices) {
     engine::Node& shown = layer->AddUiChild("Label");
     shown.SetSize({kLabelWidth, kLabelHeight});
     shown.AddComponent<engine::Text>(*text->GetComponent<engine::Text>());
+    // The player's avatar at the label's outer end, by the wheel's rim.
+    if (i < names.size()) {
+      engine::Node& avatar =
+          ui::AddAvatar(shown, "Avatar", ui::Anchor::Right, {kAvatarInset, 0}, kAvatarSize);
+      ui::ShowLook(avatar, ui::LookOfName(names[i]));
+    }
     _pairs.push_back({slice->Ref(), canvas->Ref(), text->Ref(), shown.Ref()});
   }
   Update();

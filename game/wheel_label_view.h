@@ -4,6 +4,7 @@
 // as a label of the screen's UI, placed, turned and scaled every frame where its slice shows
 // through the camera, with its letters' offsets.
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/node.h"
@@ -16,7 +17,9 @@ class WheelLabelView {
   // `layer`: a UI node drawn right over the 3D world; `world`: the node holding the camera.
   void Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel);
   // Follows the current slices (call after the wheel is built); then updates every frame.
-  void Follow(const std::vector<engine::NodeRef>& slices);
+  // `names[i]` is the entry of slice i: its label wears that player's avatar.
+  void Follow(const std::vector<engine::NodeRef>& slices,
+              const std::vector<std::string>& names = {});
   void Update();
 
  private:

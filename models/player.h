@@ -20,6 +20,10 @@ struct Player {
   std::string name;
   bool isRandomName = false;
   std::optional<std::string> nameKey;
+  // The player's colour and avatar keys (models/player_identity.h); empty in a roster stored
+  // before players had them, until they are given one.
+  std::string color;
+  std::string avatar;
 
   bool operator==(const Player&) const = default;
 };
@@ -47,7 +51,8 @@ struct RecordFields<Player> {
   using P = Player;
   static constexpr auto fields =
       std::tuple{MakeField("name", &P::name), MakeField("isRandomName", &P::isRandomName),
-                 MakeField("nameKey", &P::nameKey)};
+                 MakeField("nameKey", &P::nameKey), MakeField("color", &P::color),
+                 MakeField("avatar", &P::avatar)};
 };
 
 }  // namespace quillora::Models

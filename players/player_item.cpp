@@ -1,7 +1,9 @@
 #include "players/player_item.h"
 
 #include "engine/scene/node_tweens.h"
+#include "engine/scene/panel.h"
 #include "players/player_ui.h"
+#include "ui/player_avatar.h"
 
 namespace quillora {
 
@@ -19,6 +21,18 @@ void PlayerItem::Bind() {
   tmpInputField->AddValueChangedListener([this](const std::string& text) { currentText = text; });
   btnEdit->AddListener([this] { ClickEdit(); });
   btnDelete->AddListener([this] { ClickDelete(); });
+  if (auto* badge = node.FindComponent<engine::Button>("Badge"))
+    badge->AddListener([this] { _list.ChangeLook(*this, false); });
+  if (auto* dot = node.FindComponent<engine::Button>("ColorDot"))
+    dot->AddListener([this] { _list.ChangeLook(*this, true); });
+}
+
+void PlayerItem::ShowLook() {
+  const ui::PlayerLook look = ui::LookOf(*_player);
+  engine::Node& node = GetNode();
+  if (engine::Node* badge = node.Find("Badge")) ui::ShowLook(*badge, look);
+  if (engine::Node* dot = node.Find("ColorDot"))
+    if (auto* panel = dot->GetComponent<engine::Panel>()) panel->color = look.color;
 }
 
 void PlayerItem::Init(std::shared_ptr<Models::Player> player, bool focus) {
@@ -26,6 +40,7 @@ void PlayerItem::Init(std::shared_ptr<Models::Player> player, bool focus) {
   _player = std::move(player);
   currentText = nameBeforeEdit = _player->name;
   ShowName(_player->name, false);
+  ShowLook();
   btnEdit->GetNode().SetActive(!_player->name.empty());
   if (focus) FocusInput();
 }

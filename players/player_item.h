@@ -33,6 +33,8 @@ class PlayerItem : public engine::Component {
   void Commit(const std::string& text);
   void ClickEdit();
   void ClickDelete();
+  // Shows the player's colour and avatar on the row's badge.
+  void ShowLook();
   // Drops the input's focus without committing anything new.
   void ReleaseKeyboard();
 

@@ -1,6 +1,9 @@
 #include "players/player_layout.h"
 
 #include "engine/scene/button.h"
+#include "ui/player_avatar.h"
+
+#include "engine/scene/button.h"
 #include "engine/scene/panel.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_input.h"
@@ -20,11 +23,15 @@ Node& RowTemplate(Node& content) {
   ui::PanelLook look = ui::SurfaceLook();
   look.radius = 75;
   Node& row = ui::AddPanel(content, "Row", Anchor::Top, {0, 0}, {900, 150}, look);
-  ui::PanelLook badge = ui::AccentLook(pal::kAccent2);
-  badge.radius = 50;
-  badge.catchesTouches = false;
-  Node& disc = ui::AddPanel(row, "Badge", Anchor::Left, {25, 0}, {100, 100}, badge);
-  ui::AddIcon(disc, "Icon", ui::icons::kPerson, Anchor::Center, {0, 0}, 60, pal::kInk);
+  // The player's avatar: a tap gives another emblem; the dot on its edge another colour.
+  Node& badge = ui::AddAvatar(row, "Badge", Anchor::Left, {25, 0}, 104, true);
+  badge.AddComponent<engine::Button>();
+  ui::PanelLook dot = ui::AccentLook(pal::kSurfaceRaised);
+  dot.radius = 22;
+  dot.borderWidth = 5;
+  dot.borderColor = pal::Rgb(0xFFFFFF);
+  Node& colorDot = ui::AddPanel(badge, "ColorDot", Anchor::BottomRight, {6, -6}, {44, 44}, dot);
+  colorDot.AddComponent<engine::Button>();
   ui::TextLook name = ui::HeadingText();
   name.horizontal = engine::HorizontalAlignment::Left;
   name.size = 56;

@@ -11,6 +11,7 @@
 #include "engine/scene/node_tweens.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/tasks/awaiters.h"
+#include "models/player_identity.h"
 #include "platform/context.h"
 #include "players/keyboard_manager.h"
 #include "players/player_item.h"
@@ -120,7 +121,9 @@ void PlayerUI::RebuildRows() {
   for (engine::Node* row : rows) row->Destroy();
   _players.clear();
   _activeRow = nullptr;
-  for (const Models::Player& player : GameData::Players()) {
+  std::vector<Models::Player> roster = GameData::Players();
+  Models::AssignIdentities(roster);
+  for (const Models::Player& player : roster) {
     auto shared = std::make_shared<Models::Player>(player);
     PlayerItem& row = CreateRow(player.name);
     row.Init(shared, false);
@@ -241,6 +244,8 @@ void PlayerUI::TryAddPlayer() {
     } else {
       player = std::make_shared<Models::Player>(PlayerService::CreatePlayer(""));
     }
+    // The new player wears a colour and an emblem nobody on the list has.
+    Models::AssignIdentity(*player, GetPlayerList());
     PlayerItem& row = CreateRow(player->name);
     row.Init(player, false);
     row.FocusInput();
@@ -324,6 +329,22 @@ void PlayerUI::CommitRow(PlayerItem& row, const std::string& text) {
   _players.push_back(row.GetPlayer());
   if (_activeRow == &row) _activeRow = nullptr;
   SaveList();
+}
+
+void PlayerUI::ChangeLook(PlayerItem& row, bool color) {
+  const std::shared_ptr<Models::Player>& player = row.GetPlayer();
+  if (!player) return;
+  std::vector<std::string> worn;
+  for (const auto& other : _players)
+    if (other != player) worn.push_back(color ? other->color : other->avatar);
+  if (color)
+    player->color = Models::NextKey(Models::PlayerColorKeys(), player->color, worn);
+  else
+    player->avatar = Models::NextKey(Models::PlayerAvatarKeys(), player->avatar, worn);
+  row.ShowLook();
+  if (engine::Node* badge = row.GetNode().Find("Badge"))
+    engine::node_tweens::PunchScale(*badge, {0.25f, 0.25f, 0}, 0.35, 8, 1);
+  if (std::find(_players.begin(), _players.end(), player) != _players.end()) SaveList();
 }
 
 void PlayerUI::ClickDelete(PlayerItem& row) {

@@ -80,6 +80,9 @@ class PlayerUI : public engine::Component, public engine::StepOwner {
   void CommitRow(PlayerItem& row, const std::string& text);
   // The row's delete button (ignored while it is being renamed).
   void ClickDelete(PlayerItem& row);
+  // The row's badge (another emblem) or its colour dot (another colour): the next one nobody
+  // else on the list wears; a committed player's list is saved at once.
+  void ChangeLook(PlayerItem& row, bool color);
   void DeleteRow(PlayerItem& row);
   void ScrollTo(PlayerItem& row);
   void Relayout();

@@ -12,6 +12,7 @@
 #include "storage/text_lookup.h"
 #include "ui/icons.h"
 #include "ui/orientation.h"
+#include "ui/player_avatar.h"
 
 namespace quillora {
 namespace {
@@ -74,6 +75,8 @@ void BuildNamePanel(GameScreenLayout& l, Node& root) {
   panel.SetPivot({0.5f, 0.5f});
   Panel(panel, "Glow", kStretch, {0, 0}, {80, 40}, {0.1f, 0.05f, 0.22f, 0.82f});
   Panel(panel, "Accent", kTop, {0, -14}, {220, 10}, pal::kGold, sprites::kPill);
+  // The chosen player's avatar, standing on the panel's upper edge.
+  l.nameAvatar = ui::AddAvatar(panel, "NameAvatar", ui::Anchor::Top, {0, 70}, 150).Ref();
   l.nameLabel = Label(panel, "NameLabel", "", kLeft, {kNameHiddenX, 65}, {900, 150},
                       Display(112, pal::kGold, 56))
                     .Ref();
@@ -222,6 +225,8 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
   Box(name, "Icon", kBottom, {0, kMedallion / 2}, {120, 120})
       .AddComponent<engine::Image>()
       .preserveAspect = true;
+  // Whose turn it is: the player's (or the group's) avatar in the header's corner.
+  ui::AddAvatar(panel, "PlayerAvatar", ui::Anchor::TopLeft, {32, -32}, 104);
   // The group's own challenges wear a pen where a pack shows its icon.
   Label(name, "OwnIcon", ui::icons::kEdit, kBottom, {0, kMedallion / 2}, {120, 120},
         IconStyle(88, pal::kOwnChallenge))

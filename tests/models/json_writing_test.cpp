@@ -16,9 +16,13 @@ TEST(RecordWriting, CustomChallengesAndPlayersUseTheStoredForm) {
   Player nick("Captain");
   nick.isRandomName = true;
   nick.nameKey = "nickname7";
+  nick.color = "teal";
+  nick.avatar = "moon";
   const std::string roster = WriteJson(std::vector<Player>{typed, nick});
-  EXPECT_EQ(roster, R"([{"name":"Anna","isRandomName":false,"nameKey":null},)"
-                    R"({"name":"Captain","isRandomName":true,"nameKey":"nickname7"}])");
+  EXPECT_EQ(roster,
+            R"([{"name":"Anna","isRandomName":false,"nameKey":null,"color":"","avatar":""},)"
+            R"({"name":"Captain","isRandomName":true,"nameKey":"nickname7","color":"teal",)"
+            R"("avatar":"moon"}])");
   ReadResult<std::vector<Player>> back = ReadJson<std::vector<Player>>(roster, ReadMode::Tolerant);
   ASSERT_TRUE(back.Ok()) << back.error;
   EXPECT_EQ(*back.value, (std::vector<Player>{typed, nick}));

@@ -282,10 +282,14 @@ TEST_F(PlayerScreenTest, ANameTypedOverAProposedNicknameIsATypedName) {
   }
   EXPECT_EQ(stored[0].name, "Zoe") << "over " << proposed;
   EXPECT_EQ(stored[1].name, "Yann") << "over " << secondProposed;
-  // The stored text keeps its form: every key there, null for a name without a nickname.
+  // The stored text keeps its form: every key there, null for a name without a nickname, and
+  // the colour and avatar the screen gave the player.
   const auto json = nlohmann::json::parse(ctx().Prefs().GetString(GameData::kPlayerListKey));
-  EXPECT_EQ(json[0],
-            (nlohmann::json{{"name", "Zoe"}, {"isRandomName", false}, {"nameKey", nullptr}}));
+  EXPECT_EQ(json[0], (nlohmann::json{{"name", "Zoe"},
+                                     {"isRandomName", false},
+                                     {"nameKey", nullptr},
+                                     {"color", "coral"},
+                                     {"avatar", "star"}}));
 }
 
 TEST_F(PlayerScreenTest, TheListMakesRoomForTheOnScreenKeyboardAndGivesItBack) {

@@ -57,10 +57,13 @@ TEST_F(PlayerServiceTest, SavesTheRosterInItsStoredForm) {
   Player fox("Fox");
   fox.isRandomName = true;
   fox.nameKey = "nickname3";
+  fox.color = "gold";
+  fox.avatar = "crown";
   PlayerService::SavePlayers({Player("Anna"), fox});
   EXPECT_EQ(ctx().Prefs().GetString("PlayerList"),
-            R"([{"name":"Anna","isRandomName":false,"nameKey":null},)"
-            R"({"name":"Fox","isRandomName":true,"nameKey":"nickname3"}])");
+            R"([{"name":"Anna","isRandomName":false,"nameKey":null,"color":"","avatar":""},)"
+            R"({"name":"Fox","isRandomName":true,"nameKey":"nickname3","color":"gold",)"
+            R"("avatar":"crown"}])");
   EXPECT_EQ(PlayerService::PlayerList().size(), 2u);
 
   PlayerService::PlayerList().clear();
