@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/scene/panel.h"
 #include "models/player_identity.h"
 #include "platform/context.h"
+#include "platform/shape_painting.h"
 #include "storage/game_data.h"
 #include "ui/palette.h"
 #include "ui/widgets.h"
@@ -19,63 +19,7 @@ namespace quillora::ui {
 namespace {
 
 namespace pal = palette;
-constexpr double kPi = 3.14159265358979323846;
-
-struct Point {
-  double x, y;
-};
-// A shape in avatar coordinates: x and y from -1 to 1, y pointing down.
-using Inside = std::function<bool(Point)>;
-
-Inside Polygon(std::vector<Point> points) {
-  return [points = std::move(points)](Point p) {
-    bool in = false;
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-      const Point a = points[i], b = points[j];
-      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-        in = !in;
-    }
-    return in;
-  };
-}
-
-Inside Disc(Point c, double r) {
-  return [=](Point p) { return std::hypot(p.x - c.x, p.y - c.y) <= r; };
-}
-
-Inside Stroke(Point a, Point b, double halfWidth) {
-  return [=](Point p) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)) <= halfWidth;
-  };
-}
-
-std::vector<Point> StarPoints(int points, double outer, double inner) {
-  std::vector<Point> out;
-  for (int i = 0; i < points * 2; ++i) {
-    const double angle = -kPi / 2 + i * kPi / points;
-    const double r = (i % 2 == 0) ? outer : inner;
-    out.push_back({r * std::cos(angle), r * std::sin(angle)});
-  }
-  return out;
-}
-
-Point Polar(double r, double degrees) {
-  const double a = degrees * kPi / 180;
-  return {r * std::cos(a), r * std::sin(a)};
-}
-
-Inside Emblem(std::vector<Inside> add, std::vector<Inside> cut = {}) {
-  return [add = std::move(add), cut = std::move(cut)](Point p) {
-    for (const Inside& c : cut)
-      if (c(p)) return false;
-    for (const Inside& a : add)
-      if (a(p)) return true;
-    return false;
-  };
-}
+using namespace shapes;
 
 Inside Sun() {
   std::vector<Inside> parts{Disc({0, 0}, 0.3)};
