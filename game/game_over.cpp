@@ -6,6 +6,7 @@
 #include "analytics/ua_manager.h"
 #include "engine/engine.h"
 #include "engine/scene/node_tweens.h"
+#include "engine/scene/particle_emitter.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/screens/back_action.h"
 #include "engine/screens/screen_manager.h"
@@ -14,8 +15,10 @@
 #include "game/layout/layout_kit.h"
 #include "game/string_replacer.h"
 #include "storage/game_data.h"
+#include "storage/sound.h"
 #include "storage/text_lookup.h"
 #include "ui/overlay_panel.h"
+#include "ui/player_avatar.h"
 
 namespace quillora {
 namespace {
@@ -47,15 +50,18 @@ Node& AddSlot(const Node& rowTemplate, Node& container, int order) {
 // Fills a row for line `r` at `place` (1 for the most sips; level totals share a place).
 void FillRow(Node& row, const Models::Result& r, int place, const char* amount, const char* word) {
   layout::SetText(row, "Badge", std::to_string(place));
+  if (Node* avatar = row.Find("Avatar")) ui::ShowLook(*avatar, ui::LookOfName(r.name));
   ColourRankBadge(row, place - 1);
   layout::SetText(row, amount, std::to_string(r.strike));
   layout::SetText(row, word, GameOverRanking::StrikeWord(r.strike));
 }
 
-// Binds the two buttons; the panel shrinks to fit a screen too small for it (turned wide).
-void Bind(Node& node, std::function<void()> close, std::function<void()> next) {
+// Binds the three buttons; the panel shrinks to fit a screen too small for it (turned wide).
+void Bind(Node& node, std::function<void()> close, std::function<void()> next,
+          std::function<void()> again) {
   layout::OnClick(node, "Close", std::move(close));
   layout::OnClick(node, "Continue", std::move(next));
+  layout::OnClick(node, "PlayAgain", std::move(again));
   // Back leaves as Close does: to the players.
   if (Node* closeButton = node.Find("Close")) engine::BackAction::Press(node, *closeButton);
   if (Node* panel = node.Find("Panel"); panel && !panel->GetComponent<ui::FitInParent>())
@@ -92,10 +98,12 @@ std::string GameOverRanking::StrikeWord(int strike) {
 
 GameOver::GameOver(Node& node) : _node(node.Ref()) {
   Bind(
-      node, [this] { Close(); }, [this] { Continue(); });
+      node, [this] { Close(); }, [this] { Continue(); }, [this] { PlayAgain(); });
 }
 
-GameOver::~GameOver() = default;
+GameOver::~GameOver() {
+  _steps.StopSteps();
+}
 
 void GameOver::Show(std::vector<Models::Result> results) {
   SendGameOver("Open");
@@ -124,18 +132,67 @@ void GameOver::Show(std::vector<Models::Result> results) {
     FillRow(row, r, places[i], "Amount", "Strike");
     if (Node* name = row.Find("Name"))
       name->SetLocalEulerAngles({0, 0, order % 2 == 0 ? -2.f : 2.f});
+    // Hidden until the build-up reaches its place.
+    row.SetGroupOpacity(0);
     _rows.push_back(row.Ref());
     ++order;
   }
+  const bool scrolls = !shortList && content && order * kGameOverRowHeight > 820.0f;
   if (!shortList && content) {
     content->SetHeight(std::max(820.0f, order * kGameOverRowHeight));
-    // The list opens at its top, on the winner; the players scroll down to the others.
+    // A long list builds up from its bottom, the last place, and ends at its top, on the
+    // winner; a short one stands still.
     if (auto* view = scroll->GetComponent<engine::ScrollView>()) {
       view->Refresh();
-      view->SetVerticalPosition(1);
+      view->SetVerticalPosition(scrolls ? 0 : 1);
     }
   }
   if (content) content->SetAnchoredPosition({0, 0});
+  _steps.Start(BuildUp(scrolls));
+}
+
+double GameOverRanking::BuildUpStep(int rows) {
+  return rows > 1 ? std::min(0.4, 1.4 / (rows - 1)) : 0.4;
+}
+
+void GameOverRanking::CelebrateWinner(Node& panel, Node& winnerRow) {
+  // The sound set's game-over fanfare goes here; until it has one, the win's chime.
+  Sound::Play(SoundEffect::Win);
+  Node* confetti = panel.Find("Confetti");
+  auto* emitter = confetti ? confetti->GetComponent<engine::ParticleEmitter>() : nullptr;
+  if (!emitter) return;
+  // The emitter stands in the middle of the panel's full-screen root: it moves to the row.
+  const auto row = winnerRow.WorldCorners();
+  const auto root = panel.WorldCorners();
+  const glm::vec3 offset = (row[0] + row[2]) * 0.5f - (root[0] + root[2]) * 0.5f;
+  confetti->SetAnchoredPosition({offset.x, offset.y});
+  emitter->Burst(90);
+}
+
+engine::Task GameOver::BuildUp(bool scrolls) {
+  co_await engine::Wait(0.35);
+  const int count = static_cast<int>(_rows.size());
+  const double step = GameOverRanking::BuildUpStep(count);
+  Node* node = _node.Get();
+  Node* scroll = node ? node->Find("Scroll") : nullptr;
+  for (int k = count - 1; k >= 0; --k) {
+    if (k == 0 && count > 1) co_await engine::Wait(GameOverRanking::kWinnerPause);
+    Node* row = _rows[static_cast<size_t>(k)].Get();
+    if (!row) continue;
+    if (scrolls && scroll)
+      nt::ScrollVertical(*scroll, count > 1 ? 1.0f - float(k) / float(count - 1) : 1.0f, step)
+          .SetEase(engine::Ease::OutCubic);
+    nt::Fade(*row, 1, 0.25);
+    // The winner comes bigger, with a bounce.
+    nt::ScaleFromTo(*row, glm::vec3(k == 0 ? 0.5f : 0.8f), glm::vec3(1), k == 0 ? 0.55 : 0.35)
+        .SetEase(engine::Ease::OutBack, k == 0 ? 3.0f : 1.70158f);
+    if (k == 0) {
+      if (node) GameOverRanking::CelebrateWinner(*node, *row);
+    } else {
+      co_await engine::Wait(step);
+    }
+  }
+  _builtUp = true;
 }
 
 std::vector<Node*> GameOver::Rows() const {
@@ -151,10 +208,13 @@ void GameOver::Close() {
 void GameOver::Continue() {
   Leave("Replay", "Level");
 }
+void GameOver::PlayAgain() {
+  Leave("PlayAgain", "Game");
+}
 
 // --- list ----------------------------------------------------------------------------------
 
-void GameOverPlayerEntry::Setup(const Models::Result& r, int order, int place) {
+void GameOverPlayerEntry::Setup(const Models::Result& r, int order, int place, int shownCount) {
   _result = r;
   Node* node = _node.Get();
   if (!node) return;
@@ -164,13 +224,17 @@ void GameOverPlayerEntry::Setup(const Models::Result& r, int order, int place) {
   Node* inner = node;
   const float slot = inner->AnchoredPosition().y;
   inner->SetAnchoredPosition({0, slot - 1000});
-  nt::MoveAnchoredY(*inner, slot, 0.75).SetDelay(order * 0.1).SetEase(engine::Ease::OutBack, 1.1f);
+  // The ranking builds up from the last place: the winner's entry comes last, after a pause.
+  const int fromLast = shownCount - 1 - order;
+  const double delay =
+      fromLast * 0.1 + (order == 0 && shownCount > 1 ? GameOverRanking::kWinnerPause : 0);
+  nt::MoveAnchoredY(*inner, slot, 0.75).SetDelay(delay).SetEase(engine::Ease::OutBack, 1.1f);
   nt::RotateEuler(*inner, {0, 0, order % 2 == 1 ? 2.37f : 1.0f}, 0.5);
 }
 
 GameOverManager::GameOverManager(Node& node) : _node(node.Ref()) {
   Bind(
-      node, [this] { Close(); }, [this] { Continue(); });
+      node, [this] { Close(); }, [this] { Continue(); }, [this] { PlayAgain(); });
 }
 
 GameOverManager::~GameOverManager() = default;
@@ -193,18 +257,26 @@ engine::Task GameOverManager::InitList() {
   _entries.clear();
   const std::string group = GameData::AllPlayerText();
   const std::vector<int> places = GameOverRanking::Places(_results);
+  int shown = 0;
+  for (const Models::Result& r : _results) shown += r.name == group ? 0 : 1;
   int order = 0;
   for (size_t i = 0; i < _results.size(); ++i) {
     const Models::Result& r = _results[i];
     if (r.name == group) continue;
     Node& slot = AddSlot(*entryTemplate, *content, order);
     auto entry = std::make_unique<GameOverPlayerEntry>(slot);
-    entry->Setup(r, order, places[i]);
+    entry->Setup(r, order, places[i], shown);
     _entries.push_back(std::move(entry));
     ++order;
   }
   content->SetHeight(std::max(820.0f, order * kGameOverRowHeight));
   SetToTop();
+  if (_entries.empty()) co_return;
+  // The winner's entry lands (its slide's delay and most of its way): fanfare and confetti.
+  co_await engine::Wait((shown - 1) * 0.1 + (shown > 1 ? GameOverRanking::kWinnerPause : 0) + 0.5);
+  Node* panel = _node.Get();
+  Node* winner = _entries.front()->GetNode();
+  if (panel && winner) GameOverRanking::CelebrateWinner(*panel, *winner);
 }
 
 void GameOverManager::SetToTop() {
@@ -220,6 +292,9 @@ void GameOverManager::Close() {
 }
 void GameOverManager::Continue() {
   Leave("Replay", "Level");
+}
+void GameOverManager::PlayAgain() {
+  Leave("PlayAgain", "Game");
 }
 
 }  // namespace quillora

@@ -1,10 +1,12 @@
 #include "game/layout/game_over_layout.h"
 
 #include "engine/scene/panel.h"
+#include "engine/scene/particle_emitter.h"
 #include "engine/scene/scroll_view.h"
 #include "game/layout/layout_kit.h"
 #include "storage/text_lookup.h"
 #include "ui/icons.h"
+#include "ui/player_avatar.h"
 
 namespace quillora {
 namespace {
@@ -47,10 +49,31 @@ Node& Frame(Node& templates, const char* name) {
         Style(104, pal::kWhite, true, 60, engine::HorizontalAlignment::Center, true));
   Label(panel, "Ranking", T("GameOver/Ranking"), kTop, {0, -350}, {880, 70},
         Style(46, {1, 1, 1, 0.7f}, true, 30));
-  ButtonBox(panel, "Continue", T("GameOver/Replay"), kBottom, {0, 250}, {760, 170}, pal::kAccent,
+  // Play again: the same group and the same packs, in one tap; beneath it a new game (other
+  // packs) and other players.
+  ButtonBox(panel, "PlayAgain", T("GameOver/Play again"), kBottom, {0, 280}, {760, 170},
+            pal::kAccent,
             Style(72, pal::kWhite, true, 40, engine::HorizontalAlignment::Center, true));
-  ButtonBox(panel, "Close", T("GameOver/Players"), kBottom, {0, 90}, {760, 110}, pal::kGlass,
-            Style(48, pal::kWhite, true, 30));
+  LabelStyle small = Style(42, pal::kWhite, true, 24);
+  small.wrap = false;
+  ButtonBox(panel, "Continue", T("GameOver/Replay"), kBottom, {-195, 100}, {370, 110}, pal::kGlass,
+            small);
+  ButtonBox(panel, "Close", T("GameOver/Players"), kBottom, {195, 100}, {370, 110}, pal::kGlass,
+            small);
+  // The winner's confetti, over everything of the panel.
+  Node& confetti = Box(root, "Confetti", kCenter, {0, 0}, {10, 10});
+  auto& emitter = confetti.AddComponent<engine::ParticleEmitter>();
+  emitter.settings.colors = {pal::kGold,
+                             pal::kAccent,
+                             ui::palette::Rgb(0x22E1D4),
+                             ui::palette::Rgb(0x8C6CFF),
+                             ui::palette::Rgb(0x3EE08F),
+                             pal::kWhite};
+  emitter.settings.emitBox = {700, 40};
+  emitter.settings.speed = 1500;
+  emitter.settings.spread = 70;
+  emitter.settings.size = 30;
+  emitter.settings.lifetime = 2.2f;
   return root;
 }
 
@@ -97,7 +120,8 @@ Node& BuildGameOverClassic(Node& templates) {
   Node& row = Panel(panel, "Row", kTop, {0, 0}, {860, kGameOverRowHeight - 16}, pal::kGlass);
   row.SetPivot({0.5f, 1});
   Badge(row);
-  Node& name = Label(row, "Name", "", kLeft, {330, 0}, {320, 100},
+  ui::AddAvatar(row, "Avatar", ui::Anchor::Left, {136, 0}, 84);
+  Node& name = Label(row, "Name", "", kLeft, {372, 0}, {260, 100},
                      Style(56, pal::kWhite, true, 30, kLeftAlign, true));
   Label(name, "Name_Show_shadow", "", kStretch, {4, -4}, {0, 0},
         Style(56, {0, 0, 0, 0.35f}, true, 30, kLeftAlign, true));
@@ -121,7 +145,8 @@ Node& BuildGameOverList(Node& templates) {
   entry.SetPivot({0.5f, 1});
   Panel(entry, "Back", kStretch, {0, 0}, {0, 0}, pal::kGlass);
   Badge(entry);
-  Label(entry, "Name", "", kLeft, {330, 0}, {320, 100},
+  ui::AddAvatar(entry, "Avatar", ui::Anchor::Left, {136, 0}, 84);
+  Label(entry, "Name", "", kLeft, {372, 0}, {260, 100},
         Style(56, pal::kWhite, true, 30, kLeftAlign, true));
   Label(entry, "Point", "", {{1, 0.5f}, {1, 0.5f}}, {-310, 0}, {130, 100},
         Style(72, pal::kGold, true, 36, kRightAlign, true));

@@ -1,8 +1,11 @@
 // The game-over panels: places by sip totals, equal totals sharing a place, the group's line
-// never shown, and a long list that opens on its winner.
+// never shown, the ranking building up from the last place to the winner (confetti on the
+// winner), a long list that ends on its winner, and playing again with the same group.
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/button.h"
+#include "engine/scene/particle_emitter.h"
 #include "engine/scene/scroll_view.h"
 #include "engine/scene/text_label.h"
 #include "game/game_over.h"
@@ -85,7 +88,7 @@ TEST_F(GameOverTest, ALongListOpensOnItsWinner) {
   engine::Node& listNode = Overlay(screen.Layout().gameOverListTemplate.Get());
   GameOverManager list(listNode);
   list.Show(lines);
-  RunFor(2);
+  RunFor(3);  // the build-up: the last place first, the winner last
   for (engine::Node* panel : {&classicNode, &listNode}) {
     SCOPED_TRACE(panel->Name());
     engine::Node* scroll = panel->Find("Scroll");
@@ -100,6 +103,65 @@ TEST_F(GameOverTest, ALongListOpensOnItsWinner) {
   }
   ASSERT_FALSE(classic.Rows().empty());
   EXPECT_EQ(TextIn(*classic.Rows().front(), "Name"), "Jon");
+}
+
+// The ranking builds up from the last place to the winner: each row shows after the ones
+// below it, the winner last after a pause, with confetti over it; a tie shares its place.
+TEST_F(GameOverTest, TheRankingBuildsUpFromTheLastPlaceToTheWinnerWithConfetti) {
+  for (int players : {3, 4, 10}) {
+    SCOPED_TRACE(::testing::Message() << players << " players");
+    GameScreen& screen = OpenGame();
+    std::vector<int> strikes;
+    for (int i = 0; i < players; ++i) strikes.push_back(i == 1 ? players - 1 : i);  // a tie
+    engine::Node& node = Overlay(screen.Layout().gameOverClassicTemplate.Get());
+    GameOver classic(node);
+    classic.Show(Lines(strikes, 2));
+    const std::vector<engine::Node*> rows = classic.Rows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(players));
+    auto* confetti = node.Find("Confetti")->GetComponent<engine::ParticleEmitter>();
+    std::vector<size_t> shownOrder;
+    auto look = [&] {
+      for (size_t k = 0; k < rows.size(); ++k)
+        if (rows[k]->Opacity() > 0 &&
+            std::find(shownOrder.begin(), shownOrder.end(), k) == shownOrder.end())
+          shownOrder.push_back(k);
+    };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          look();
+          return classic.BuiltUp();
+        },
+        5));
+    Frames(2);
+    look();
+    std::vector<size_t> lastFirst;
+    for (size_t k = rows.size(); k-- > 0;) lastFirst.push_back(k);
+    EXPECT_EQ(shownOrder, lastFirst) << "one row a step, from the last place up";
+    EXPECT_GT(confetti->AliveCount(ctx().Clock().Time()), 0) << "confetti over the winner";
+    EXPECT_EQ(TextIn(*rows[0], "Badge"), "1");
+    EXPECT_EQ(TextIn(*rows[1], "Badge"), "1") << "level totals share the first place";
+  }
+}
+
+// Play again: one tap starts the same game again, the same players and the same packs.
+TEST_F(GameOverTest, PlayAgainStartsTheSameGroupOnTheSamePacksInOneTap) {
+  GameScreen& screen = OpenGame();
+  const auto packs = GameData::SelectedCategories();
+  const auto players = GameData::Players();
+  engine::Node& node = Overlay(screen.Layout().gameOverClassicTemplate.Get());
+  GameOver classic(node);
+  classic.Show(Lines({3, 1, 2, 0, 4}, 5));
+  _analytics->events.clear();
+  ASSERT_TRUE(node.Find("PlayAgain")->GetComponent<engine::Button>()->Click());
+  Frames(2);
+  EXPECT_EQ(engine::ScreenManager::Current().ActiveScreenName(), GameScreen::kName);
+  ASSERT_NE(Screen(), &screen) << "a new game screen";
+  EXPECT_EQ(GameData::Players(), players);
+  ASSERT_EQ(GameData::SelectedCategories().size(), packs.size());
+  EXPECT_EQ(GameData::SelectedCategories()[0].main_category, packs[0].main_category);
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"GameOver/PlayAgain", "GameOver/End", "Gameplay/Open"}));
+  EXPECT_TRUE(UntilSpinReady()) << "the new game's first turn";
 }
 
 }  // namespace
