@@ -46,7 +46,7 @@ struct GameScreenLayout {
   engine::NodeRef namePanel;
   engine::NodeRef nameLabel;
   engine::NodeRef introLabel;
-  engine::NodeRef ruleNote;  // "Text" inside: the unit's rule, shown at a first game
+  engine::NodeRef ruleNote;    // "Text" inside: the unit's rule, shown at a first game
   engine::NodeRef nameAvatar;  // the chosen player's avatar over the name
   engine::NodeRef spinButton;
   engine::NodeRef speedButton;  // "Background", "Icon", "Text", "DisplayText" inside
