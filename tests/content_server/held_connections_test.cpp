@@ -57,6 +57,25 @@ TEST_F(ServerTest, OutOfDescriptorsTheServerWaitsIdleAndAnswersOnceSomeAreFree) 
   EXPECT_EQ(StatusOf(reply), 200) << reply.substr(0, 200);
 }
 
+// A connection the server has taken is served though idle ones hold every other descriptor it
+// would give to a connection: the reply's file still opens.
+TEST_F(ServerTest, ATakenConnectionIsServedWhileIdleOnesHoldTheRest) {
+  WriteContent("config/a.json", "{\"Soft\":false}");
+  options.headTimeoutMs = 600000;
+  ChildServer child(options, 64);
+  ASSERT_NE(child.Port(), 0);
+  Socket first(child.Port());  // taken first: connections are accepted in order
+  ASSERT_TRUE(first.connected);
+  std::vector<std::unique_ptr<Socket>> idle;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(std::make_unique<Socket>(child.Port()));
+    ASSERT_TRUE(idle.back()->connected) << "connection " << i;
+  }
+  ASSERT_TRUE(first.Send(RawGet("/config/a.json")));
+  const std::string reply = first.ReadAll(30s);
+  EXPECT_EQ(StatusOf(reply), 200) << reply.substr(0, 200);
+}
+
 // 600 connections from one address, each trickling a head that never ends, take no more than
 // that address's share: requests from another address are answered all the while.
 TEST_F(ServerTest, ConnectionsFromOneAddressDoNotShutOutAnother) {

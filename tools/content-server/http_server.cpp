@@ -393,6 +393,17 @@ std::size_t HttpServer::ConnectionLimit() const {
   return std::min<std::size_t>(descriptors * threads, UINT32_MAX / 2);
 }
 
+std::size_t HttpServer::ConnectionBudget() const {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
+  const std::size_t descriptors = limit.rlim_cur;
+  const std::size_t threads = static_cast<std::size_t>(std::max(1, _limits.threads));
+  // The listening socket, each pool thread's epoll and wake-up pair, the database's files,
+  // and a file open per thread while a reply is read: an eighth of the limit, 16 at least.
+  const std::size_t reserve = std::max<std::size_t>({16, 4 * threads + 8, descriptors / 8});
+  return descriptors > reserve ? descriptors - reserve : 1;
+}
+
 bool HttpServer::Start(std::string* error) {
   {
     std::lock_guard lock(_mutex);
@@ -426,9 +437,14 @@ void HttpServer::AcceptLoop() {
   // Connections are taken here and handed to the library's pool. When accept fails for want
   // of a descriptor it is not retried at once (the listening socket stays readable, so that
   // would spin): it waits until a connection closes, or a quarter second at most.
+  // Connections never take the last descriptors: a request needs one more for the file it
+  // serves, and the database and the pool's own need theirs, so a server full of idle
+  // connections still answers the ones it has.
+  const std::int64_t budget = static_cast<std::int64_t>(ConnectionBudget());
   while (true) {
     {
-      std::lock_guard lock(_acceptMutex);
+      std::unique_lock lock(_acceptMutex);
+      _acceptWake.wait(lock, [&] { return !_accepting || _openConnections < budget; });
       if (!_accepting) return;
     }
     pollfd wanted{_listenFd, POLLIN, 0};
@@ -444,7 +460,10 @@ void HttpServer::AcceptLoop() {
           continue;
         }
         // Refused by the library (past an address's share) means closed by it.
-        MHD_add_connection(_daemon, fd, reinterpret_cast<sockaddr*>(&addr), size);
+        if (MHD_add_connection(_daemon, fd, reinterpret_cast<sockaddr*>(&addr), size) == MHD_YES) {
+          std::lock_guard lock(_acceptMutex);
+          if (++_openConnections >= budget) break;
+        }
         continue;
       }
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -477,6 +496,7 @@ void HttpServer::ConnectionClosed() {
   {
     std::lock_guard lock(_acceptMutex);
     ++_closedConnections;
+    --_openConnections;
   }
   _acceptWake.notify_all();
 }

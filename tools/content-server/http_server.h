@@ -131,6 +131,8 @@ class HttpServer {
   void Expire(const std::shared_ptr<Connection>& c);
   void ArmDeadline(const std::shared_ptr<Connection>& c, std::chrono::milliseconds after);
   std::size_t ConnectionLimit() const;
+  // How many connections may be open at once: the descriptor limit less a reserve.
+  std::size_t ConnectionBudget() const;
   void AcceptLoop();
   bool AbandonedBeforeAccept(int fd);
   void ConnectionClosed();
@@ -148,6 +150,7 @@ class HttpServer {
   std::condition_variable _acceptWake;
   bool _accepting = false;
   std::uint64_t _closedConnections = 0;
+  std::int64_t _openConnections = 0;  // handed to the library and not yet closed
 
   // Held replies and the requests being answered.
   std::mutex _mutex;
