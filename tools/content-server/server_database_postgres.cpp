@@ -47,10 +47,15 @@ constexpr const char* kAddReview =
     "great = reviews.great + excluded.great, bad = reviews.bad + excluded.bad "
     "RETURNING great, bad";
 constexpr const char* kReviews = "SELECT great, bad FROM reviews WHERE challenge_id = $1::integer";
-// $1: a JSON list of [id, name, body] lists, in the order the batch listed them.
+// $1: a JSON list of [id, name, body] lists, in the order the batch listed them. Batches are
+// stored one at a time (a transaction-scoped advisory lock, taken before the first row): two
+// batches holding the same ids in different orders would otherwise each wait on the other's
+// not yet committed rows, a deadlock that the server can only retry.
 constexpr const char* kStoreEvents =
+    "WITH one_batch_at_a_time AS (SELECT pg_advisory_xact_lock(7468210) AS locked) "
     "INSERT INTO events (event_id, name, body) "
-    "SELECT e->>0, e->>1, e->>2 FROM json_array_elements($1::json) WITH ORDINALITY AS t(e, n) "
+    "SELECT e->>0, e->>1, e->>2 FROM one_batch_at_a_time, "
+    "json_array_elements($1::json) WITH ORDINALITY AS t(e, n) "
     "ORDER BY n "
     "ON CONFLICT (event_id) DO NOTHING";
 constexpr const char* kAllEvents = "SELECT event_id, name, body FROM events ORDER BY seq";
