@@ -23,84 +23,67 @@ set(QUILLORA_FONT_SOURCE_DIR /usr/share/fonts/truetype/noto CACHE PATH
   "Folder holding NotoSans-Regular.ttf and NotoSans-Bold.ttf")
 
 # The fonts the text layout measures and the renderer draws, each from a Debian font package
-# (installed by scripts/setup), with its licence:
-#   Noto Sans (fonts-noto-core, OFL): the fallback family of the text layout
+# (installed by scripts/setup), with its licence, cut down at build time to what the game draws
+# with it (cmake/subset_fonts.py says what each keeps; hb-subset from libharfbuzz-bin):
+#   Noto Sans (fonts-noto-core, OFL): the fallback family of the text layout (typed names)
 #   Inter (fonts-inter, OFL): text
 #   Comfortaa (fonts-comfortaa, OFL): titles
-#   Material Icons (fonts-material-design-icons-iconfont, Apache 2.0): symbols
-#   Noto Color Emoji (fonts-noto-color-emoji, OFL): emoji, in colour
-# name | source file | licence file of its package
+#   Material Icons (fonts-material-design-icons-iconfont, Apache 2.0): symbols (ui/icons.h)
+#   Noto Color Emoji (fonts-noto-color-emoji, OFL): emoji, in colour (cmake/emoji.txt)
+# The desktop's assets and the web edition's package ship the same cut fonts.
+# name | what it keeps | source file | licence file of its package
 set(quillora_fonts
-  "Inter-Regular.otf|/usr/share/fonts/opentype/inter/Inter-Regular.otf|fonts-inter"
-  "Inter-Bold.otf|/usr/share/fonts/opentype/inter/Inter-Bold.otf|fonts-inter"
-  "Comfortaa-Regular.ttf|/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf|fonts-comfortaa"
-  "Comfortaa-Bold.ttf|/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf|fonts-comfortaa"
-  "MaterialIcons-Regular.ttf|/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf|fonts-material-design-icons-iconfont")
-
-foreach(entry IN LISTS quillora_fonts)
-  string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 font)
-  list(GET parts 1 source)
-  list(GET parts 2 package)
-  if(NOT EXISTS ${source})
-    message(FATAL_ERROR "${font} not found at ${source}: run scripts/setup (it installs ${package})")
-  endif()
-  # configure_file copies again whenever the source changes.
-  configure_file(${source} ${QUILLORA_ASSETS_DIR}/fonts/${font} COPYONLY)
-  if(EXISTS /usr/share/doc/${package}/copyright)
-    configure_file(/usr/share/doc/${package}/copyright
-      ${QUILLORA_ASSETS_DIR}/fonts/LICENSE-${package}.txt COPYONLY)
-  endif()
-endforeach()
-
-# Fonts that ship as subsets (hb-subset, from libharfbuzz-bin), made again when the font or
-# the list changes: Noto Sans keeps the scripts of the game's languages and the common symbols
-# (it draws what the text fonts lack), the colour emoji keep the pictures of cmake/emoji.txt.
-# name | source file | package | code points
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/emoji.txt quillora_emoji_lines REGEX "^[^#]")
-string(REGEX REPLACE "[ ;]+" "," quillora_emoji "${quillora_emoji_lines}")
-set(quillora_text_scripts
-  "20-7E,A0-24F,250-2FF,300-36F,370-3FF,400-52F,1E00-1FFF,2000-206F,2070-209F,20A0-20CF,2100-218F,2190-21FF,2200-22FF,2460-24FF,25A0-25FF,2600-26FF,FB00-FB06,FE00-FE0F,FEFF,FFFD")
-set(quillora_subset_fonts
-  "NotoSans-Regular.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Regular.ttf|fonts-noto-core|${quillora_text_scripts}"
-  "NotoSans-Bold.ttf|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Bold.ttf|fonts-noto-core|${quillora_text_scripts}"
-  "NotoColorEmoji.ttf|/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf|fonts-noto-color-emoji|${quillora_emoji}")
+  "Inter-Regular.otf|text|/usr/share/fonts/opentype/inter/Inter-Regular.otf|fonts-inter"
+  "Inter-Bold.otf|text|/usr/share/fonts/opentype/inter/Inter-Bold.otf|fonts-inter"
+  "Comfortaa-Regular.ttf|text|/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf|fonts-comfortaa"
+  "Comfortaa-Bold.ttf|text|/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf|fonts-comfortaa"
+  "MaterialIcons-Regular.ttf|icons|/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf|fonts-material-design-icons-iconfont"
+  "NotoSans-Regular.ttf|fallback|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Regular.ttf|fonts-noto-core"
+  "NotoSans-Bold.ttf|fallback|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Bold.ttf|fonts-noto-core"
+  "NotoColorEmoji.ttf|emoji|/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf|fonts-noto-color-emoji")
 find_program(QUILLORA_HB_SUBSET hb-subset)
 if(NOT QUILLORA_HB_SUBSET)
   message(FATAL_ERROR "hb-subset not found: run scripts/setup (it installs libharfbuzz-bin)")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/emoji.txt)
-foreach(entry IN LISTS quillora_subset_fonts)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(font_arguments "")
+set(font_sources "")
+set(font_outputs "")
+foreach(entry IN LISTS quillora_fonts)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 font)
-  list(GET parts 1 source)
-  list(GET parts 2 package)
-  list(GET parts 3 unicodes)
+  list(GET parts 1 kind)
+  list(GET parts 2 source)
+  list(GET parts 3 package)
   if(NOT EXISTS ${source})
     message(FATAL_ERROR "${font} not found at ${source}: run scripts/setup (it installs ${package})")
   endif()
-  set(target ${QUILLORA_ASSETS_DIR}/fonts/${font})
-  set(stamp ${CMAKE_BINARY_DIR}/font-subsets/${font}.codepoints)
-  set(previous "")
-  if(EXISTS ${stamp})
-    file(READ ${stamp} previous)
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  if(NOT EXISTS ${target} OR ${source} IS_NEWER_THAN ${target} OR NOT previous STREQUAL unicodes)
-    file(MAKE_DIRECTORY ${QUILLORA_ASSETS_DIR}/fonts)
-    execute_process(COMMAND ${QUILLORA_HB_SUBSET} ${source} --unicodes=${unicodes}
-                              --output-file=${target}
-      RESULT_VARIABLE subset_result ERROR_VARIABLE subset_error)
-    if(NOT subset_result EQUAL 0)
-      message(FATAL_ERROR "hb-subset could not subset ${source}: ${subset_error}")
-    endif()
-    file(WRITE ${stamp} "${unicodes}")
-  endif()
+  list(APPEND font_arguments --font "${font}=${kind}:${source}")
+  list(APPEND font_sources ${source})
+  list(APPEND font_outputs ${QUILLORA_ASSETS_DIR}/fonts/${font})
   if(EXISTS /usr/share/doc/${package}/copyright)
     configure_file(/usr/share/doc/${package}/copyright
       ${QUILLORA_ASSETS_DIR}/fonts/LICENSE-${package}.txt COPYONLY)
   endif()
 endforeach()
+# The shipped texts whose letters the text fonts keep.
+file(GLOB quillora_font_texts CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/data/localization.json ${CMAKE_SOURCE_DIR}/data/catalogue.json
+  ${CMAKE_SOURCE_DIR}/data/packs/*.json ${CMAKE_SOURCE_DIR}/data/resources/*)
+set(fonts_stamp ${CMAKE_BINARY_DIR}/font-subsets.stamp)
+add_custom_command(OUTPUT ${fonts_stamp}
+  BYPRODUCTS ${font_outputs}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/subset_fonts.py
+          --hb-subset ${QUILLORA_HB_SUBSET} --out ${QUILLORA_ASSETS_DIR}/fonts
+          --stamps ${CMAKE_BINARY_DIR}/font-subsets
+          --texts ${quillora_font_texts} --icons ${CMAKE_SOURCE_DIR}/ui/icons.h
+          --emoji ${CMAKE_SOURCE_DIR}/cmake/emoji.txt ${font_arguments}
+  COMMAND ${CMAKE_COMMAND} -E touch ${fonts_stamp}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/subset_fonts.py ${quillora_font_texts}
+          ${CMAKE_SOURCE_DIR}/ui/icons.h ${CMAKE_SOURCE_DIR}/cmake/emoji.txt ${font_sources}
+  COMMENT "Cutting the fonts down to what the game draws"
+  VERBATIM)
+add_custom_target(quillora_fonts ALL DEPENDS ${fonts_stamp})
 
 file(MAKE_DIRECTORY ${QUILLORA_ASSETS_DIR})
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/data ${QUILLORA_ASSETS_DIR}/data SYMBOLIC)

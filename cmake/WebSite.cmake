@@ -18,11 +18,10 @@ set(web_stage_stamp ${CMAKE_BINARY_DIR}/web-assets.stamp)
 add_custom_command(OUTPUT ${web_stage_stamp}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DASSETS=${QUILLORA_ASSETS_DIR}
           -DCONTENT=${QUILLORA_CONTENT_ROOT_DIR} -DSTAGE=${QUILLORA_WEB_STAGE}
-          -DHB_SUBSET=${QUILLORA_HB_SUBSET} "-DTEXT_UNICODES=${quillora_text_scripts}"
           -P ${CMAKE_SOURCE_DIR}/cmake/WebStageAssets.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${web_stage_stamp}
   DEPENDS ${web_data_inputs} ${CMAKE_SOURCE_DIR}/cmake/WebStageAssets.cmake
-          ${CMAKE_SOURCE_DIR}/ui/icons.h quillora_content
+          quillora_fonts ${fonts_stamp} quillora_content
   COMMENT "Staging the web edition's preloaded assets"
   VERBATIM)
 add_custom_target(quillora_web_assets DEPENDS ${web_stage_stamp})

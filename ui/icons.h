@@ -1,6 +1,7 @@
 #pragma once
 // The symbols of the icon font, as UTF-8 text for a label in the icon family (ui::IconLabel,
-// ui::IconButton). Names say what the symbol shows, not where it is used.
+// ui::IconButton). Names say what the symbol shows, not where it is used. The build keeps only
+// these symbols of the icon font (cmake/subset_fonts.py), so every symbol the game draws is here.
 
 namespace quillora::ui::icons {
 
@@ -47,5 +48,15 @@ inline constexpr const char* kShare = "\uE80D";
 inline constexpr const char* kHome = "\uE88A";
 inline constexpr const char* kSparkle = "\uE65F";
 inline constexpr const char* kBolt = "\uEA0B";
+inline constexpr const char* kFullScreen = "\uE5D0";
+
+inline constexpr const char* kAll[] = {
+    kSettings,    kBack,      kClose,        kPlay,       kPause,     kStop,        kSkipNext,
+    kFastForward, kReplay,    kRefresh,      kThumbUp,    kThumbDown, kHeart,       kStar,
+    kAdd,         kDelete,    kEdit,         kCheck,      kPerson,    kGroup,       kInfo,
+    kHelp,        kWarning,   kOffline,      kVolumeOn,   kVolumeOff, kVibration,   kLanguage,
+    kMail,        kLock,      kDownload,     kTimer,      kShuffle,   kCelebration, kDice,
+    kTrophy,      kDrink,     kChevronRight, kExpandMore, kShare,     kHome,        kSparkle,
+    kBolt,        kFullScreen};
 
 }  // namespace quillora::ui::icons

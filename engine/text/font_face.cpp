@@ -5,7 +5,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace quillora::engine {
 
@@ -32,19 +31,22 @@ uint64_t NextFaceId() {
 std::shared_ptr<const FontFace> FontFace::Load(FT_LibraryRec_* library,
                                                std::shared_ptr<const void> keepLibrary,
                                                const std::string& path, std::string name) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in || !library) return nullptr;
-  auto size = static_cast<std::streamsize>(in.tellg());
-  if (size <= 0) return nullptr;
+  if (!library) return nullptr;
+  // HarfBuzz maps the file where the system can (the pages are the page cache's, read as they
+  // are touched, and shared by every process that opens the font) and reads it whole where it
+  // cannot (the web edition's file system); FreeType and the shaping both use that one copy.
+  auto hb = std::make_unique<HarfBuzz>();
+  hb->blob = hb_blob_create_from_file_or_fail(path.c_str());
+  if (!hb->blob) return nullptr;
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(hb->blob, &length);
+  if (!data || length == 0) return nullptr;
   auto face = std::make_shared<FontFace>(Made{});
   face->_name = std::move(name);
   face->_library = std::move(keepLibrary);
-  face->_bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(face->_bytes.data()), size)) return nullptr;
   FT_Face ft = nullptr;
-  if (FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()), 0,
-                         &ft) != 0)
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data),
+                         static_cast<FT_Long>(length), 0, &ft) != 0)
     return nullptr;
   face->_ft = ft;
   float upem = ft->units_per_EM > 0 ? float(ft->units_per_EM) : 1000.0f;
@@ -53,10 +55,6 @@ std::shared_ptr<const FontFace> FontFace::Load(FT_LibraryRec_* library,
   face->_descender = float(ft->descender) / upem;
   face->_lineGap = std::max(0.0f, float(ft->height - (ft->ascender - ft->descender)) / upem);
 
-  auto hb = std::make_unique<HarfBuzz>();
-  hb->blob = hb_blob_create(reinterpret_cast<const char*>(face->_bytes.data()),
-                            static_cast<unsigned>(face->_bytes.size()), HB_MEMORY_MODE_READONLY,
-                            nullptr, nullptr);
   hb->face = hb_face_create(hb->blob, 0);
   hb->font = hb_font_create(hb->face);
   // Shaped positions in font units; dividing by units per em gives em.
@@ -75,8 +73,10 @@ std::shared_ptr<const FontFace> FontFace::StandIn(std::string name) {
 }
 
 FontFace::~FontFace() {
+  // FreeType's face reads the file's bytes the HarfBuzz blob holds, so it goes first, and
+  // before _library lets the FreeType library go.
+  if (_ft) FT_Done_Face(_ft);
   _hb.reset();
-  if (_ft) FT_Done_Face(_ft);  // before _library lets the FreeType library go
 }
 
 uint32_t FontFace::GlyphIndex(char32_t codepoint) const {

@@ -69,7 +69,6 @@ class FontFace {
   uint64_t _id;
   std::string _name;
   std::shared_ptr<const void> _library;  // the FreeType library, freed after the face
-  std::vector<unsigned char> _bytes;
   FT_FaceRec_* _ft = nullptr;
   std::unique_ptr<HarfBuzz> _hb;
   float _ascender = 0.8f, _descender = -0.2f, _lineGap = 0, _unitsPerEm = 1000;

@@ -35,7 +35,7 @@ LabelStyle Style(float size, engine::Color color, bool bold = false, float minSi
 }
 
 // The icon font has no "full screen" name in the kit yet: its code point.
-constexpr const char* kFullScreenIcon = "\uE5D0";
+constexpr const char* kFullScreenIcon = ui::icons::kFullScreen;
 
 LabelStyle IconStyle(float size, engine::Color color) {
   LabelStyle s = Style(size, color);

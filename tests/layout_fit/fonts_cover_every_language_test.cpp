@@ -1,15 +1,24 @@
 // The fonts the screens use draw every letter of every language the game is written for
 // (Latin with its accents, Cyrillic, Greek), in regular and bold: a sample of each language's
-// special letters, laid out in each family, has a glyph for every character.
+// special letters, laid out in each family, has a glyph for every character. The build ships
+// the fonts cut down to what the game draws with them: every letter of the shipped texts (the
+// localisation table and the packs) and every symbol of ui/icons.h is still there.
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/text/text_layout.h"
+#include "platform/text/utf8.h"
 #include "tests/support/test_context.h"
+#include "tests/support/test_files.h"
 #include "ui/fonts.h"
+#include "ui/icons.h"
 
 namespace quillora {
 namespace {
@@ -40,6 +49,61 @@ constexpr Sample kSamples[] = {
 };
 
 class FontCoverage : public testing::ContextTest {};
+
+// The characters of `text` that `family` (bold or not) has no glyph for, as "U+XXXX" words.
+std::string Missing(std::string_view text, std::string_view family, bool bold) {
+  engine::TextSettings settings;
+  settings.font = std::string(family);
+  settings.bold = bold;
+  settings.wrap = false;
+  settings.richText = false;
+  const engine::TextLayout layout =
+      engine::LayoutText(text, settings, engine::Rect{{0, 0}, {100000, 200}});
+  std::string missing;
+  for (const engine::LaidGlyph& glyph : layout.glyphs) {
+    if (glyph.face && glyph.glyph != 0) continue;
+    const char32_t c = layout.characters[static_cast<size_t>(glyph.character)].codepoint;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(c));
+    missing += hex;
+  }
+  return missing;
+}
+
+void CollectStrings(const nlohmann::json& value, std::set<char32_t>& out) {
+  if (value.is_string()) {
+    for (char32_t c : text::DecodeUtf8(value.get<std::string>()))
+      if (c >= 0x20) out.insert(c);
+  } else if (value.is_array() || value.is_object()) {
+    for (const auto& item : value) CollectStrings(item, out);
+  }
+}
+
+TEST_F(FontCoverage, TheShippedTextsKeepEveryLetterInTheTextAndTitleFonts) {
+  ui::fonts::Register();
+  std::set<char32_t> letters;
+  const std::filesystem::path data = QUILLORA_CONTENT_DIR;
+  CollectStrings(nlohmann::json::parse(testing::ReadFile(data / "localization.json")), letters);
+  for (const auto& pack : std::filesystem::directory_iterator(data / "packs"))
+    CollectStrings(nlohmann::json::parse(testing::ReadFile(pack.path())), letters);
+  ASSERT_GT(letters.size(), 200u);
+  std::string all;
+  for (char32_t c : letters) text::AppendUtf8(all, c);
+  for (std::string_view family : {ui::fonts::kText, ui::fonts::kTitle})
+    for (bool bold : {false, true})
+      EXPECT_EQ(Missing(all, family, bold), "") << family << (bold ? " bold" : "");
+}
+
+TEST_F(FontCoverage, TheIconFontKeepsEverySymbol) {
+  ui::fonts::Register();
+  for (const char* icon : ui::icons::kAll) {
+    const auto code = text::DecodeUtf8(icon);
+    ASSERT_EQ(code.size(), 1u);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code[0]));
+    EXPECT_EQ(Missing(icon, ui::fonts::kIcons, false), "") << hex;
+  }
+}
 
 TEST_F(FontCoverage, EveryFamilyDrawsEveryLanguage) {
   ui::fonts::Register();
