@@ -24,6 +24,14 @@ if(QUILLORA_SANITIZE)
   target_link_options(quillora_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(quillora_options INTERFACE ${CMAKE_SOURCE_DIR})
+# Release builds of the desktop keep every function and datum in a section of its own and
+# carry GCC's intermediate code beside the machine code (fat objects): the app links them with
+# link-time optimisation and drops the sections nothing reaches (app/CMakeLists.txt), while the
+# test programs link the machine code as it is, without the slow whole-program step.
+if(NOT EMSCRIPTEN AND NOT QUILLORA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(quillora_options INTERFACE
+    $<$<CONFIG:Release>:-ffunction-sections -fdata-sections -flto=auto -ffat-lto-objects>)
+endif()
 target_compile_definitions(quillora_options INTERFACE
   QUILLORA_BUILD_NUMBER=${QUILLORA_BUILD_NUMBER})
 

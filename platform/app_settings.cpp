@@ -679,7 +679,8 @@ std::string Wrapped(std::string_view text, size_t indent, size_t width) {
       out += line + "\n" + std::string(indent, ' ');
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line += ' ';
+    line += word;
     start = end + 1;
   }
   return out + line;
