@@ -1,9 +1,11 @@
 #include "renderer/mesh_pass.h"
 
+#include <cstddef>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/scene/mesh.h"
@@ -13,23 +15,41 @@ namespace {
 
 // Lit per vertex: the wheel's faces are flat and its slices small, and the software
 // rasteriser pays for every instruction of a fragment shader on every pixel of the wheel.
-const char* kVertex = R"(#version 300 es
+// Built twice: once with the model and material as uniforms (one mesh a draw), once with them
+// as attributes of each instance (many copies of one mesh in one draw: the confetti).
+const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
+uniform vec3 uLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+#ifdef INSTANCED
+layout(location = 2) in mat4 aModel;  // locations 2 to 5
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;  // w: the occlusion strength
+#define MODEL aModel
+#define NORMAL transpose(inverse(mat3(aModel)))
+#define COLOR aColor
+#define EMISSION aEmission.xyz
+#define OCCLUSION aEmission.w
+#else
 uniform mat4 uModel;
 uniform mat3 uNormal;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uOcclusion;
-uniform vec3 uLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
+#define MODEL uModel
+#define NORMAL uNormal
+#define COLOR uColor
+#define EMISSION uEmission
+#define OCCLUSION uOcclusion
+#endif
 out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(uNormal * aNormal);
+  vec4 world = MODEL * vec4(aPosition, 1.0);
+  vec3 n = normalize(NORMAL * aNormal);
   vec3 toEye = normalize(uEye - world.xyz);
   // Two-sided: a face seen from behind is lit as its front.
   if (dot(n, toEye) < 0.0) n = -n;
@@ -38,11 +58,11 @@ void main() {
   // Ambient occlusion from the surface's facing: faces turned away from the light get less of
   // the ambient light, as much as the material's occlusion strength says.
   float openness = 0.5 + 0.5 * dot(n, toLight);
-  float occlusion = mix(1.0, 0.45 + 0.55 * openness, clamp(uOcclusion, 0.0, 1.0));
+  float occlusion = mix(1.0, 0.45 + 0.55 * openness, clamp(OCCLUSION, 0.0, 1.0));
   vec3 halfway = normalize(toLight + toEye);
   float specular = pow(max(dot(n, halfway), 0.0), 40.0) * 0.35;
-  vec3 lit = uColor.rgb * (uAmbient * occlusion + uLightColor * diffuse) + uLightColor * specular;
-  vColor = vec4(lit + uEmission, uColor.a);
+  vec3 lit = COLOR.rgb * (uAmbient * occlusion + uLightColor * diffuse) + uLightColor * specular;
+  vColor = vec4(lit + EMISSION, COLOR.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -62,21 +82,21 @@ bool MeshPass::Build() {
   if (_program.Id()) return true;
   if (_tried) return false;
   _tried = true;
-  if (!_program.Build(kVertex, kFragment)) return false;
-  _uViewProjection = _program.Uniform("uViewProjection");
+  const std::string single = std::string("#version 300 es\n") + kVertexBody;
+  const std::string instanced = std::string("#version 300 es\n#define INSTANCED\n") + kVertexBody;
+  if (!_program.Build(single.c_str(), kFragment) ||
+      !_instancedProgram.Build(instanced.c_str(), kFragment))
+    return false;
   _uModel = _program.Uniform("uModel");
   _uNormal = _program.Uniform("uNormal");
   _uColor = _program.Uniform("uColor");
   _uEmission = _program.Uniform("uEmission");
   _uOcclusion = _program.Uniform("uOcclusion");
-  _uLight = _program.Uniform("uLight");
-  _uLightColor = _program.Uniform("uLightColor");
-  _uAmbient = _program.Uniform("uAmbient");
-  _uEye = _program.Uniform("uEye");
   return true;
 }
 
 MeshPass::~MeshPass() {
+  if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
   for (auto& [mesh, b] : _buffers) {
     glDeleteBuffers(1, &b.vbo);
     glDeleteBuffers(1, &b.ibo);
@@ -139,12 +159,10 @@ MeshPass::Buffers& MeshPass::Upload(const std::shared_ptr<const engine::Mesh>& m
 bool MeshPass::Begin(const glm::mat4& viewProjection, const glm::vec3& eye,
                      const WorldLighting& lighting) {
   if (!Build()) return false;
-  glUseProgram(_program.Id());
-  glUniformMatrix4fv(_uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(_uLight, 1, glm::value_ptr(lighting.direction));
-  glUniform3fv(_uLightColor, 1, glm::value_ptr(lighting.color));
-  glUniform3fv(_uAmbient, 1, glm::value_ptr(lighting.ambient));
-  glUniform3fv(_uEye, 1, glm::value_ptr(eye));
+  _viewProjection = viewProjection;
+  _eye = eye;
+  _lighting = lighting;
+  UseProgram(_program, false);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -154,9 +172,22 @@ bool MeshPass::Begin(const glm::mat4& viewProjection, const glm::vec3& eye,
   return true;
 }
 
+void MeshPass::UseProgram(const ShaderProgram& program, bool instanced) {
+  glUseProgram(program.Id());
+  _instancedInUse = instanced;
+  const GLuint id = program.Id();
+  glUniformMatrix4fv(glGetUniformLocation(id, "uViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(_viewProjection));
+  glUniform3fv(glGetUniformLocation(id, "uLight"), 1, glm::value_ptr(_lighting.direction));
+  glUniform3fv(glGetUniformLocation(id, "uLightColor"), 1, glm::value_ptr(_lighting.color));
+  glUniform3fv(glGetUniformLocation(id, "uAmbient"), 1, glm::value_ptr(_lighting.ambient));
+  glUniform3fv(glGetUniformLocation(id, "uEye"), 1, glm::value_ptr(_eye));
+}
+
 void MeshPass::Draw(const std::shared_ptr<const engine::Mesh>& mesh,
                     const engine::Material& material, const glm::mat4& model, float opacity) {
   if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return;
+  if (_instancedInUse) UseProgram(_program, false);
   Buffers& b = Upload(mesh);
   glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
   glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));
@@ -176,6 +207,39 @@ void MeshPass::Draw(const std::shared_ptr<const engine::Mesh>& mesh,
   glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
   ++_drawCalls;
   _triangles += b.indexCount / 3;
+}
+
+void MeshPass::DrawInstances(const std::shared_ptr<const engine::Mesh>& mesh,
+                             const std::vector<Instance>& instances) {
+  if (!mesh || mesh->indices.empty() || mesh->positions.empty() || instances.empty()) return;
+  if (!_instancedInUse) UseProgram(_instancedProgram, true);
+  Buffers& b = Upload(mesh);
+  if (!_instanceBuffer) glGenBuffers(1, &_instanceBuffer);
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(),
+               GL_STREAM_DRAW);
+  const auto stride = GLsizei(sizeof(Instance));
+  for (GLuint column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(2 + column);
+    glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(column * sizeof(glm::vec4)));
+    glVertexAttribDivisor(2 + column, 1);
+  }
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Instance, color)));
+  glVertexAttribDivisor(6, 1);
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Instance, emission)));
+  glVertexAttribDivisor(7, 1);
+  // Only opaque copies are drawn together: they need no blending, and the depth test orders them.
+  glDisable(GL_BLEND);
+  glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr,
+                          GLsizei(instances.size()));
+  ++_drawCalls;
+  _triangles += b.indexCount / 3 * int(instances.size());
 }
 
 void MeshPass::End() {

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "renderer/gl.h"
 #include "renderer/shader_program.h"
@@ -38,6 +39,14 @@ class MeshPass {
   bool Begin(const glm::mat4& viewProjection, const glm::vec3& eye, const WorldLighting& lighting);
   void Draw(const std::shared_ptr<const engine::Mesh>& mesh, const engine::Material& material,
             const glm::mat4& model, float opacity);
+  // Copies of one mesh, each with its own place and opaque material, in one draw.
+  struct Instance {
+    glm::mat4 model{1};
+    glm::vec4 color{1};
+    glm::vec4 emission{0};  // w: the material's occlusion strength
+  };
+  void DrawInstances(const std::shared_ptr<const engine::Mesh>& mesh,
+                     const std::vector<Instance>& instances);
   void End();
   // Frees the buffers of meshes nobody holds any more.
   void Sweep();
@@ -53,10 +62,15 @@ class MeshPass {
     GLsizei indexCount = 0;
   };
   Buffers& Upload(const std::shared_ptr<const engine::Mesh>& mesh);
-  ShaderProgram _program;
+  void UseProgram(const ShaderProgram& program, bool instanced);
+  ShaderProgram _program, _instancedProgram;
+  bool _instancedInUse = false;
+  GLuint _instanceBuffer = 0;
+  glm::mat4 _viewProjection{1};
+  glm::vec3 _eye{0};
+  WorldLighting _lighting;
   bool _tried = false;
-  GLint _uViewProjection = -1, _uModel = -1, _uNormal = -1, _uColor = -1, _uEmission = -1,
-        _uOcclusion = -1, _uLight = -1, _uLightColor = -1, _uAmbient = -1, _uEye = -1;
+  GLint _uModel = -1, _uNormal = -1, _uColor = -1, _uEmission = -1, _uOcclusion = -1;
   std::unordered_map<const engine::Mesh*, Buffers> _buffers;
   int _drawCalls = 0, _triangles = 0;
 };

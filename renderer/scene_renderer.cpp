@@ -296,11 +296,53 @@ struct SceneRenderer::Impl {
       glViewport(0, 0, int(fit.window.x), int(fit.window.y));
       return;
     }
-    for (const MeshItem& item : meshItems)
-      meshes.Draw(item.renderer->mesh, *item.renderer->GetMaterial(), item.world, item.alpha);
+    DrawMeshItems();
     meshes.End();
     stats->meshes = int(meshItems.size());
     glViewport(0, 0, int(fit.window.x), int(fit.window.y));
+  }
+
+  // Opaque copies of one mesh (the confetti of a win) go in one instanced draw, where the first
+  // of them stands in the list; the depth test orders opaque surfaces whatever order they are
+  // drawn in. A mesh met once, or a see-through copy, is drawn on its own.
+  std::unordered_map<const engine::Mesh*, int> opaqueCopies;
+  std::vector<MeshPass::Instance> instances;
+
+  static bool Opaque(const MeshItem& item) {
+    return item.renderer->GetMaterial()->color.a * item.alpha >= 0.999f;
+  }
+
+  void DrawMeshItems() {
+    opaqueCopies.clear();
+    for (const MeshItem& item : meshItems)
+      if (Opaque(item)) ++opaqueCopies[item.renderer->mesh.get()];
+    for (size_t i = 0; i < meshItems.size(); ++i) {
+      const MeshItem& item = meshItems[i];
+      const engine::Mesh* mesh = item.renderer->mesh.get();
+      auto copies = opaqueCopies.find(mesh);
+      const bool opaque = Opaque(item);
+      if (opaque && copies != opaqueCopies.end() && copies->second < 0)
+        continue;  // drawn with the first copy
+      if (!opaque || copies == opaqueCopies.end() || copies->second < 2) {
+        meshes.Draw(item.renderer->mesh, *item.renderer->GetMaterial(), item.world, item.alpha);
+        continue;
+      }
+      copies->second = -1;
+      instances.clear();
+      for (size_t j = i; j < meshItems.size(); ++j) {
+        const MeshItem& other = meshItems[j];
+        if (other.renderer->mesh.get() != mesh || !Opaque(other)) continue;
+        const engine::Material& material = *other.renderer->GetMaterial();
+        MeshPass::Instance instance;
+        instance.model = other.world;
+        instance.color = glm::vec4(glm::vec3(material.color), 1);
+        instance.emission =
+            glm::vec4(material.emissionEnabled ? glm::vec3(material.emissionColor) : glm::vec3(0),
+                      material.occlusionStrength);
+        instances.push_back(instance);
+      }
+      meshes.DrawInstances(item.renderer->mesh, instances);
+    }
   }
 
   // ---- the UI ----------------------------------------------------------------------------

@@ -182,7 +182,8 @@ std::shared_ptr<engine::Mesh> Box(glm::vec3 half) {
   return mesh;
 }
 
-void MeshScene(Node& root, bool emission = true) {
+// The background and a world seen from 12 units away, lit from the upper left.
+Node& LitWorld(Node& root) {
   ui::Background(root);
   Node& world = root.AddChild("World");
   Node& cam = world.AddChild("Camera");
@@ -192,6 +193,11 @@ void MeshScene(Node& root, bool emission = true) {
   light.SetLocalRotation(
       glm::quatLookAtLH(glm::normalize(glm::vec3(0.5f, -0.6f, 1)), glm::vec3(0, 1, 0)));
   light.AddComponent<engine::Light>();
+  return world;
+}
+
+void MeshScene(Node& root, bool emission = true) {
+  Node& world = LitWorld(root);
   auto add = [&](const char* name, glm::vec3 at, glm::vec3 turn, engine::Color color, bool glow) {
     Node& n = world.AddChild(name);
     n.SetLocalPosition(at);
@@ -208,6 +214,26 @@ void MeshScene(Node& root, bool emission = true) {
   add("Glowing", {0.6f, -1.4f, 0}, {-20, 40, 10}, ui::palette::kAccent, emission);
   ui::AddLabel(root, "Caption", "lit · glowing", Anchor::Bottom, {0, 120}, {800, 100},
                ui::CaptionText());
+}
+
+// Confetti: 30 copies of one box, each with its own place, turn, size and colour; with
+// `shareMesh` false each copy has a mesh of its own (the same shape).
+void ConfettiScene(Node& root, bool shareMesh) {
+  Node& world = LitWorld(root);
+  const std::shared_ptr<engine::Mesh> shared = Box({0.5f, 0.3f, 0.05f});
+  for (int i = 0; i < 30; ++i) {
+    Node& n = world.AddChild("Piece" + std::to_string(i));
+    n.SetLocalPosition({float(i % 5) * 1.1f - 2.2f, float(i / 5) * 1.1f - 2.8f, float(i % 3)});
+    n.SetLocalEulerAngles({float(i * 53 % 360), float(i * 29 % 360), float(i * 37 % 360)});
+    n.SetLocalScale(glm::vec3(0.6f + 0.05f * float(i % 7)));
+    engine::Material m;
+    m.color = ui::palette::kParty[size_t(i) % 8];
+    m.emissionEnabled = i % 4 == 0;
+    m.emissionColor = engine::Color(0.3f, 0.2f, 0.05f, 1);
+    m.occlusionStrength = float(i % 3) * 0.5f;
+    n.AddComponent<engine::MeshRenderer>().mesh = shareMesh ? shared : Box({0.5f, 0.3f, 0.05f});
+    n.GetComponent<engine::MeshRenderer>()->SetOwnMaterial(m);
+  }
 }
 
 void ScrollScene(Node& root, float position = 0.5f) {
@@ -337,6 +363,29 @@ TEST_F(RenderTest, LitMeshWithEmission) {
   RunFrames(2);
   ExpectMatchesReference("lit_mesh_emission");
   EXPECT_EQ(Window().Renderer().LastFrame().meshes, 2);
+}
+
+// Copies of one mesh go in one draw, and look as they do drawn one by one.
+TEST_F(RenderTest, CopiesOfOneMeshDrawInOneCallAndLookAsEachDrawnAlone) {
+  Node& separate = Root().AddUiChild("Separate");
+  Node& shared = Root().AddUiChild("Shared");
+  ConfettiScene(separate, false);
+  ConfettiScene(shared, true);
+  shared.SetActive(false);
+  RunFrames(2);
+  const std::vector<uint8_t> alone = Picture();
+  const int drawsAlone = Window().Renderer().LastFrame().drawCalls;
+  separate.SetActive(false);
+  shared.SetActive(true);
+  RunFrames(2);
+  const std::vector<uint8_t> together = Picture();
+  const int drawsTogether = Window().Renderer().LastFrame().drawCalls;
+  EXPECT_EQ(Window().Renderer().LastFrame().meshes, 30);
+  EXPECT_EQ(drawsAlone - drawsTogether, 29) << drawsAlone << " " << drawsTogether;
+  PictureDifference d = Compare(together, alone, kWidth, kHeight);
+  EXPECT_LT(d.differentFraction, 0.0005)
+      << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
+  EXPECT_LT(d.meanDifference, 0.05);
 }
 
 TEST_F(RenderTest, ClippedScrollView) {
