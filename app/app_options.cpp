@@ -7,8 +7,7 @@ AppOptions AppOptionsFrom(const AppSettings& settings) {
   options.window.width = settings.windowWidth;
   options.window.height = settings.windowHeight;
   options.window.fullscreen = settings.fullscreen;
-  if (settings.msaa) options.window.samples = *settings.msaa;
-  options.msaaGiven = settings.msaa.has_value();
+  if (settings.msaa) options.window.worldSamples = *settings.msaa;
   options.tourDir = settings.tourDir;
   options.tourScript = settings.tourScript;
   options.frameReport = settings.frameReport;

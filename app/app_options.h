@@ -7,9 +7,9 @@
 //   --tour-script=FILE  the tour's steps from FILE instead of the built-in ones
 //   --frame-report      the busy scene's frame times, draw calls, first frame and memory
 //   --report-frames=N   frames the report measures (default 600)
-//   --msaa=N            multisampling samples (default 4 with a display; 0 offscreen, where
-//                       the software rasteriser would pay double for every pixel and the UI
-//                       already smooths its own edges)
+//   --msaa=N            multisampling samples of the 3D world alone (default 4, none on a
+//                       software rasteriser); the window is not multisampled, the UI smooths
+//                       its own edges
 //   --no-sound          no audio device
 //   --report-state      prints the screen state and its buttons whenever they change
 
@@ -33,7 +33,6 @@ struct AppOptions {
   bool frameReport = false;
   int reportFrames = 600;
   bool sound = true;
-  bool msaaGiven = false;
   bool reportState = false;
 };
 

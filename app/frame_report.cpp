@@ -62,8 +62,9 @@ int RunFrameReport(Context& context, const FrameReportOptions& options, std::FIL
                            particles, nodes, glyphs, meshes)
                    .c_str());
   std::fprintf(out, "%s",
-               fmt::format("window: {} x {} ({}, {}, {}x MSAA)\n", size.x, size.y,
-                           window.GetWindow().Driver(), rendererName, window.GetWindow().Samples())
+               fmt::format("window: {} x {} ({}, {}, {}x MSAA, the wheel {}x)\n", size.x, size.y,
+                           window.GetWindow().Driver(), rendererName, window.GetWindow().Samples(),
+                           window.Renderer().WorldSamples())
                    .c_str());
   std::fprintf(out, "frames: %zu\n", times.size());
   std::fprintf(out, "frame ms p50: %.2f\n", Percentile(times, 50));

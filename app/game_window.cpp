@@ -59,6 +59,7 @@ bool GameWindow::Open(const WindowOptions& options, bool sound, std::string* err
     if (error) *error = "the renderer's shaders did not build (see the log)";
     return false;
   }
+  _renderer->SetWorldSamples(options.worldSamples);
   // <sprite=N> in rich text: the colour emoji of picture N (nothing for a number without one).
   _renderer->inlinePictures = [](int sprite) {
     const char32_t emoji = ui::CardPictureEmoji(sprite);

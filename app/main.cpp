@@ -73,9 +73,6 @@ int main(int argc, char** argv) {
     }
     // Without a display the window is drawn offscreen, by the software rasteriser.
     if (!app::HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!windowOptions.msaaGiven && driver && std::string(driver) == "offscreen")
-      windowOptions.window.samples = 0;
     parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   }
   if (headless) {

@@ -1,7 +1,7 @@
 #pragma once
-// The app's window: SDL2 with an OpenGL ES 3.0 context, resizable and HiDPI-aware, 4x
-// multisampling when the driver offers it, vsync when it has it. Portrait 540 x 960 by
-// default; turning swaps width and height.
+// The app's window: SDL2 with an OpenGL ES 3.0 context, resizable and HiDPI-aware, vsync when
+// it has it, multisampled only when asked (the 3D world is multisampled on its own, see
+// renderer/world_target.h). Portrait 540 x 960 by default; turning swaps width and height.
 
 #include <glm/vec2.hpp>
 #include <string>
@@ -14,7 +14,12 @@ struct WindowOptions {
   int width = 540, height = 960;
   bool fullscreen = false;
   bool hidden = false;
-  int samples = 4;  // 0: no multisampling
+  // Multisampling of the whole window: none by default (the UI smooths its own edges, and a
+  // software rasteriser pays for every sample of every pixel).
+  int samples = 0;
+  // Multisampling of the 3D world alone (the wheel's edges), in a buffer of its own; -1: 4 on
+  // a graphics processor, none on a software rasteriser (renderer::SceneRenderer).
+  int worldSamples = -1;
   std::string title = "Quillora";
 };
 

@@ -428,8 +428,8 @@ const std::vector<Setting>& SettingsTable() {
          return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
        }},
       Switch("fullscreen", "fullscreen", &Settings::fullscreen, "full screen on the desktop"),
-      {"msaa", "msaa", "N", "multisampling samples, 0 to 16", "4 with a display, 0 offscreen",
-       FileKind::Integer, false,
+      {"msaa", "msaa", "N", "multisampling samples of the 3D wheel, 0 to 16",
+       "4, 0 on a software rasteriser", FileKind::Integer, false,
        [](Settings& s, std::string_view v) -> std::optional<std::string> {
          int samples = 0;
          if (ParseNumber(v, samples) && samples >= 0 && samples <= 16)

@@ -1,6 +1,7 @@
 #include "renderer/mesh_pass.h"
 
 #include <cstddef>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
@@ -153,6 +154,11 @@ MeshPass::Buffers& MeshPass::Upload(const std::shared_ptr<const engine::Mesh>& m
                m.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   b.indexCount = GLsizei(m.indices.size());
+  b.lo = b.hi = m.positions.empty() ? glm::vec3(0) : m.positions[0];
+  for (const glm::vec3& p : m.positions) {
+    b.lo = glm::min(b.lo, p);
+    b.hi = glm::max(b.hi, p);
+  }
   return _buffers.emplace(mesh.get(), b).first->second;
 }
 
@@ -240,6 +246,13 @@ void MeshPass::DrawInstances(const std::shared_ptr<const engine::Mesh>& mesh,
                           GLsizei(instances.size()));
   ++_drawCalls;
   _triangles += b.indexCount / 3 * int(instances.size());
+}
+
+void MeshPass::Bounds(const std::shared_ptr<const engine::Mesh>& mesh, glm::vec3& lo,
+                      glm::vec3& hi) {
+  const Buffers& b = Upload(mesh);
+  lo = b.lo;
+  hi = b.hi;
 }
 
 void MeshPass::End() {

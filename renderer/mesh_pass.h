@@ -48,6 +48,8 @@ class MeshPass {
   void DrawInstances(const std::shared_ptr<const engine::Mesh>& mesh,
                      const std::vector<Instance>& instances);
   void End();
+  // The mesh's box in its own space (uploads the mesh if it is not yet).
+  void Bounds(const std::shared_ptr<const engine::Mesh>& mesh, glm::vec3& lo, glm::vec3& hi);
   // Frees the buffers of meshes nobody holds any more.
   void Sweep();
 
@@ -60,6 +62,7 @@ class MeshPass {
     std::weak_ptr<const engine::Mesh> mesh;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    glm::vec3 lo{0}, hi{0};
   };
   Buffers& Upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void UseProgram(const ShaderProgram& program, bool instanced);

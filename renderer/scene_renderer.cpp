@@ -30,6 +30,7 @@
 #include "renderer/mesh_pass.h"
 #include "renderer/texture_cache.h"
 #include "renderer/ui_batch.h"
+#include "renderer/world_target.h"
 
 namespace quillora::renderer {
 namespace {
@@ -277,29 +278,88 @@ struct SceneRenderer::Impl {
   }
 
   void DrawWorld() {
-    EnsureDepth();
     const engine::CanvasFit& fit = frame->fit;
     int vx = int(std::lround(fit.offset.x)), vw = int(std::lround(fit.canvas.x * fit.scale));
     int vh = int(std::lround(fit.canvas.y * fit.scale));
     int vy = int(std::lround(fit.window.y - fit.offset.y)) - vh;
-    glViewport(vx, vy, vw, vh);
+    const PixelBox room{vx, vy, vw, vh};
     WorldLighting lighting;
     if (light) {
       lighting.direction = light->GetNode().Forward();
       lighting.color = glm::vec3(light->color) * light->intensity;
       lighting.ambient = glm::vec3(light->ambient);
     }
-    if (!meshes.Begin(camera->ViewProjection(fit.Aspect()), camera->GetNode().WorldPosition(),
-                      lighting)) {
+    glm::mat4 viewProjection = camera->ViewProjection(fit.Aspect());
+    // Multisampled, the world draws into a buffer the size of the box its meshes cover, seen
+    // through that box alone.
+    const PixelBox box = worldSamples > 0 ? ScreenBox(viewProjection, room) : PixelBox{};
+    const bool sampled = worldTarget.Begin(room, box, worldSamples);
+    if (sampled) {
+      const glm::vec2 scale(float(vw) / float(box.width), float(vh) / float(box.height));
+      const glm::vec2 shift(
+          (float(vx) + float(vw) * 0.5f - float(box.x) - float(box.width) * 0.5f) * 2.0f /
+              float(box.width),
+          (float(vy) + float(vh) * 0.5f - float(box.y) - float(box.height) * 0.5f) * 2.0f /
+              float(box.height));
+      glm::mat4 crop(1);
+      crop[0][0] = scale.x;
+      crop[1][1] = scale.y;
+      crop[3][0] = shift.x;
+      crop[3][1] = shift.y;
+      viewProjection = crop * viewProjection;
+    } else {
+      EnsureDepth();
+      glViewport(vx, vy, vw, vh);
+    }
+    if (!meshes.Begin(viewProjection, camera->GetNode().WorldPosition(), lighting)) {
       if (log && !warned) log->Write("[Renderer]", "mesh shader: " + meshes.Error());
       warned = true;
+      if (sampled) glBindFramebuffer(GL_FRAMEBUFFER, fbo);
       glViewport(0, 0, int(fit.window.x), int(fit.window.y));
       return;
     }
     DrawMeshItems();
     meshes.End();
+    if (sampled) worldTarget.End(fbo);
     stats->meshes = int(meshItems.size());
     glViewport(0, 0, int(fit.window.x), int(fit.window.y));
+  }
+
+  WorldTarget worldTarget;
+  int worldSamples = 0;
+
+  // The window pixels the meshes cover (their boxes through the camera), two pixels wider on
+  // each side for the smoothed edge, within `room`; all of `room` when a mesh reaches behind
+  // the camera.
+  PixelBox ScreenBox(const glm::mat4& viewProjection, const PixelBox& room) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const MeshItem& item : meshItems) {
+      glm::vec3 a, b;
+      meshes.Bounds(item.renderer->mesh, a, b);
+      const glm::mat4 m = viewProjection * item.world;
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y,
+                          (corner & 4) ? b.z : a.z);
+        const glm::vec4 clip = m * glm::vec4(p, 1);
+        if (clip.w <= 1e-4f) return room;
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+      }
+    }
+    if (lo.x > hi.x) return {};
+    const auto toX = [&](float ndc) {
+      return float(room.x) + (ndc + 1) * 0.5f * float(room.width);
+    };
+    const auto toY = [&](float ndc) {
+      return float(room.y) + (ndc + 1) * 0.5f * float(room.height);
+    };
+    const int x0 = std::max(room.x, int(std::floor(toX(lo.x))) - 2);
+    const int y0 = std::max(room.y, int(std::floor(toY(lo.y))) - 2);
+    const int x1 = std::min(room.x + room.width, int(std::ceil(toX(hi.x))) + 2);
+    const int y1 = std::min(room.y + room.height, int(std::ceil(toY(hi.y))) + 2);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
   }
 
   // Opaque copies of one mesh (the confetti of a win) go in one instanced draw, where the first
@@ -713,6 +773,21 @@ SceneRenderer::SceneRenderer(Log* log) : _impl(std::make_unique<Impl>()) {
 void SceneRenderer::SetLog(Log* log) {
   _impl->log = log;
   if (log && !_impl->batch.Ready()) log->Write("[Renderer]", "UI shader: " + _impl->batch.Error());
+}
+
+void SceneRenderer::SetWorldSamples(int samples) {
+  if (samples < 0) {
+    const std::string name = DeviceName();
+    const bool software = name.find("llvmpipe") != std::string::npos ||
+                          name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    samples = software ? 0 : 4;
+  }
+  _impl->worldSamples = samples;
+}
+
+int SceneRenderer::WorldSamples() const {
+  return _impl->worldSamples;
 }
 
 void SceneRenderer::BuildRemaining() {

@@ -76,6 +76,11 @@ class SceneRenderer {
   // their window surface keeps the size it was made with, so a turned window would be cut).
   // 0 x 0 draws into the window again.
   void SetOffscreenSize(int width, int height);
+  // Multisampling of the 3D world alone (0: none; the window itself is not multisampled);
+  // -1 (the default): 4 on a graphics processor, none on a software rasteriser, which pays
+  // for a multisampled buffer with twice the frame time whatever its samples.
+  void SetWorldSamples(int samples);
+  int WorldSamples() const;
   // The GL renderer's name (the driver).
   std::string DeviceName() const;
 

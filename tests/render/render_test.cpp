@@ -365,6 +365,20 @@ TEST_F(RenderTest, LitMeshWithEmission) {
   EXPECT_EQ(Window().Renderer().LastFrame().meshes, 2);
 }
 
+// The world multisampled on its own: the meshes' edges are smoothed (the picture differs from
+// the plain one along them) and the rest of the frame is as it was.
+TEST_F(RenderTest, AMultisampledWorldSmoothsTheMeshEdgesAlone) {
+  MeshScene(Root());
+  RunFrames(2);
+  const std::vector<uint8_t> plain = Picture();
+  Window().Renderer().SetWorldSamples(4);
+  RunFrames(2);
+  ExpectMatchesReference("lit_mesh_emission_multisampled");
+  const PictureDifference d = Compare(Picture(), plain, kWidth, kHeight);
+  EXPECT_GT(d.differentFraction, 0.001);
+  EXPECT_LT(d.differentFraction, 0.02);
+}
+
 // Copies of one mesh go in one draw, and look as they do drawn one by one.
 TEST_F(RenderTest, CopiesOfOneMeshDrawInOneCallAndLookAsEachDrawnAlone) {
   Node& separate = Root().AddUiChild("Separate");
