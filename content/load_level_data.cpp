@@ -2,6 +2,7 @@
 
 #include "content/content_cache.h"
 #include "content/content_language.h"
+#include "models/challenge_rules.h"
 #include "platform/http/http_result.h"
 
 #include "net/endpoints.h"
@@ -14,12 +15,40 @@ namespace quillora {
 namespace {
 using Models::Category;
 
-// The list a challenge reply or cache file holds; nullopt when it does not read or has none.
-std::optional<std::vector<Models::Challenge>> ReadChallenges(std::string_view text) {
-  Models::ReadResult<ChallengeResponse> read =
-      Models::ReadJson<ChallengeResponse>(text, Models::ReadMode::Exact);
-  if (!read.Ok() || !read.value->challenges) return std::nullopt;
-  return std::move(*read.value->challenges);
+// The list a challenge reply or cache file of a pack holds; nullopt when it does not read or
+// has none. Cards are read one by one: a card that does not read (a number too large for its
+// field, a card that is no object) or breaks the content rules on its numbers is left out
+// with a line, and the rest of the pack plays. A list of cards none of which is left is none.
+std::optional<std::vector<Models::Challenge>> ReadChallenges(std::string_view text, int packNumber,
+                                                             const std::string& packName) {
+  std::optional<Models::Json> json = Models::ParseJson(text);
+  if (!json || !json->is_object()) return std::nullopt;
+  const Models::Json* list = Models::detail::FindKey(*json, "challenges", Models::ReadMode::Exact);
+  if (!list || !list->is_array()) return std::nullopt;
+  Log& log = Context::Current().Logger();
+  const std::string ofPack =
+      " of pack " + std::to_string(packNumber) + " \"" + packName + "\" is left out: ";
+  std::vector<Models::Challenge> cards;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const Models::Json& item = (*list)[i];
+    Models::Challenge card;
+    std::string error;
+    if (!Models::ReadJsonValue(item, card, Models::ReadMode::Exact, &error)) {
+      log.Warn("card #" + std::to_string(i + 1) + ofPack + error);
+      continue;
+    }
+    std::optional<int> playersMin;
+    if (Models::detail::FindKey(item, "players_min", Models::ReadMode::Exact))
+      playersMin = card.players_min;
+    std::vector<std::string> problems = Models::CardNumberProblems(card.timer, playersMin);
+    if (!problems.empty()) {
+      log.Warn("card " + std::to_string(card.id) + ofPack + problems.front());
+      continue;
+    }
+    cards.push_back(std::move(card));
+  }
+  if (cards.empty() && !list->empty()) return std::nullopt;
+  return cards;
 }
 
 // The language of the cards asked for under the content code `code`: the content language, or
@@ -60,7 +89,8 @@ engine::Task LoadInto(int mainCategory, std::function<Category*()> locate) {
                                        : response.Message);
     co_return;
   }
-  std::optional<std::vector<Models::Challenge>> list = ReadChallenges(response.Text);
+  std::optional<std::vector<Models::Challenge>> list =
+      ReadChallenges(response.Text, mainCategory, name);
   if (!list) {
     fromCache("the reply holds no list of challenges");
     co_return;
@@ -145,11 +175,11 @@ void LoadLevelData::FailedLoad(Category& category) {
   if (!ContentCache::Usable()) {
     // The files hold another language's cards.
   } else if (auto text = ctx.Files().ReadText(CacheFilePath(category.main_category))) {
-    list = ReadChallenges(*text);
+    list = ReadChallenges(*text, category.main_category, category.name);
   }
   if (!list && ContentCache::Usable()) {
     if (auto text = ctx.Files().ReadText(EnglishCacheFilePath(category.main_category))) {
-      list = ReadChallenges(*text);
+      list = ReadChallenges(*text, category.main_category, category.name);
       language = std::string(ContentLanguage::kFallbackName);
     }
   }

@@ -171,6 +171,43 @@ TEST_F(ChallengeDownloadTest, RepliesAndCacheFilesAreReadExactly) {
   EXPECT_TRUE(cachedOnly.challenges.empty()) << "the cache file was read tolerantly";
 }
 
+// A card with a number the record cannot hold, or one the content rules forbid (a 27-hour
+// countdown, a minimum of players no group has), is dropped with a line naming it; the rest of
+// the pack plays, from the reply and from its cache file.
+TEST_F(ChallengeDownloadTest, ABadCardIsDroppedAndTheRestOfThePackPlays) {
+  auto card = [](int id, const std::string& extra) {
+    return "{\"id\": " + std::to_string(id) + ", \"text\": \"Card " + std::to_string(id) +
+           " for {Player1}\", \"type_id\": 1" + extra + "}";
+  };
+  const std::string reply = "{\"challenges\": [" + card(11, ", \"timer\": 100000") + ", " +
+                            card(12, ", \"players_min\": 10000000000") + ", " + card(13, "") +
+                            ", " + card(14, ", \"players_min\": 11") + ", " +
+                            card(15, ", \"timer\": -5") + ", " +
+                            card(16, ", \"timer\": 120, \"players_min\": 2") + ", 17]}";
+  for (bool fromCache : {false, true}) {
+    SCOPED_TRACE(fromCache ? "cache file" : "reply");
+    if (fromCache) {
+      StopServer();
+      WriteFile(DataFile("challenges_5.json"), reply);
+    } else {
+      Serve("v2/challenges/kv/en/5", reply);
+    }
+    log().Clear();
+    Models::Category pack = Pack(5);
+
+    Await(LoadLevelData::LoadChallenges(pack));
+
+    EXPECT_EQ(Ids(pack), (std::vector<int>{13, 16}));
+    for (const char* dropped :
+         {"card 11 of pack 5 \"Classic\" is left out: timer 100000 is outside 0 to 120 seconds",
+          "card 14 of pack 5 \"Classic\" is left out: players_min 11 is outside 2 to 10",
+          "card 15 of pack 5 \"Classic\" is left out: timer -5 is outside 0 to 120 seconds",
+          "card #2 of pack 5 \"Classic\" is left out:",
+          "card #7 of pack 5 \"Classic\" is left out:"})
+      EXPECT_TRUE(log().Contains(dropped)) << dropped;
+  }
+}
+
 TEST_F(ChallengeDownloadTest, OfflineWithoutCacheLeavesTheListAsItWas) {
   StopServer();
   Models::Category pack = Pack(8, "Night");

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/challenge_rules.h"
 #include "tools/content-tools/card_text_rules.h"
 #include "tools/content-tools/icon_painter.h"
 #include "tools/content-tools/pack_places.h"
@@ -232,11 +233,10 @@ void CheckCard(const Json& c, const Language& language, bool softPack, const std
 void CheckCardFields(const Json& c, const Json& authored, const std::string& where,
                      Checker& check) {
   const int playersMin = c["players_min"].get<int>();
-  if (playersMin < 2 || playersMin > 10)
-    check.Fault(where, "players_min " + std::to_string(playersMin) + " is outside 2 to 10");
   const int timer = c["timer"].get<int>();
-  if (timer < 0 || timer > 120)
-    check.Fault(where, "timer " + std::to_string(timer) + " is outside 0 to 120 seconds");
+  // The app leaves out a served card that breaks these.
+  for (const std::string& problem : Models::CardNumberProblems(timer, playersMin))
+    check.Fault(where, problem);
   const std::string text = c["text"].get<std::string>();
   const bool vote =
       c["type_id"].get<int>() == kVote || Contains(c["tags"].get<std::string>(), "vote");
