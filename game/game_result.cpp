@@ -169,7 +169,10 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
       image->picture = category ? category->sprite : nullptr;
       icon->SetActive(image->picture != nullptr);
     }
-  if (Node* ownIcon = Find("OwnIcon")) ownIcon->SetActive(challenge.own);
+  if (Node* ownEmblem = Find("OwnEmblem")) {
+    ownEmblem->SetActive(challenge.own);
+    if (challenge.own) ui::ShowLook(*ownEmblem, ui::OwnChallengeLook());
+  }
   if (Node* avatar = Find("PlayerAvatar")) ui::ShowLook(*avatar, ui::LookOfName(p1));
   if (Node* title = Find("Title")) {
     // An own challenge's title is its tag, whatever the pack titles do.

@@ -72,6 +72,16 @@ Inside Shape(std::string_view key) {
                    Stroke({0.3, 0.3}, {0.62, 0.62}, 0.05)},
                   {Stroke({-0.34, -0.34}, {0.3, 0.3}, 0.035)});
   if (key == "spark") return Emblem({Polygon(StarPoints(4, 0.68, 0.18))});
+  if (key == "quill")
+    // A feather pen along the diagonal: the vane with its shaft and a notch, and the nib.
+    return [](Point p) {
+      const double a = (p.x - p.y) / std::sqrt(2.0), b = (p.x + p.y) / std::sqrt(2.0);
+      const bool vane = std::pow((a - 0.12) / 0.66, 2) + std::pow(b / 0.27, 2) <= 1 && a > -0.42;
+      const bool notch = std::abs(a + 0.05) < 0.035 && b > 0.05;
+      const bool shaft = std::abs(b) < 0.03 && a > -0.5 && a < 0.55;
+      const bool nib = std::abs(b) < 0.05 && a <= -0.42 && a >= -0.8;
+      return (vane && !notch && !shaft) || nib;
+    };
   if (key == "group")
     return Emblem({Disc({-0.32, -0.16}, 0.17), Disc({0.32, -0.16}, 0.17), Disc({0, -0.26}, 0.21),
                    Polygon({{-0.6, 0.4}, {-0.5, 0.06}, {-0.14, 0.06}, {-0.2, 0.4}}),
@@ -130,7 +140,9 @@ engine::Color PlayerColor(std::string_view colorKey) {
 
 PictureRef PlayerEmblem(std::string_view avatarKey) {
   const std::string_view key =
-      avatarKey == "group" || Models::IsPlayerAvatarKey(avatarKey) ? avatarKey : "star";
+      avatarKey == "group" || avatarKey == "quill" || Models::IsPlayerAvatarKey(avatarKey)
+          ? avatarKey
+          : "star";
   auto& cache = Context::Current().State<AvatarPictures>().pictures;
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second;
@@ -141,6 +153,11 @@ PictureRef PlayerEmblem(std::string_view avatarKey) {
 
 PlayerLook LookOf(const Models::Player& player) {
   return {PlayerColor(player.color), PlayerEmblem(player.avatar)};
+}
+
+PlayerLook OwnChallengeLook() {
+  // The own challenges' card colour (the card's header wears it too).
+  return {pal::Rgb(0x8C6CFF), PlayerEmblem("quill")};
 }
 
 PlayerLook GroupLook() {

@@ -32,6 +32,8 @@ PlayerLook LookOf(const Models::Player& player);
 PlayerLook LookOfName(std::string_view name);
 // The group's look: every player at once.
 PlayerLook GroupLook();
+// The look of the group's own challenges: a quill on their own colour.
+PlayerLook OwnChallengeLook();
 
 // An avatar: a disc of the player's colour with the emblem on it ("Emblem", 64 % of the disc),
 // `diameter` across, taking no touches unless `touchable`.

@@ -220,17 +220,17 @@ Node& BuildCard(Node& templates, const CardPoses& poses) {
   Panel(name, "IconShadow", kBottom, {0, 75}, glm::vec2(kMedallion + 16), {0, 0, 0, 0.12f},
         sprites::kCircle)
       .SetAnchoredPosition({0, kMedallion / 2 - 6});
-  Panel(name, "IconBack", kBottom, {0, kMedallion / 2}, glm::vec2(kMedallion), pal::kWhite,
-        sprites::kCircle);
+  Node& iconBack = Panel(name, "IconBack", kBottom, {0, kMedallion / 2}, glm::vec2(kMedallion),
+                         pal::kWhite, sprites::kCircle);
+  // The group's own challenges wear their own emblem, a quill on their colour, where a pack
+  // shows its icon.
+  ui::AddAvatar(iconBack, "OwnEmblem", ui::Anchor::Center, {0, 0}, kMedallion - 34)
+      .SetActive(false);
   Box(name, "Icon", kBottom, {0, kMedallion / 2}, {120, 120})
       .AddComponent<engine::Image>()
       .preserveAspect = true;
   // Whose turn it is: the player's (or the group's) avatar in the header's corner.
   ui::AddAvatar(panel, "PlayerAvatar", ui::Anchor::TopLeft, {32, -32}, 104);
-  // The group's own challenges wear a pen where a pack shows its icon.
-  Label(name, "OwnIcon", ui::icons::kEdit, kBottom, {0, kMedallion / 2}, {120, 120},
-        IconStyle(88, pal::kOwnChallenge))
-      .SetActive(false);
 
   Node& challenge =
       Box(panel, "Challenge", kCenter, poses.challengeStart.position, {kBodyWidth, 840});

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "custom/custom_challenge_file.h"
+#include "engine/scene/image.h"
 #include "engine/scene/panel.h"
 #include "engine/scene/text_label.h"
 #include "game/game_result.h"
@@ -12,6 +13,7 @@
 #include "storage/game_data.h"
 #include "tests/game/game_screen_fixture.h"
 #include "tests/support/screen_kit.h"
+#include "ui/player_avatar.h"
 
 namespace quillora::testing {
 namespace {
@@ -90,6 +92,14 @@ TEST_P(OwnCardTest, TheGroupsOwnCardLooksItsOwnAndScoresWhatItSays) {
   EXPECT_EQ(card.Root()->FindComponent<engine::Panel>("Header")->color,
             layout::palette::kOwnChallenge);
   EXPECT_FALSE(card.Root()->Find("Like")->ActiveSelf()) << "vote counts on the group's card";
+  // Its own emblem, a quill on its own colour, where a pack shows its icon.
+  engine::Node* emblem = card.Root()->Find("OwnEmblem");
+  ASSERT_NE(emblem, nullptr);
+  EXPECT_TRUE(emblem->ActiveInHierarchy());
+  EXPECT_FALSE(card.Root()->Find("Icon")->ActiveSelf()) << "a pack icon on the group's card";
+  EXPECT_EQ(emblem->GetComponent<engine::Panel>()->color, layout::palette::kOwnChallenge);
+  EXPECT_EQ(emblem->Find("Emblem")->GetComponent<engine::Image>()->picture,
+            ui::OwnChallengeLook().emblem);
   // The turn's totals grew by the number the card shows (the first card of the game).
   int total = 0;
   for (const Models::Result& r : screen.Game().results) total = std::max(total, r.strike);
