@@ -198,6 +198,11 @@ type Chloé
 key Return
 wait 1
 shot players-three
+# A player's look: the badge gives another emblem, its dot another colour.
+tap Badge
+tap ColorDot
+wait 0.5
+shot players-look-changed
 tap Play
 wait-screen Level 10
 wait-node Cat_1 10
@@ -240,7 +245,18 @@ turn
 wait 1
 tap-if Skip
 tap Done 30
+# The second turn tapped through: a tap anywhere jumps to the stop, the name, the card.
 tap SpinButton 30
+wait 0.4
+tap HurryCatcher
+wait 0.1
+shot game-hurry-stop
+tap HurryCatcher
+wait 0.25
+shot game-hurry-name
+tap HurryCatcher
+wait 0.1
+shot game-hurry-card-coming
 wait-node Done|PlayPause 30
 wait 1
 shot-if PlayPause game-card-2-timed
@@ -321,8 +337,18 @@ wait 2
 shot-if Skip game-card-9-timer-running
 tap-if Skip
 tap Done 30
-wait 4
+# The ranking builds up from the last place; the winner comes last, with confetti.
+wait 1.2
+shot game-over-building
+wait 1.3
+shot game-over-winner
+wait 2
 shot game-over
+# Play again: the same group on the same packs, in one tap.
+tap PlayAgain
+wait-node SpinButton 10
+wait 2
+shot game-played-again
 
 # At last a version below the served minimum: the forced-update panel.
 # A run keeps the configuration its start fetched: the first opening of the loading screen
