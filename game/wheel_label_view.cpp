@@ -12,8 +12,8 @@
 namespace quillora {
 namespace {
 // The avatar on a slice's label, in label units (the label is kLabelWidth long).
-constexpr float kAvatarSize = 76;
-constexpr float kAvatarInset = 62;
+constexpr float kAvatarSize = 84;
+constexpr float kAvatarInset = 76;
 }  // namespace
 
 void WheelLabelView::Attach(engine::Node& layer, engine::Node& world, engine::Node& wheel) {
