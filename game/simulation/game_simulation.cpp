@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "analytics/ua_manager.h"
 #include "config/remote_services_manager.h"
@@ -20,6 +21,7 @@
 #include "game/challenge_id_lists.h"
 #include "game/game_over.h"
 #include "game/game_screen.h"
+#include "net/http_host.h"
 #include "platform/context.h"
 #include "platform/recording_analytics_service.h"
 #include "storage/auto_name_count.h"
@@ -62,8 +64,21 @@ struct Totals {
   std::map<int, std::set<int>> sinceReset;  // pack -> ids handed out since its last reset
 };
 
+// Runs frames of 1/60 s of game time until `done`, at most `limit` of them. While a request is
+// in flight each frame lasts as long in real time, so a download's real time counts in game
+// time (and its own time-out ends it): unpaced, thousands of frames passed in the 50 ms of
+// one download, and the wait for it gave up before it came.
 bool RunUntil(engine::Engine& engine, const std::function<bool()>& done, int limit) {
-  for (int i = 0; i < limit && !done(); ++i) engine.Frame(GameClock::kHeadlessStep);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int i = 0; i < limit && !done(); ++i) {
+    engine.Frame(GameClock::kHeadlessStep);
+    if (Http::Client().Pending() > 0)
+      std::this_thread::sleep_until(last +
+                                    std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(GameClock::kHeadlessStep)));
+    last = Clock::now();
+  }
   return done();
 }
 
@@ -118,9 +133,20 @@ std::optional<int> LoadContent(engine::Engine& engine, const SimulationOptions& 
       co_await LoadLevelData::LoadChallenges(number, locate);
       loaded = true;
     });
-    RunUntil(
+    // A pack is played with its cards or not at all: without them every card of the game
+    // would come from the backup list, and the run would say nothing of the pack.
+    const bool ended = RunUntil(
         engine, [&] { return loaded; }, 60 * 120);
-    chosen.push_back(*locate());
+    const Models::Category* pack = locate();
+    if (!ended || !pack || pack->challenges.empty()) {
+      std::fprintf(stderr,
+                   "quillora: pack %d \"%s\" has no cards%s; the simulation plays no pack "
+                   "without its cards\n",
+                   number, pack ? pack->name.c_str() : "",
+                   ended ? "" : " (its download did not end in 120 s)");
+      return kSimulationNoContent;
+    }
+    chosen.push_back(*pack);
   }
   if (chosen.empty()) {
     std::fputs("No pack to play.\n", out);
