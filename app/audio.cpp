@@ -60,6 +60,9 @@ std::vector<float> Audio::Synthesize(SoundEffect effect) {
 
 Audio::~Audio() {
   if (_device) SDL_CloseAudioDevice(_device);
+  // The subsystem goes too, with the threads its drivers keep (a device watcher polling for
+  // sound cards), which otherwise ran on into the exit of the program.
+  if (_device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool Audio::Open() {
@@ -82,7 +85,10 @@ bool Audio::Open() {
   want.callback = &Audio::Callback;
   want.userdata = this;
   _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!_device) return false;
+  if (!_device) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
   for (size_t i = 0; i < _effects.size(); ++i) _effects[i] = Synthesize(SoundEffect(i));
   SDL_PauseAudioDevice(_device, 0);
   return true;
