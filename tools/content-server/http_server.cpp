@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace quillora::content_server {
@@ -434,17 +435,23 @@ bool HttpServer::Start(std::string* error) {
 }
 
 void HttpServer::AcceptLoop() {
-  // Connections are taken here and handed to the library's pool. When accept fails for want
-  // of a descriptor it is not retried at once (the listening socket stays readable, so that
-  // would spin): it waits until a connection closes, or a quarter second at most.
-  // Connections never take the last descriptors: a request needs one more for the file it
-  // serves, and the database and the pool's own need theirs, so a server full of idle
-  // connections still answers the ones it has.
-  const std::int64_t budget = static_cast<std::int64_t>(ConnectionBudget());
+  // Connections are taken here and handed to the library's pool. They never take the last
+  // descriptors: a request needs one more for the file it serves, and the database and the
+  // pool need theirs, so a server full of idle connections still answers the ones it has.
+  // Descriptors are handed out lowest first, so a connection's number tells how few are
+  // left: past the budget, and when accept fails for want of a descriptor, taking waits
+  // until a connection closes, or a quarter second at most (the listening socket stays
+  // readable, so retrying at once would spin).
+  const auto budget = static_cast<int>(std::min<std::size_t>(ConnectionBudget(), INT_MAX));
+  auto waitForAClose = [this] {
+    std::unique_lock lock(_acceptMutex);
+    const std::uint64_t closedBefore = _closedConnections;
+    _acceptWake.wait_for(lock, std::chrono::milliseconds(250),
+                         [&] { return !_accepting || _closedConnections != closedBefore; });
+  };
   while (true) {
     {
-      std::unique_lock lock(_acceptMutex);
-      _acceptWake.wait(lock, [&] { return !_accepting || _openConnections < budget; });
+      std::lock_guard lock(_acceptMutex);
       if (!_accepting) return;
     }
     pollfd wanted{_listenFd, POLLIN, 0};
@@ -460,19 +467,14 @@ void HttpServer::AcceptLoop() {
           continue;
         }
         // Refused by the library (past an address's share) means closed by it.
-        if (MHD_add_connection(_daemon, fd, reinterpret_cast<sockaddr*>(&addr), size) == MHD_YES) {
-          std::lock_guard lock(_acceptMutex);
-          if (++_openConnections >= budget) break;
-        }
-        continue;
+        MHD_add_connection(_daemon, fd, reinterpret_cast<sockaddr*>(&addr), size);
+        if (fd < budget) continue;
+        waitForAClose();
+        break;
       }
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        std::unique_lock lock(_acceptMutex);
-        const std::uint64_t closedBefore = _closedConnections;
-        _acceptWake.wait_for(lock, std::chrono::milliseconds(250),
-                             [&] { return !_accepting || _closedConnections != closedBefore; });
-      }
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        waitForAClose();
       break;  // EAGAIN, a pause, or the socket shut down by Stop
     }
   }
@@ -496,7 +498,6 @@ void HttpServer::ConnectionClosed() {
   {
     std::lock_guard lock(_acceptMutex);
     ++_closedConnections;
-    --_openConnections;
   }
   _acceptWake.notify_all();
 }

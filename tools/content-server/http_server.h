@@ -150,7 +150,6 @@ class HttpServer {
   std::condition_variable _acceptWake;
   bool _accepting = false;
   std::uint64_t _closedConnections = 0;
-  std::int64_t _openConnections = 0;  // handed to the library and not yet closed
 
   // Held replies and the requests being answered.
   std::mutex _mutex;
