@@ -378,9 +378,7 @@ void GameManager::ApplyTaps() {
 }
 
 engine::UntilWait GameManager::WaitOrHurried(double seconds) {
-  const double until = Context::Current().Clock().Time() + seconds - engine::kTimeEpsilon;
-  return engine::WaitUntil(
-      [this, until] { return _toCard || Context::Current().Clock().Time() >= until; });
+  return engine::WaitOrUntil(seconds, [this] { return _toCard; });
 }
 
 engine::Task GameManager::EndSpin(bool skipNaming) {

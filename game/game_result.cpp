@@ -241,9 +241,7 @@ void GameResult::ShowResult(const Models::Category* category, const Models::Chal
 }
 
 engine::UntilWait GameResult::Pause(double seconds) {
-  const double until = Context::Current().Clock().Time() + seconds - engine::kTimeEpsilon;
-  return engine::WaitUntil(
-      [this, until] { return _hurried || Context::Current().Clock().Time() >= until; });
+  return engine::WaitOrUntil(seconds, [this] { return _hurried; });
 }
 
 bool GameResult::Hurry() {

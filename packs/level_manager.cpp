@@ -199,9 +199,7 @@ engine::Task LevelManager::BuildList() {
 }
 
 engine::UntilWait LevelManager::PauseOrHurried(double seconds) {
-  const double until = Context::Current().Clock().Time() + seconds - engine::kTimeEpsilon;
-  return engine::WaitUntil(
-      [this, until] { return _hurried || Context::Current().Clock().Time() >= until; });
+  return engine::WaitOrUntil(seconds, [this] { return _hurried; });
 }
 
 void LevelManager::HurryBuild() {

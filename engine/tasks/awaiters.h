@@ -9,6 +9,8 @@
 //   co_await WaitUntil([&]{...});   checked now, then once per frame in the timed-steps phase
 //   co_await WaitForTween(tween);   until the tween has ended (completed or killed); a tween
 //                                   ending in frame F resumes the step in frame F + 1
+//   co_await WaitOrUntil(0.6, [&]{...});  game time, or less: as soon as the predicate holds
+//                                   (a pause that a player's tap cuts short)
 // A wait of t seconds begun when the clock reads s resumes on the first later frame whose
 // clock reads at least s + t (within kTimeEpsilon (engine/core/time.h)): never in the frame it
 // began.
@@ -78,6 +80,9 @@ inline TimedWait EndOfFrame() {
 inline UntilWait WaitUntil(std::function<bool()> predicate) {
   return UntilWait(std::move(predicate));
 }
+// Resumes on the frame a Wait(seconds) begun now would, or earlier, in the first frame in which
+// `early` holds. Build `early` before the co_await (see WaitUntil).
+UntilWait WaitOrUntil(double seconds, std::function<bool()> early);
 inline UntilWait WaitForTween(Tween tween) {
   return WaitUntil([tween] { return !tween.IsActive(); });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/tasks/awaiters.h"
 #include "engine/tasks/step_loop.h"
 #include "engine/tweens/tween_manager.h"
 #include "platform/context.h"
@@ -36,6 +37,13 @@ void QueueCompletionOnCurrent(WaitNode& node) {
 }
 
 }  // namespace detail
+
+UntilWait WaitOrUntil(double seconds, std::function<bool()> early) {
+  const double due = Context::Current().Clock().Time() + seconds - Scheduler::kTimeEpsilon;
+  return WaitUntil([due, early = std::move(early)] {
+    return (early && early()) || Context::Current().Clock().Time() >= due;
+  });
+}
 
 StepOwner::~StepOwner() {
   if (_alive) *_alive = nullptr;
