@@ -19,6 +19,7 @@
 #include "storage/text_lookup.h"
 #include "ui/overlay_panel.h"
 #include "ui/player_avatar.h"
+#include "ui/widgets.h"
 
 namespace quillora {
 namespace {
@@ -99,6 +100,11 @@ std::string GameOverRanking::StrikeWord(int strike) {
 GameOver::GameOver(Node& node) : _node(node.Ref()) {
   Bind(
       node, [this] { Close(); }, [this] { Continue(); }, [this] { PlayAgain(); });
+  // A tap beside the buttons while the ranking builds up brings the rest at once.
+  if (Node* catcher = node.Find("BuildUpCatcher")) {
+    ui::OnClick(*catcher, [this] { HurryBuildUp(); });
+    catcher->SetActive(true);
+  }
 }
 
 GameOver::~GameOver() {
@@ -169,14 +175,19 @@ void GameOverRanking::CelebrateWinner(Node& panel, Node& winnerRow) {
   emitter->Burst(90);
 }
 
+void GameOver::HurryBuildUp() {
+  if (!_builtUp) _hurried = true;
+}
+
 engine::Task GameOver::BuildUp(bool scrolls) {
-  co_await engine::Wait(0.35);
+  auto hurried = [this] { return _hurried; };
+  co_await engine::WaitOrUntil(0.35, hurried);
   const int count = static_cast<int>(_rows.size());
   const double step = GameOverRanking::BuildUpStep(count);
   Node* node = _node.Get();
   Node* scroll = node ? node->Find("Scroll") : nullptr;
   for (int k = count - 1; k >= 0; --k) {
-    if (k == 0 && count > 1) co_await engine::Wait(GameOverRanking::kWinnerPause);
+    if (k == 0 && count > 1) co_await engine::WaitOrUntil(GameOverRanking::kWinnerPause, hurried);
     Node* row = _rows[static_cast<size_t>(k)].Get();
     if (!row) continue;
     if (scrolls && scroll)
@@ -188,11 +199,12 @@ engine::Task GameOver::BuildUp(bool scrolls) {
         .SetEase(engine::Ease::OutBack, k == 0 ? 3.0f : 1.70158f);
     if (k == 0) {
       if (node) GameOverRanking::CelebrateWinner(*node, *row);
-    } else {
-      co_await engine::Wait(step);
+    } else if (!_hurried) {
+      co_await engine::WaitOrUntil(step, hurried);
     }
   }
   _builtUp = true;
+  if (Node* catcher = node ? node->Find("BuildUpCatcher") : nullptr) catcher->SetActive(false);
 }
 
 std::vector<Node*> GameOver::Rows() const {

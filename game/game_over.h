@@ -47,6 +47,9 @@ class GameOver {
   void PlayAgain();
   // Every row is shown and the winner celebrated.
   bool BuiltUp() const { return _builtUp; }
+  // A tap on the panel (not on its buttons) while the ranking builds up: the rest of it comes
+  // at once, the winner's moment included.
+  void HurryBuildUp();
 
   engine::Node* Container() const { return _container.Get(); }
   // The rows added, in display order (while the panel is shown).
@@ -59,6 +62,7 @@ class GameOver {
   engine::NodeRef _container;
   std::vector<engine::NodeRef> _rows;
   bool _builtUp = false;
+  bool _hurried = false;
   // Last, so its steps end before anything they use.
   engine::StepOwner _steps;
 };

@@ -1,5 +1,6 @@
 #include "game/layout/game_over_layout.h"
 
+#include "engine/scene/button.h"
 #include "engine/scene/panel.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/scroll_view.h"
@@ -39,6 +40,12 @@ Node& Frame(Node& templates, const char* name) {
   Node& root = Fill(templates, name);
   Panel(root, "Shade", kStretch, {0, 0}, {0, 0}, {0.03f, 0.01f, 0.08f, 0.9f}, sprites::kGradient);
   Node& panel = Panel(root, "Panel", kCenter, {0, 30}, {960, 1640}, {0.14f, 0.08f, 0.27f, 1});
+  // Under the rows and the buttons: a tap on the panel while the ranking builds up (the
+  // classic panel makes it active then).
+  Box(panel, "BuildUpCatcher", kStretch, {0, 0}, {-60, -60})
+      .AddComponent<engine::Button>()
+      .GetNode()
+      .SetActive(false);
   Panel(panel, "Glow", kTop, {0, -110}, {210, 210}, {1.0f, 0.78f, 0.3f, 0.16f}, sprites::kCircle);
   LabelStyle star;
   star.size = 130;

@@ -164,5 +164,25 @@ TEST_F(GameOverTest, PlayAgainStartsTheSameGroupOnTheSamePacksInOneTap) {
   EXPECT_TRUE(UntilSpinReady()) << "the new game's first turn";
 }
 
+// A tap beside the buttons while the ranking builds up brings the rest at once, the winner's
+// confetti included; the buttons keep their own taps.
+TEST_F(GameOverTest, ATapWhileTheRankingBuildsUpBringsTheRestAtOnce) {
+  GameScreen& screen = OpenGame();
+  engine::Node& node = Overlay(screen.Layout().gameOverClassicTemplate.Get());
+  GameOver classic(node);
+  classic.Show(Lines({1, 2, 3, 4, 5, 6, 7, 8}, 3));
+  RunFor(0.5);
+  ASSERT_FALSE(classic.BuiltUp());
+  ASSERT_TRUE(node.Find("BuildUpCatcher")->GetComponent<engine::Button>()->Click());
+  Frames(2);
+  EXPECT_TRUE(classic.BuiltUp());
+  auto* confetti = node.Find("Confetti")->GetComponent<engine::ParticleEmitter>();
+  EXPECT_GT(confetti->AliveCount(ctx().Clock().Time()), 0);
+  RunFor(0.3);
+  for (engine::Node* row : classic.Rows()) EXPECT_FLOAT_EQ(row->Opacity(), 1) << row->Name();
+  EXPECT_FALSE(node.Find("BuildUpCatcher")->ActiveSelf()) << "out of the buttons' way after";
+  EXPECT_EQ(engine::ScreenManager::Current().ActiveScreenName(), GameScreen::kName);
+}
+
 }  // namespace
 }  // namespace quillora::testing
