@@ -7,55 +7,49 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/assets.h"
+#include "platform/context.h"
+#include "storage/sound.h"
+
 namespace quillora::app {
-namespace {
 
-constexpr float kTau = 6.28318531f;
-
-// A sine blip gliding from f0 to f1 with a quick attack and an exponential tail.
-void Blip(std::vector<float>& out, float start, float seconds, float f0, float f1, float volume,
-          float decay) {
-  size_t first = size_t(start * Audio::kRate), count = size_t(seconds * Audio::kRate);
-  if (out.size() < first + count) out.resize(first + count, 0);
-  float phase = 0;
-  for (size_t i = 0; i < count; ++i) {
-    float t = float(i) / Audio::kRate;
-    float f = f0 + (f1 - f0) * (t / seconds);
-    phase += kTau * f / Audio::kRate;
-    float attack = std::min(1.0f, t / 0.002f);
-    float envelope = attack * std::exp(-t * decay);
-    // A touch of the octave makes it brighter.
-    out[first + i] += volume * envelope * (std::sin(phase) + 0.25f * std::sin(2 * phase));
+std::vector<float> Audio::Load(const std::string& path) {
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return {};
+  // Whatever the file holds becomes the mixer's format: mono floats at kRate.
+  SDL_AudioCVT cvt{};
+  std::vector<float> out;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) >= 0) {
+    std::vector<Uint8> buffer(size_t(length) * size_t(std::max(1, cvt.len_mult)));
+    std::copy(data, data + length, buffer.begin());
+    cvt.buf = buffer.data();
+    cvt.len = int(length);
+    if (SDL_ConvertAudio(&cvt) == 0) {
+      const auto* samples = reinterpret_cast<const float*>(buffer.data());
+      out.assign(samples, samples + size_t(cvt.len_cvt) / sizeof(float));
+    }
   }
+  SDL_FreeWAV(data);
+  return out;
 }
 
-}  // namespace
+float Audio::Limit(float v) {
+  const float a = std::fabs(v);
+  if (a <= kKnee) return v;
+  // Above the knee the level bends smoothly towards the ceiling and never reaches it.
+  const float room = kCeiling - kKnee;
+  const float bent = kKnee + room * std::tanh((a - kKnee) / room);
+  return std::copysign(bent, v);
+}
 
-std::vector<float> Audio::Synthesize(SoundEffect effect) {
-  std::vector<float> s;
-  switch (effect) {
-    case SoundEffect::PinTick:
-      Blip(s, 0, 0.03f, 2400, 1800, 0.35f, 180);
-      break;
-    case SoundEffect::ButtonTap:
-      Blip(s, 0, 0.06f, 660, 990, 0.3f, 60);
-      break;
-    case SoundEffect::TimerTick:
-      Blip(s, 0, 0.08f, 1320, 1320, 0.3f, 45);
-      break;
-    case SoundEffect::Win: {
-      // C5 E5 G5 C6, then a shimmer.
-      const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
-      for (int i = 0; i < 4; ++i) Blip(s, 0.09f * float(i), 0.5f, notes[i], notes[i], 0.22f, 6);
-      for (int i = 0; i < 6; ++i)
-        Blip(s, 0.4f + 0.05f * float(i), 0.12f, 2093.0f + 180.0f * float(i % 3), 2093, 0.06f, 30);
-      break;
-    }
-    case SoundEffect::Count:
-      break;
-  }
-  for (float& v : s) v = std::clamp(v, -1.0f, 1.0f);
-  return s;
+void Audio::MixVoices(std::vector<Voice>& voices, float* out, int frames) {
+  std::fill(out, out + frames, 0.0f);
+  for (Voice& v : voices)
+    for (int i = 0; i < frames && v.at < v.samples->size(); ++i) out[i] += (*v.samples)[v.at++];
+  std::erase_if(voices, [](const Voice& v) { return v.at >= v.samples->size(); });
+  for (int i = 0; i < frames; ++i) out[i] = Limit(out[i]);
 }
 
 Audio::~Audio() {
@@ -89,31 +83,31 @@ bool Audio::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  for (size_t i = 0; i < _effects.size(); ++i) _effects[i] = Synthesize(SoundEffect(i));
+  for (size_t i = 0; i < _effects.size(); ++i) {
+    const std::string path = AssetPath(Sound::FileOf(SoundEffect(i)));
+    _effects[i] = Load(path);
+    if (_effects[i].empty() && Context::HasCurrent())
+      Context::Current().Logger().Write("Sound not loaded: " + path);
+  }
   SDL_PauseAudioDevice(_device, 0);
   return true;
 }
 
 void Audio::Play(SoundEffect effect) {
-  if (!_device || effect == SoundEffect::Count) return;
+  if (!_device || effect == SoundEffect::Count || _effects[size_t(effect)].empty()) return;
   std::lock_guard lock(_mutex);
   // Ticks come fast while the wheel turns: a new tick replaces one still sounding.
-  if (effect == SoundEffect::PinTick)
-    std::erase_if(_voices, [&](const Voice& v) { return v.samples == &_effects[size_t(effect)]; });
-  if (_voices.size() < 16) _voices.push_back({&_effects[size_t(effect)], 0});
+  const auto* samples = &_effects[size_t(effect)];
+  if (effect == SoundEffect::PinTick || effect == SoundEffect::TimerTick ||
+      effect == SoundEffect::TimerTickLast)
+    std::erase_if(_voices, [&](const Voice& v) { return v.samples == samples; });
+  if (_voices.size() < 16) _voices.push_back({samples, 0});
 }
 
 void Audio::Callback(void* self, unsigned char* stream, int length) {
-  static_cast<Audio*>(self)->Mix(reinterpret_cast<float*>(stream), length / int(sizeof(float)));
-}
-
-void Audio::Mix(float* out, int frames) {
-  std::fill(out, out + frames, 0.0f);
-  std::lock_guard lock(_mutex);
-  for (Voice& v : _voices)
-    for (int i = 0; i < frames && v.at < v.samples->size(); ++i) out[i] += (*v.samples)[v.at++];
-  std::erase_if(_voices, [](const Voice& v) { return v.at >= v.samples->size(); });
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  auto* audio = static_cast<Audio*>(self);
+  std::lock_guard lock(audio->_mutex);
+  MixVoices(audio->_voices, reinterpret_cast<float*>(stream), length / int(sizeof(float)));
 }
 
 }  // namespace quillora::app

@@ -10,12 +10,12 @@ if(TARGET quillora-content-server)
   install(TARGETS quillora-content-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     COMPONENT server)
 endif()
-# The shipped data the app opens at run time: the localisation table, the settings file and
-# the resources. The authored packs, catalogue, configurations and pack icons of data/ reach it
+# The shipped data the app opens at run time: the localisation table, the settings file, the
+# resources and the sound set. The authored packs, catalogue, configurations and pack icons of data/ reach it
 # assembled in content-root/, so they are not installed a second time.
 install(FILES ${CMAKE_SOURCE_DIR}/data/localization.json ${CMAKE_SOURCE_DIR}/data/settings.json
   DESTINATION ${QUILLORA_ASSETS_INSTALL_DIR}/data COMPONENT app)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/resources
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/resources ${CMAKE_SOURCE_DIR}/data/sounds
   DESTINATION ${QUILLORA_ASSETS_INSTALL_DIR}/data COMPONENT app)
 install(DIRECTORY ${QUILLORA_CONTENT_ROOT_DIR}/
   DESTINATION ${QUILLORA_ASSETS_INSTALL_DIR}/content-root COMPONENT app)

@@ -2,7 +2,8 @@
 #   index.html (and the rest of web/)   the page: the canvas and the module's settings
 #   quillora.js, quillora.wasm          the game
 #   quillora.data                       what the first screens read, preloaded into /assets:
-#                                       data/ (localisation table, resources, settings.json)
+#                                       data/ (localisation table, resources, settings.json,
+#                                       the sound set)
 #                                       and the fonts the first screens draw with
 #   fonts/                              the other fonts, fetched after the first frame
 #   content-root/                       the content tree, fetched file by file as the game asks
@@ -13,7 +14,7 @@ set(QUILLORA_WEB_STAGE ${CMAKE_BINARY_DIR}/web-assets)
 file(GLOB_RECURSE web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 file(GLOB_RECURSE web_data_inputs CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/localization.json ${CMAKE_SOURCE_DIR}/data/settings.json
-  ${CMAKE_SOURCE_DIR}/data/resources/*)
+  ${CMAKE_SOURCE_DIR}/data/resources/* ${CMAKE_SOURCE_DIR}/data/sounds/*)
 set(web_stage_stamp ${CMAKE_BINARY_DIR}/web-assets.stamp)
 add_custom_command(OUTPUT ${web_stage_stamp}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DASSETS=${QUILLORA_ASSETS_DIR}

@@ -1,7 +1,7 @@
 # cmake -DSOURCE=<repo> -DASSETS=<build assets> -DCONTENT=<content tree> -DSTAGE=<dir>
 #       -P WebStageAssets.cmake
 # Lays out what the web edition ships: STAGE/preload/ becomes /assets in the page's file
-# system (the data the app reads at start and the fonts), STAGE/content-root/ the content tree
+# system (the data the app reads at start, the sound set and the fonts), STAGE/content-root/ the content tree
 # served beside the page.
 #
 # The fonts go as the build cut them down (cmake/Assets.cmake, cmake/subset_fonts.py): the
@@ -13,7 +13,7 @@
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/preload/data ${STAGE}/preload/fonts ${STAGE}/later/fonts)
 file(COPY ${SOURCE}/data/localization.json ${SOURCE}/data/settings.json ${SOURCE}/data/resources
-  DESTINATION ${STAGE}/preload/data)
+  ${SOURCE}/data/sounds DESTINATION ${STAGE}/preload/data)
 file(GLOB fonts ${ASSETS}/fonts/*.ttf ${ASSETS}/fonts/*.otf)
 foreach(font IN LISTS fonts)
   get_filename_component(name ${font} NAME)

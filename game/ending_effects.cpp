@@ -112,10 +112,10 @@ Node& FallingStars(Node& parent) {
 }  // namespace
 
 std::vector<EndingEffect> GameEndingEffects() {
-  return {{"ConfettiBurst", ConfettiBurst},
-          {"Starburst", Starburst},
-          {"GlowPulse", GlowPulse},
-          {"FallingStars", FallingStars}};
+  return {{"ConfettiBurst", SoundEffect::EffectConfetti, ConfettiBurst},
+          {"Starburst", SoundEffect::EffectBurst, Starburst},
+          {"GlowPulse", SoundEffect::EffectSpotlight, GlowPulse},
+          {"FallingStars", SoundEffect::EffectSweep, FallingStars}};
 }
 
 }  // namespace quillora

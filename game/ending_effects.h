@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "platform/sound_effects.h"
 
 namespace quillora {
 
 struct EndingEffect {
   std::string name;
+  // Its own sound, played as it starts.
+  SoundEffect sound;
   // Builds the effect under `parent`, starts its motion and returns its root.
   std::function<engine::Node&(engine::Node& parent)> create;
 };

@@ -25,6 +25,7 @@
 #include "platform/text/utf8_text.h"
 #include "storage/game_data.h"
 #include "storage/game_statistics.h"
+#include "storage/sound.h"
 #include "storage/text_lookup.h"
 #include "storage/vibration.h"
 #include "ui/player_avatar.h"
@@ -465,6 +466,7 @@ engine::Task GameManager::EndSpin(bool skipNaming) {
     co_return;
   }
   GameResult& card = GameResult::Create(*cardTemplate, *cards, std::move(host));
+  Sound::Play(SoundEffect::CardFlip);
   _card = card.GetNode().Ref();
   Models::Challenge shown = currentChallenge;
   shown.text = _cardTemplate;

@@ -162,8 +162,7 @@ double GameOverRanking::BuildUpStep(int rows) {
 }
 
 void GameOverRanking::CelebrateWinner(Node& panel, Node& winnerRow) {
-  // The sound set's game-over fanfare goes here; until it has one, the win's chime.
-  Sound::Play(SoundEffect::Win);
+  Sound::Play(SoundEffect::GameOverFanfare);
   Node* confetti = panel.Find("Confetti");
   auto* emitter = confetti ? confetti->GetComponent<engine::ParticleEmitter>() : nullptr;
   if (!emitter) return;

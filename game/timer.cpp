@@ -121,7 +121,8 @@ void Timer::ShowNumber(int v) {
       engine::node_tweens::ScaleFromTo(*number, glm::vec3(0.2f), glm::vec3(1), 0.45)
           .SetEase(engine::Ease::OutBounce);
     }
-    Sound::Play(SoundEffect::TimerTick);
+    // The last three seconds tick higher and twice: time is nearly up.
+    Sound::Play(v <= 3 ? SoundEffect::TimerTickLast : SoundEffect::TimerTick);
     Vibration::Vibrate(VibrationFor(v));
   }
 }

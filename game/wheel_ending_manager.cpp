@@ -2,6 +2,7 @@
 
 #include "engine/tasks/awaiters.h"
 #include "platform/context.h"
+#include "storage/sound.h"
 
 namespace quillora {
 
@@ -35,6 +36,7 @@ engine::Task WheelEndingManager::ShowAnimation() {
   const EndingEffect& effect = effects[effectTransforms[static_cast<size_t>(index)]];
   engine::Node& node = effect.create(*where);
   currentEffect = node.Ref();
+  Sound::Play(effect.sound);
   _played.push_back(effect.name);
   ++index;
   const engine::NodeRef mine = node.Ref();

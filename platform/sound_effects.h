@@ -1,8 +1,9 @@
 #pragma once
 // The game's short sound effects, asked for by name of what happens (a pin tick while the
-// wheel turns, a button tap, the win). Game code calls SoundEffects::Play; the window's audio
-// plays them (and stays silent when the player switched sound off or there is no audio
-// device); headless runs and tests only count them. One instance lives in the process context.
+// wheel turns, a button tap, the reveal's sting, each ending effect's own sound). Game code calls
+// SoundEffects::Play; the window's audio plays them (and stays silent when the player switched
+// sound off or there is no audio device); headless runs and tests only count them. One instance
+// lives in the process context.
 
 #include <array>
 #include <cstddef>
@@ -10,7 +11,21 @@
 
 namespace quillora {
 
-enum class SoundEffect { PinTick, ButtonTap, Win, TimerTick, Count };
+enum class SoundEffect {
+  PinTick,
+  ButtonTap,
+  RevealSting,  // the chosen slice comes close
+  TimerTick,
+  TimerTickLast,  // each of a countdown's last three seconds
+  SpinWhoosh,
+  CardFlip,
+  GameOverFanfare,
+  EffectSweep,  // the ending effects, one sound each
+  EffectConfetti,
+  EffectSpotlight,
+  EffectBurst,
+  Count
+};
 
 class SoundEffects {
  public:

@@ -183,6 +183,7 @@ void WheelController::Turn(double duration, float direction, Ease ease, const st
   _isIdle = false;
   _isSpinning = true;
   SetGlow(1);
+  Sound::Play(SoundEffect::SpinWhoosh);
 
   const size_t count = pieces->ChildCount();
   const float sigma = 360.0f / static_cast<float>(std::max<size_t>(1, count));
@@ -299,7 +300,7 @@ void WheelController::ArriveAtSlice() {
     SetPinWatching(false);
   }
   CreateParticles();
-  Sound::Play(SoundEffect::Win);
+  Sound::Play(SoundEffect::RevealSting);
   if (_actionEnd) _actionEnd(true);
 }
 

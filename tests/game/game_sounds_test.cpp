@@ -1,6 +1,7 @@
-// What the game asks the sound service to play, recorded: a tick each time a slice passes the
-// pin while the wheel turns, the win when the chosen slice comes close, a tick for each of a
-// countdown's last seconds; and nothing at all while the sound switch is off.
+// What the game asks the sound service to play, recorded: the whoosh as the wheel takes off, a
+// tick each time a slice passes the pin while it turns, the sting when the chosen slice comes
+// close, the ending effect's own sound, the card's flip, a tick for each of a countdown's last
+// seconds (the last three in their own sound); and nothing at all while the sound switch is off.
 
 #include <gtest/gtest.h>
 
@@ -60,18 +61,32 @@ class GameSoundsTest : public GameScreenTest {
   std::vector<Played> played;
 };
 
-TEST_F(GameSoundsTest, TicksWhileTheWheelTurnsTheWinAtTheCloseUpAndTheCountdownsLastSeconds) {
+TEST_F(GameSoundsTest, EachMomentOfATurnSoundsInItsOrder) {
   OpenGame();
   const double pressed = SpinToCard();
-  EXPECT_EQ(Count(SoundEffect::Win), 1u);
+  EXPECT_EQ(Count(SoundEffect::RevealSting), 1u);
+  EXPECT_EQ(Count(SoundEffect::SpinWhoosh), 1u);
+  EXPECT_EQ(Count(SoundEffect::CardFlip), 1u);
   // A tick for every slice that enters the pin, as the pin's vibration: three turns of twelve.
   EXPECT_GE(Count(SoundEffect::PinTick), 24u);
   const auto& vibrations = static_cast<DesktopDevice&>(ctx().Device()).vibrations;
   const size_t pinVibrations = size_t(std::count(vibrations.begin(), vibrations.end(), 100)) - 1;
   EXPECT_EQ(Count(SoundEffect::PinTick), pinVibrations) << "the spin press vibrates 100 ms too";
-  const auto win = std::find_if(played.begin(), played.end(),
-                                [](const Played& p) { return p.effect == SoundEffect::Win; });
+  const auto at = [&](SoundEffect effect) {
+    return std::find_if(played.begin(), played.end(),
+                        [&](const Played& p) { return p.effect == effect; });
+  };
+  const auto win = at(SoundEffect::RevealSting);
   ASSERT_NE(win, played.end());
+  // The whoosh starts the turn, before its first tick; the ending effect's own sound follows
+  // the sting, and the card's flip comes last.
+  ASSERT_LT(at(SoundEffect::SpinWhoosh), at(SoundEffect::PinTick));
+  const auto effect = std::find_if(played.begin(), played.end(), [](const Played& p) {
+    return p.effect >= SoundEffect::EffectSweep && p.effect <= SoundEffect::EffectBurst;
+  });
+  ASSERT_NE(effect, played.end()) << "the ending effect sounds";
+  EXPECT_LT(win, effect);
+  EXPECT_LT(effect, at(SoundEffect::CardFlip));
   for (const Played& p : played) {
     if (p.effect != SoundEffect::PinTick) continue;
     // The intro is silent; the ticks come with the turn (0.25 s after the press, 3 s long).
@@ -82,10 +97,16 @@ TEST_F(GameSoundsTest, TicksWhileTheWheelTurnsTheWinAtTheCloseUpAndTheCountdowns
 
   played.clear();
   CountDownATimedCard(3);
-  // 3, 2, 1 and 0 each pop with a tick; a skipped spin neither ticks nor wins.
-  EXPECT_EQ(Count(SoundEffect::TimerTick), 4u);
+  // 3, 2, 1 and 0 each pop with the last seconds' tick; a skipped spin neither ticks nor stings.
+  EXPECT_EQ(Count(SoundEffect::TimerTickLast), 4u);
+  EXPECT_EQ(Count(SoundEffect::TimerTick), 0u);
   EXPECT_EQ(Count(SoundEffect::PinTick), 0u);
-  EXPECT_EQ(Count(SoundEffect::Win), 0u);
+  EXPECT_EQ(Count(SoundEffect::RevealSting), 0u);
+
+  played.clear();
+  CountDownATimedCard(5);
+  EXPECT_EQ(Count(SoundEffect::TimerTick), 2u) << "5 and 4";
+  EXPECT_EQ(Count(SoundEffect::TimerTickLast), 4u);
 }
 
 TEST_F(GameSoundsTest, NothingPlaysWithTheSoundSwitchOff) {
@@ -95,8 +116,8 @@ TEST_F(GameSoundsTest, NothingPlaysWithTheSoundSwitchOff) {
   CountDownATimedCard(3);
   EXPECT_TRUE(played.empty()) << played.size() << " sounds, the first effect "
                               << int(played.empty() ? SoundEffect::Count : played[0].effect);
-  for (SoundEffect effect : {SoundEffect::PinTick, SoundEffect::Win, SoundEffect::TimerTick})
-    EXPECT_EQ(SoundEffects::Current().Count(effect), 0);
+  for (int effect = 0; effect < int(SoundEffect::Count); ++effect)
+    EXPECT_EQ(SoundEffects::Current().Count(SoundEffect(effect)), 0) << effect;
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(SettingsSwitchesInGameTest, SwitchedOffNothingVibratesOrSoundsAndSwitched
   // A fresh install: the spin's start and every pin tick vibrate, the wheel ticks and wins.
   SpinToCard();
   EXPECT_GE(Count(SoundEffect::PinTick), 12);
-  EXPECT_EQ(Count(SoundEffect::Win), 1);
+  EXPECT_EQ(Count(SoundEffect::RevealSting), 1);
   EXPECT_GE(device().vibrations.size(), size_t(Count(SoundEffect::PinTick)) + 1);
   Forget();
 
@@ -103,7 +103,7 @@ TEST_F(SettingsSwitchesInGameTest, SwitchedOffNothingVibratesOrSoundsAndSwitched
   ASSERT_EQ(ctx().Prefs().GetInt("SoundIsActive???", -1), 1);
   ASSERT_EQ(ctx().Prefs().GetInt("Vibration", -1), 1);
   TimedCard();
-  EXPECT_EQ(Count(SoundEffect::TimerTick), 4) << "3, 2, 1 and 0";
+  EXPECT_EQ(Count(SoundEffect::TimerTickLast), 4) << "3, 2, 1 and 0";
   EXPECT_GE(device().vibrations.size(), 3u) << "the countdown vibrates";
 }
 
