@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/scene/button.h"
 #include "engine/scene/opacity_group.h"
@@ -157,6 +158,59 @@ TEST_F(InputTest, TypedTextAndAnInputMethodCompositionLandInTheFocusedInput) {
   key(SDLK_RETURN);
   EXPECT_FALSE(input.IsFocused());
   EXPECT_EQ(done, "oé ");
+}
+
+// The editing keys of a desktop keyboard, each sequence from "abcd" with the caret at its end.
+// A plain letter is the player's text, not its Ctrl shortcut.
+TEST_F(InputTest, EditingKeysMoveTheCaretAndEditAroundIt) {
+  struct Key {
+    SDL_Keycode code;
+    Uint16 mod;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Key> keys;
+    const char* text;
+    const char* selected;
+  };
+  const Row rows[] = {
+      {"left twice, backspace", {{SDLK_LEFT, 0}, {SDLK_LEFT, 0}, {SDLK_BACKSPACE, 0}}, "acd", ""},
+      {"home, right, delete", {{SDLK_HOME, 0}, {SDLK_RIGHT, 0}, {SDLK_DELETE, 0}}, "acd", ""},
+      {"home, end, backspace", {{SDLK_HOME, 0}, {SDLK_END, 0}, {SDLK_BACKSPACE, 0}}, "abc", ""},
+      {"shift+left twice selects",
+       {{SDLK_LEFT, KMOD_LSHIFT}, {SDLK_LEFT, KMOD_LSHIFT}},
+       "abcd",
+       "cd"},
+      {"shift+home selects to the start",
+       {{SDLK_LEFT, 0}, {SDLK_HOME, KMOD_LSHIFT}},
+       "abcd",
+       "abc"},
+      {"home, shift+right selects the first",
+       {{SDLK_HOME, 0}, {SDLK_RIGHT, KMOD_LSHIFT}},
+       "abcd",
+       "a"},
+      {"ctrl+x cuts the selection", {{SDLK_HOME, KMOD_LSHIFT}, {SDLK_x, KMOD_LCTRL}}, "", ""},
+      {"ctrl+c keeps it", {{SDLK_HOME, KMOD_LSHIFT}, {SDLK_c, KMOD_LCTRL}}, "abcd", "abcd"},
+      {"a plain a selects nothing", {{SDLK_a, 0}}, "abcd", ""},
+      {"a plain x cuts nothing", {{SDLK_HOME, KMOD_LSHIFT}, {SDLK_x, 0}}, "abcd", "abcd"},
+      {"ctrl+a selects all", {{SDLK_LEFT, 0}, {SDLK_a, KMOD_LCTRL}}, "abcd", "abcd"},
+  };
+  ui::fonts::Register();
+  engine::TextInput& input =
+      ui::AddTextField(Root(), "Name", "Name", Anchor::Center, {0, 0}, {800, 130});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    input.SetText("abcd");
+    input.Focus();
+    input.MoveCaret(1 << 20);
+    RunFrames(1);
+    for (const Key& key : row.keys) {
+      PushKey(key.code, key.mod);
+      RunFrames(1);
+    }
+    EXPECT_EQ(input.GetText(), row.text);
+    EXPECT_EQ(input.SelectedText(), row.selected);
+  }
 }
 
 // In a field whose text wraps (the own-challenge editor's), the caret at the end of the text
