@@ -120,6 +120,39 @@ TEST_F(ResponseTest, UntypedResponsesAndErrorPhrases) {
   EXPECT_FALSE(network.ErrorPhrase);
 }
 
+// A status at each edge: 2xx is a success, 300 and above is not; a 4xx body is read as the
+// server's error phrase, a 5xx body is not. The typed reading and the untyped one agree.
+TEST_F(ResponseTest, TheStatusAtEachEdgeDecidesSuccessAndTheErrorPhrase) {
+  struct Case {
+    int64_t status;
+    bool success;
+    bool phrase;
+  };
+  const std::string phrase = R"({"ErrorMessage":"no"})";
+  for (const Case& c : {Case{200, true, false}, Case{299, true, false}, Case{300, false, false},
+                        Case{399, false, false}, Case{400, false, true}, Case{404, false, true},
+                        Case{499, false, true}, Case{500, false, false}, Case{503, false, false}}) {
+    SCOPED_TRACE(c.status);
+    HttpResult result;
+    result.status = c.status;
+    result.httpError = c.status >= 400;
+    if (result.httpError) result.error = "HTTP/1.1 " + std::to_string(c.status);
+    result.body.assign(phrase.begin(), phrase.end());
+    const HttpResponse<> untyped = GenerateResponse(result);
+    const HttpResponse<ChallengeList> typed =
+        GenerateResponse<ChallengeList>(result, DownloadResultType::Text, false);
+    for (const auto& [name, success, code, hasPhrase] :
+         {std::tuple{"untyped", untyped.Success, untyped.ResponseCode,
+                     untyped.ErrorPhrase.has_value()},
+          std::tuple{"typed", typed.Success, typed.ResponseCode, typed.ErrorPhrase.has_value()}}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(success, c.success);
+      EXPECT_EQ(code, c.status);
+      EXPECT_EQ(hasPhrase, c.phrase);
+    }
+  }
+}
+
 TEST_F(ResponseTest, EightByEightPicturesAreRefusedUnlessTheUrlSaysGif) {
   const std::string dir = "PartyGame/KavorloCircle/";
   WriteContent(dir + "tiny.png", PngBytes(8, 8));
