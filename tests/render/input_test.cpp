@@ -262,11 +262,16 @@ TEST_F(InputTest, EscapeRunsTheBackTheTopMostShownLayerDeclares) {
     PushKey(SDLK_ESCAPE);
     RunFrames(1);
   };
+  // A back that runs sounds like the tap on its button; one that finds nothing is silent.
+  auto taps = [] { return SoundEffects::Current().Count(SoundEffect::ButtonTap); };
+  const int silent = taps();
   escape();
   EXPECT_EQ(undeclared, 0) << "a button was pressed for its name";
+  EXPECT_EQ(taps(), silent) << "nothing went back";
   Root().AddComponent<engine::BackAction>([&] { ++screenBack; });
   escape();
   EXPECT_EQ(screenBack, 1);
+  EXPECT_EQ(taps(), silent + 1);
 
   ui::Modal modal = ui::OpenModal(Root(), "Dialog", {600, 400});
   Node& close =
@@ -278,9 +283,11 @@ TEST_F(InputTest, EscapeRunsTheBackTheTopMostShownLayerDeclares) {
   EXPECT_EQ(screenBack, 1) << "the screen answered under its dialog";
   // While the dialog's button cannot be pressed, back waits with it.
   close.SetActive(false);
+  const int beforeWaiting = taps();
   escape();
   EXPECT_EQ(dialogBack, 1);
   EXPECT_EQ(screenBack, 1);
+  EXPECT_EQ(taps(), beforeWaiting) << "a back that waits is silent";
   modal.root.SetActive(false);
   escape();
   EXPECT_EQ(screenBack, 2);
