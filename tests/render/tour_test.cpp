@@ -185,12 +185,14 @@ TEST_F(TourTest, WithNoFolderGivenThePicturesGoIntoAFolderOfTheUsersOwn) {
   outcome = RunApp({"--tour-script", Script("shot second\n").string()}, Scratch());
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(Names(expected), (std::vector<std::string>{"01-second.png", "notes.txt"}));
-  // A folder given keeps what is in it.
+  // A folder given keeps what is in it. A picture's name keeps letters, digits, '-' and '_' of
+  // its label; anything else, a path's '/' above all, becomes '-'.
   const fs::path given = Scratch() / "given";
   WriteFile(given / "07-kept.png", "an older picture");
-  outcome =
-      RunApp({"--tour", given.string(), "--tour-script", Script("shot new\n").string()}, Scratch());
-  EXPECT_EQ(Names(given), (std::vector<std::string>{"01-new.png", "07-kept.png"}));
+  outcome = RunApp(
+      {"--tour", given.string(), "--tour-script", Script("shot new one/of_a-kind.\n").string()},
+      Scratch());
+  EXPECT_EQ(Names(given), (std::vector<std::string>{"01-new-one-of_a-kind-.png", "07-kept.png"}));
 }
 
 TEST_F(TourTest, APictureThatCannotBeWrittenSaysWhyInOneLine) {
