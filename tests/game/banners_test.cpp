@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/scene/button.h"
+#include "engine/scene/image.h"
 #include "engine/scene/text_label.h"
 #include "feedback/review_request.h"
 #include "game/game_result.h"
@@ -107,6 +108,75 @@ TEST_F(BannerTest, ABannerNeverHoldsTheGame) {
     EXPECT_TRUE(screen.Banners().Banners().empty());
   }
   EXPECT_EQ(tips, 2) << "the tip came twice in nine cards without a rating";
+}
+
+// A thank-you counts its five seconds down on its ring, in whole seconds and a draining fill,
+// and leaves when they are over.
+TEST_F(BannerTest, AThankYouCountsFiveSecondsDownAndLeaves) {
+  OpenGame();
+  owner.Start([&]() -> engine::Task { co_await Screen()->Banners().ShowLikeThanks(); });
+  Frames(1);
+  ASSERT_EQ(Screen()->Banners().Banners().size(), 1u);
+  BottomBanner* banner = Screen()->Banners().Banners().front();
+  engine::Node* node = banner->GetNode();
+  auto count = [&] { return node->Find("WheelText")->GetComponent<engine::Text>()->GetText(); };
+  auto fill = [&] { return node->Find("Wheel")->GetComponent<engine::Image>()->FillAmount(); };
+  struct Moment {
+    double at;  // seconds since the banner came
+    const char* count;
+    float fill;
+  };
+  double now = 1.0 / 60;
+  for (const Moment& m : {Moment{0.2, "5", 0.96f}, Moment{2.2, "3", 0.56f}, Moment{4.2, "1", 0.16f},
+                          Moment{4.8, "0", 0.04f}}) {
+    SCOPED_TRACE(m.at);
+    RunFor(m.at - now);
+    now = m.at;
+    EXPECT_EQ(count(), m.count);
+    EXPECT_NEAR(fill(), m.fill, 0.02f);
+    EXPECT_FALSE(banner->Leaving());
+  }
+  RunFor(0.3);
+  ASSERT_EQ(Screen()->Banners().Banners().size(), 1u);
+  EXPECT_TRUE(banner->Leaving()) << "its five seconds are over";
+  RunFor(1.1);
+  EXPECT_TRUE(Screen()->Banners().Banners().empty());
+}
+
+// A tip left alone counts ten seconds down and leaves. "See more" opens its long text and stops
+// the countdown: the tip stays while it is read, its ring hidden, until its card goes.
+TEST_F(BannerTest, ATipLeavesAfterTenSecondsUnlessItsLongTextIsOpen) {
+  for (const bool seeMore : {false, true}) {
+    SCOPED_TRACE(seeMore ? "see more" : "left alone");
+    OpenGame();
+    BottomBannerManager& banners = Screen()->Banners();
+    owner.Start([&]() -> engine::Task { co_await banners.ShowNeverLikeBanner(); });
+    Frames(1);
+    ASSERT_EQ(banners.Banners().size(), 1u);
+    BottomBanner* tip = banners.Banners().front();
+    engine::Node* node = tip->GetNode();
+    EXPECT_FALSE(node->Find("More")->ActiveSelf());
+    RunFor(1);
+    if (seeMore) {
+      node->Find("SeeMore")->GetComponent<engine::Button>()->Click();
+      EXPECT_TRUE(node->Find("More")->ActiveSelf());
+      EXPECT_FALSE(node->Find("First")->ActiveSelf());
+      for (const char* part : {"WheelTrack", "Wheel", "WheelText"})
+        EXPECT_FALSE(node->Find(part)->ActiveSelf()) << part;
+    }
+    RunFor(8.7);
+    EXPECT_FALSE(tip->Leaving()) << "within its ten seconds";
+    RunFor(0.5);
+    EXPECT_EQ(tip->Leaving(), !seeMore);
+    if (seeMore) {
+      RunFor(5);
+      EXPECT_FALSE(tip->Leaving());
+      banners.CardGone();
+      EXPECT_TRUE(tip->Leaving()) << "it goes with its card";
+    }
+    RunFor(1);
+    EXPECT_TRUE(banners.Banners().empty());
+  }
 }
 
 TEST_F(BannerTest, FullScreenSendsABannerAway) {
