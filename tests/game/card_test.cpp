@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/button.h"
 #include "feedback/bottom_banner_manager.h"
 #include "game/game_result.h"
@@ -99,6 +101,43 @@ TEST_F(CardTest, TriviaAnswerSitsOnTheTriviaBannerAndRevealingStartsTheTimer) {
   // No answer, or a question shorter than its answer: no banner.
   EXPECT_FALSE(Show(Make("Who?", 0, 19, "The one and only answer")).TriviaBannerShown());
   EXPECT_FALSE(Show(Make("What is the capital of France?", 0, 19, "")).TriviaBannerShown());
+}
+
+// The hidden answer's control wobbles to be noticed: a second after the banner starts, then
+// every five seconds; revealing the answer stops it, hiding it again shows the control.
+TEST_F(CardTest, TheTriviaBannerWobblesOnItsBeatUntilTheAnswerIsShown) {
+  GameResult& c = Show(Make("{Player1}, what is the capital of Australia?", 10, 19, "Canberra"));
+  ASSERT_TRUE(c.TriviaBannerShown());
+  engine::Node* panel = c.Root()->Find("PanelT");
+  ASSERT_NE(panel, nullptr);
+  RunFor(2.5);         // off the beat that began with the card
+  c.Trivia().Start();  // again: the beat starts over, once
+  const float rest = panel->LocalEulerAngles().z;
+  // Whether the panel turned in the frames up to `until` seconds after the start.
+  double now = 0;
+  auto turned = [&](double until) {
+    bool moved = false;
+    for (; now < until; now += 1.0 / 60) {
+      Frames(1);
+      moved = moved || std::abs(panel->LocalEulerAngles().z - rest) > 0.5f;
+    }
+    return moved;
+  };
+  struct Span {
+    double until;
+    bool wobbles;
+  };
+  for (const Span& span : {Span{0.95, false}, Span{1.7, true}, Span{6.65, false}, Span{7.4, true},
+                           Span{11.65, false}, Span{12.4, true}}) {
+    EXPECT_EQ(turned(span.until), span.wobbles) << "up to " << span.until << " s";
+  }
+  Press("ShowAnswer");
+  EXPECT_FALSE(c.Trivia().Wobbling());
+  EXPECT_FALSE(c.Root()->Find("ShowAnswer")->ActiveSelf());
+  EXPECT_GT(c.Root()->Find("Answer")->Opacity(), 0.9f);
+  c.Trivia().ClickHideAnswer();
+  EXPECT_TRUE(c.Root()->Find("ShowAnswer")->ActiveSelf());
+  EXPECT_EQ(c.Root()->Find("Answer")->Opacity(), 0);
 }
 
 TEST_F(CardTest, CountdownPausesPopsVibratesAndThenOffersDone) {
