@@ -46,6 +46,7 @@ TEST_F(BannerTest, ThankYouAtTheFirstSeventhAndThirteenthLike) {
   for (int like = 1; like <= 14; ++like)
     if (RunsWithBanner(Screen()->Banners().Like(nullptr))) withBanner.push_back(like);
   EXPECT_EQ(withBanner, (std::vector<int>{1, 7, 13}));
+  EXPECT_TRUE(log().Has("Like Check Event"));
 }
 
 // The card after which the tip comes (over the next card, once that has settled).

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/scene/button.h"
+#include "engine/scene/text_label.h"
 #include "feedback/bottom_banner_manager.h"
 #include "game/game_result.h"
 #include "tests/game/game_screen_fixture.h"
@@ -108,6 +109,7 @@ TEST_F(CardTest, TriviaAnswerSitsOnTheTriviaBannerAndRevealingStartsTheTimer) {
 TEST_F(CardTest, TheTriviaBannerWobblesOnItsBeatUntilTheAnswerIsShown) {
   GameResult& c = Show(Make("{Player1}, what is the capital of Australia?", 10, 19, "Canberra"));
   ASSERT_TRUE(c.TriviaBannerShown());
+  EXPECT_EQ(c.Root()->Find("AnswerText")->GetComponent<engine::Text>()->GetText(), "Canberra");
   engine::Node* panel = c.Root()->Find("PanelT");
   ASSERT_NE(panel, nullptr);
   RunFor(2.5);         // off the beat that began with the card
