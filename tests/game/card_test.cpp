@@ -99,6 +99,12 @@ TEST_F(CardTest, TriviaAnswerSitsOnTheTriviaBannerAndRevealingStartsTheTimer) {
   Press("ShowAnswer");
   EXPECT_TRUE(c.Trivia().AnswerIsRevealed);
   EXPECT_TRUE(c.GetTimer().isStarted);
+  // A timer the players started already runs on when the answer is shown.
+  GameResult& started = Show(Make("{Player1}, what is the capital of Peru?", 10, 19, "Lima"));
+  started.GetTimer().Click();
+  ASSERT_TRUE(started.GetTimer().isRunning);
+  Press("ShowAnswer");
+  EXPECT_TRUE(started.GetTimer().isRunning);
   // No answer, or a question shorter than its answer: no banner.
   EXPECT_FALSE(Show(Make("Who?", 0, 19, "The one and only answer")).TriviaBannerShown());
   EXPECT_FALSE(Show(Make("What is the capital of France?", 0, 19, "")).TriviaBannerShown());
