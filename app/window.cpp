@@ -95,6 +95,18 @@ bool Window::Open(const WindowOptions& options) {
   return true;
 }
 
+bool Window::RecreateContext() {
+  // The attributes Open() set stay in force, so the new context is made as the old one was.
+  if (_context) SDL_GL_DeleteContext(_context);
+  _context = SDL_GL_CreateContext(_window);
+  if (!_context) {
+    _error = SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(_window, _context);
+  return true;
+}
+
 glm::vec2 Window::Size() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(_window, &w, &h);

@@ -35,6 +35,10 @@ class Window {
   // Opens the window and makes its context current; on failure Error() says why.
   bool Open(const WindowOptions& options);
   const std::string& Error() const { return _error; }
+  // Throws the GL context away and makes a new one current, as a browser does when it loses a
+  // canvas's context; everything made in the old one is gone. False (Error() says why) when
+  // no new context could be made.
+  bool RecreateContext();
 
   SDL_Window* Handle() const { return _window; }
   // The size in window coordinates (what mouse events report) and in pixels.

@@ -8,7 +8,6 @@ uint64_t NextPictureId() {
   static uint64_t next = 1;
   return next++;
 }
-Picture::ReleaseHook g_releaseHook = nullptr;
 }  // namespace
 
 Picture::Picture() : _id(NextPictureId()) {}
@@ -24,12 +23,6 @@ Picture::Picture(const Picture& other)
       pivotY(other.pivotY),
       _id(NextPictureId()) {}
 
-Picture::~Picture() {
-  if (_slot.handle != 0 && g_releaseHook) g_releaseHook(_slot.handle);
-}
-
-void Picture::SetReleaseHook(ReleaseHook hook) {
-  g_releaseHook = hook;
-}
+Picture::~Picture() = default;
 
 }  // namespace quillora

@@ -4,9 +4,12 @@
 // built-in pictures are all decoded into it (platform/http/image_decoder.h), records hold it
 // (a pack's icon), and the scene draws it (engine::Image, engine::Material).
 //
-// The renderer keeps its texture in the picture's slot: an opaque handle plus the version it
-// uploaded. A picture whose pixels change calls Changed(), and the renderer uploads again when
-// the versions differ; when the picture goes, the release hook hands the handle back.
+// A renderer notes in the picture's slot where it keeps the picture's texture: which renderer
+// (an id never reused), the place in its table and that place's generation. The slot is only a
+// hint: the renderer checks all three against its own table, so a slot left by a renderer that
+// is gone, or by one whose GL context was lost, is never taken for a texture. The renderer owns
+// its textures and frees a picture's once the picture is gone. A picture whose pixels change
+// calls Changed(), and the renderer uploads again when the versions differ.
 
 #include <cstdint>
 #include <memory>
@@ -37,18 +40,13 @@ class Picture {
   uint32_t Version() const { return _version; }
   void Changed() { ++_version; }
 
-  // The renderer's slot. `handle` 0 means nothing uploaded yet.
+  // The renderer's slot (see above); `owner` 0: no renderer has the picture.
   struct RendererSlot {
-    uint64_t handle = 0;
-    uint32_t uploadedVersion = 0;
+    uint64_t owner = 0;
+    uint32_t index = 0;
+    uint32_t generation = 0;
   };
   RendererSlot& Slot() const { return _slot; }
-  bool NeedsUpload() const { return _slot.handle == 0 || _slot.uploadedVersion != _version; }
-
-  // Called with the handle of every picture that goes while it holds one (the renderer frees
-  // its texture); one hook per process, null when no renderer runs.
-  using ReleaseHook = void (*)(uint64_t handle);
-  static void SetReleaseHook(ReleaseHook hook);
 
  private:
   uint64_t _id;

@@ -82,6 +82,7 @@ struct SceneRenderer::Impl {
   };
   std::unordered_map<uint64_t, InputText> inputs;
   bool warned = false;
+  int frames = 0;
   GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
   int fboWidth = 0, fboHeight = 0;
 
@@ -481,7 +482,7 @@ struct SceneRenderer::Impl {
                  float alpha) {
     Rect r = node.LocalRect();
     PictureRef picture = PictureOf(image.picture, image.sprite);
-    GLuint texture = picture ? textures.Texture(*picture) : textures.White();
+    GLuint texture = picture ? textures.Texture(picture) : textures.White();
     if (image.preserveAspect && picture && !picture->Empty()) {
       float aspect = float(picture->width) / float(picture->height);
       glm::vec2 size = r.size;
@@ -514,7 +515,7 @@ struct SceneRenderer::Impl {
   void DrawNineSlice(const Node& node, const glm::mat4& world, const engine::NineSlice& frameDef,
                      float alpha) {
     PictureRef picture = PictureOf(frameDef.picture, frameDef.sprite);
-    GLuint texture = picture ? textures.Texture(*picture) : textures.White();
+    GLuint texture = picture ? textures.Texture(picture) : textures.White();
     float w = picture && !picture->Empty() ? float(picture->width) : 1;
     float h = picture && !picture->Empty() ? float(picture->height) : 1;
     Rect r = node.LocalRect();
@@ -857,8 +858,11 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   impl.atlas.EndFrame();
   _stats.drawCalls = impl.batch.DrawCalls() + impl.meshes.DrawCalls();
   _stats.quads = impl.batch.Quads();
-  static int sweep = 0;
-  if (++sweep % 120 == 0) impl.meshes.Sweep();
+  // What pictures and meshes went since is freed now and then.
+  if (++impl.frames % 120 == 0) {
+    impl.meshes.Sweep();
+    impl.textures.Sweep();
+  }
 }
 
 std::vector<uint8_t> SceneRenderer::ReadPixels(int width, int height) const {

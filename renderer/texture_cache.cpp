@@ -1,22 +1,19 @@
 #include "renderer/texture_cache.h"
 
+#include <atomic>
+
 namespace quillora::renderer {
 namespace {
 
-bool gAlive = false;
-
-void ReleaseTexture(uint64_t handle) {
-  // Pictures can outlive the renderer (a cached pack icon); after it, there is nothing to free.
-  if (!gAlive || handle == 0) return;
-  GLuint texture = GLuint(handle);
-  glDeleteTextures(1, &texture);
+// Ids of caches, never reused: a picture's slot names the cache that wrote it.
+uint64_t NextOwner() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
 }
 
 }  // namespace
 
-TextureCache::TextureCache() {
-  gAlive = true;
-  Picture::SetReleaseHook(&ReleaseTexture);
+TextureCache::TextureCache() : _owner(NextOwner()) {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
   glBindTexture(GL_TEXTURE_2D, _white);
@@ -26,32 +23,79 @@ TextureCache::TextureCache() {
 }
 
 TextureCache::~TextureCache() {
-  gAlive = false;
-  Picture::SetReleaseHook(nullptr);
-  glDeleteTextures(1, &_white);
+  for (uint32_t i = 0; i < _entries.size(); ++i)
+    if (_entries[i].texture) Free(_entries[i], i);
+  if (_white) glDeleteTextures(1, &_white);
 }
 
-GLuint TextureCache::Texture(const Picture& picture) {
-  if (picture.Empty() || picture.rgba.size() < size_t(picture.width) * picture.height * 4)
+void TextureCache::Abandon() {
+  // The places stay, each a generation on, so no slot written before matches again.
+  _free.clear();
+  for (uint32_t i = 0; i < _entries.size(); ++i) {
+    _entries[i] = {{}, 0, 0, 0, _entries[i].generation + 1};
+    _free.push_back(i);
+  }
+  _byId.clear();
+  _white = 0;
+}
+
+void TextureCache::Free(Entry& entry, uint32_t index) {
+  glDeleteTextures(1, &entry.texture);
+  _byId.erase(entry.pictureId);
+  entry = {{}, 0, 0, 0, entry.generation + 1};
+  _free.push_back(index);
+}
+
+void TextureCache::Sweep() {
+  for (uint32_t i = 0; i < _entries.size(); ++i)
+    if (_entries[i].texture && _entries[i].picture.expired()) Free(_entries[i], i);
+}
+
+uint32_t TextureCache::Place(const PictureRef& picture) {
+  Picture::RendererSlot& slot = picture->Slot();
+  if (slot.owner == _owner && slot.index < _entries.size() &&
+      _entries[slot.index].generation == slot.generation && _entries[slot.index].texture)
+    return slot.index;
+  uint32_t index = 0;
+  if (auto known = _byId.find(picture->Id()); known != _byId.end()) {
+    index = known->second;
+  } else {
+    if (!_free.empty()) {
+      index = _free.back();
+      _free.pop_back();
+    } else {
+      index = uint32_t(_entries.size());
+      _entries.emplace_back();
+    }
+    Entry& entry = _entries[index];
+    entry.picture = picture;
+    entry.pictureId = picture->Id();
+    glGenTextures(1, &entry.texture);
+    _byId.emplace(picture->Id(), index);
+  }
+  slot = {_owner, index, _entries[index].generation};
+  return index;
+}
+
+GLuint TextureCache::Texture(const PictureRef& picture) {
+  if (!picture || picture->Empty() ||
+      picture->rgba.size() < size_t(picture->width) * picture->height * 4)
     return _white;
-  Picture::RendererSlot& slot = picture.Slot();
-  if (!picture.NeedsUpload()) return GLuint(slot.handle);
-  GLuint texture = GLuint(slot.handle);
-  if (!texture) glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  Entry& entry = _entries[Place(picture)];
+  if (entry.version == picture->Version()) return entry.texture;
+  glBindTexture(GL_TEXTURE_2D, entry.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows come from the top; the renderer's texture coordinates take that into account.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, picture.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, picture->rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  slot.handle = texture;
-  slot.uploadedVersion = picture.Version();
+  entry.version = picture->Version();
   ++_uploads;
-  return texture;
+  return entry.texture;
 }
 
 }  // namespace quillora::renderer

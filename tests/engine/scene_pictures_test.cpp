@@ -47,26 +47,15 @@ TEST_F(PicturesTest, BuiltInPicturesAreDecodedOnceAndSharedByName) {
   EXPECT_EQ(copy->Find("A")->GetComponent<Image>()->picture, classic);
 }
 
-std::vector<uint64_t> g_released;
-
-TEST_F(PicturesTest, TheRendererSlotUploadsOnceAndIsHandedBackWhenThePictureGoes) {
-  g_released.clear();
-  Picture::SetReleaseHook([](uint64_t handle) { g_released.push_back(handle); });
-  {
-    auto picture = std::make_shared<Picture>(2, 1, std::vector<uint8_t>(8, 0));
-    Picture copy(*picture);
-    EXPECT_NE(copy.Id(), picture->Id()) << "ids are never shared";
-    EXPECT_TRUE(picture->NeedsUpload());
-    picture->Slot() = {42, picture->Version()};  // what a renderer does after uploading
-    EXPECT_FALSE(picture->NeedsUpload());
-    picture->rgba[0] = 255;
-    picture->Changed();
-    EXPECT_TRUE(picture->NeedsUpload()) << "changed pixels are uploaded again";
-    picture->Slot().uploadedVersion = picture->Version();
-    EXPECT_TRUE(copy.NeedsUpload()) << "a copy has no texture of its own yet";
-  }
-  Picture::SetReleaseHook(nullptr);
-  EXPECT_EQ(g_released, (std::vector<uint64_t>{42})) << "only the uploaded picture is handed back";
+TEST_F(PicturesTest, ACopyIsANewPictureWithNoTextureOfItsOwn) {
+  auto picture = std::make_shared<Picture>(2, 1, std::vector<uint8_t>(8, 0));
+  picture->Slot() = {7, 3, 2};  // what a renderer notes after uploading
+  Picture copy(*picture);
+  EXPECT_NE(copy.Id(), picture->Id()) << "ids are never shared";
+  EXPECT_EQ(copy.Slot().owner, 0u) << "no renderer has the copy yet";
+  const uint32_t version = picture->Version();
+  picture->Changed();
+  EXPECT_NE(picture->Version(), version) << "changed pixels are uploaded again";
 }
 
 }  // namespace

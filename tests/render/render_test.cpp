@@ -236,6 +236,26 @@ void ConfettiScene(Node& root, bool shareMesh) {
   }
 }
 
+// Something of every kind the renderer keeps in GL: the lit meshes' buffers, a picture's texture,
+// letters and an emoji in the glyph atlases, the programs of all of them.
+void ResourcesScene(Node& root) {
+  MeshScene(root);
+  std::vector<uint8_t> rgba(size_t(64) * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &rgba[size_t(y * 64 + x) * 4];
+      p[0] = uint8_t(x * 4);
+      p[1] = uint8_t(y * 4);
+      p[2] = (x / 16 + y / 16) % 2 ? 255 : 40;
+      p[3] = 255;
+    }
+  Node& icon = root.AddUiChild("Icon");
+  ui::Place(icon, Anchor::Top, {0, -260}, {320, 320});
+  icon.AddComponent<engine::Image>().picture = std::make_shared<quillora::Picture>(64, 64, rgba);
+  ui::AddLabel(root, "Name", "🐱 Ben · Жёлтый", Anchor::Bottom, {0, 260}, {900, 150},
+               ui::HeadingText());
+}
+
 void ScrollScene(Node& root, float position = 0.5f) {
   ui::Background(root);
   Node& frame = ui::AddPanel(root, "Frame", Anchor::Center, {0, 0}, {900, 1100}, ui::SurfaceLook());
@@ -430,6 +450,36 @@ TEST_F(RenderTest, TheFirstFrameLooksLikeEveryFrameAfterIt) {
   EXPECT_TRUE(d.WithinTolerance())
       << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
   EXPECT_LT(d.differentFraction, 0.0005);
+}
+
+// A renderer made after the GL context was thrown away and made anew draws a picture the
+// renderer before it had uploaded as it was: the picture's slot names the old renderer's texture,
+// which is no texture (or another one) in the new context.
+TEST_F(RenderTest, ARendererInANewContextTakesNoTextureOfTheOldOne) {
+  ResourcesScene(Root());
+  RunFrames(2);
+  std::vector<engine::Node*> roots = Window().Roots();
+  auto draw = [&](renderer::SceneRenderer& r) {
+    r.SetOffscreenSize(kWidth, kHeight);
+    renderer::FrameInputs frame;
+    frame.roots = roots;
+    frame.fit = Window().Fit();
+    frame.clearColor = ui::palette::kNightBottom;
+    for (int i = 0; i < 5; ++i) r.Render(frame);  // the quick programs take over
+    std::vector<uint8_t> pixels = r.ReadPixels(kWidth, kHeight);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+  };
+  std::vector<uint8_t> before;
+  {
+    renderer::SceneRenderer first;
+    before = draw(first);
+  }
+  ASSERT_TRUE(Window().GetWindow().RecreateContext()) << Window().GetWindow().Error();
+  renderer::SceneRenderer second;
+  const PictureDifference d = Compare(draw(second), before, kWidth, kHeight);
+  EXPECT_TRUE(d.WithinTolerance())
+      << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
 }
 
 // Each planted fault changes the picture in a way a player would see; the comparison with the
