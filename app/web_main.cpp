@@ -98,11 +98,11 @@ int Start(int argc, char** argv) {
     return kExitStartFailed;
   }
   app::AppOptions options = app::AppOptionsFrom(parts.settings);
-  // At two device pixels to a CSS pixel and more, the wheel's edges are finer than
-  // multisampling would smooth (the UI smooths its own edges in its shader), and 4x buffers of a
-  // phone's screen take four times the drawing buffer's memory, about 95 MB at 1170 x 2532:
-  // none there unless asked for (--msaa). The page makes its context to match (web/shell.js).
-  if (!options.msaaGiven && emscripten_get_device_pixel_ratio() >= 2) options.window.samples = 0;
+  // The window is never multisampled (the UI smooths its own edges in its shader). At two
+  // device pixels to a CSS pixel and more the wheel's edges are finer than multisampling its
+  // 3D pass would smooth, so that pass has none there either unless asked for (--msaa).
+  if (!parts.settings.msaa && emscripten_get_device_pixel_ratio() >= 2)
+    options.window.worldSamples = 0;
   parts.device = std::make_unique<app::WindowDevice>(QUILLORA_APP_VERSION);
   Context::Install(std::make_unique<Context>(std::move(parts)));
   Context& ctx = Context::Current();

@@ -50,11 +50,11 @@
   // while the module is still arriving and compiling beside the main thread: as soon as
   // quillora.js has asked for both (its preInit). The game's window takes this context over
   // (-sGL_PREINITIALIZED_CONTEXT) instead of making one of its own, so its attributes are the
-  // ones the game asks for (app/window.cpp, app/web_main.cpp): alpha, depth, and multisampling
-  // below two device pixels to a CSS pixel. The extensions the module turns on as it takes a
+  // ones the game asks for (app/window.cpp): alpha, depth, and no multisampling (the window has
+  // none; the wheel's 3D pass samples into a target of its own). The extensions the module turns on as it takes a
   // context are turned on here too, for the same reason (each is a round trip to the GPU side).
   const kContextAttributes = {
-    alpha: true, depth: true, stencil: false, antialias: window.devicePixelRatio < 2,
+    alpha: true, depth: true, stencil: false, antialias: false,
   };
   function makeContext() {
     // At the screen's pixels from the start, as SDL sizes it (CSS size times the pixel ratio,
