@@ -52,6 +52,8 @@ class GlyphAtlas {
   GLuint TextureOf(const GlyphSlot& slot) const { return slot.color ? ColorTexture() : Texture(); }
   // Called between frames: a full atlas is emptied so the next frame refills it.
   void EndFrame();
+  // The GL context is gone: the textures are forgotten without a GL call.
+  void Abandon() { _mono.texture = _color.texture = 0; }
   size_t GlyphCount() const { return _slots.size(); }
   int Rasterised() const { return _rasterised; }
 

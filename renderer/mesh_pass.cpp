@@ -96,6 +96,13 @@ bool MeshPass::Build() {
   return true;
 }
 
+void MeshPass::Abandon() {
+  _program.Abandon();
+  _instancedProgram.Abandon();
+  _instanceBuffer = 0;
+  _buffers.clear();
+}
+
 MeshPass::~MeshPass() {
   if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
   for (auto& [mesh, b] : _buffers) {

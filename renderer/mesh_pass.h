@@ -52,6 +52,8 @@ class MeshPass {
   void Bounds(const std::shared_ptr<const engine::Mesh>& mesh, glm::vec3& lo, glm::vec3& hi);
   // Frees the buffers of meshes nobody holds any more.
   void Sweep();
+  // The GL context is gone: every name is forgotten without a GL call.
+  void Abandon();
 
   int DrawCalls() const { return _drawCalls; }
   int Triangles() const { return _triangles; }

@@ -94,6 +94,15 @@ struct SceneRenderer::Impl {
     fboWidth = fboHeight = 0;
   }
   ~Impl() { ReleaseTarget(); }
+  // The context is gone: its names are forgotten, none freed (the offscreen size is kept).
+  void Abandon() {
+    batch.Abandon();
+    meshes.Abandon();
+    textures.Abandon();
+    atlas.Abandon();
+    worldTarget.Abandon();
+    fbo = colorBuffer = depthBuffer = 0;
+  }
 
   float pixel = 1;  // canvas units per window pixel
 
@@ -824,9 +833,32 @@ bool SceneRenderer::Ready() const {
   return _impl->batch.Ready();
 }
 
+void SceneRenderer::ContextLost() {
+  if (_lost) return;
+  _impl->Abandon();
+  _lost = true;
+}
+
+void SceneRenderer::ContextRestored() {
+  // Told only that a new context exists: the old one's names mean nothing in it either.
+  if (!_lost) _impl->Abandon();
+  Log* log = _impl->log;
+  const int samples = _impl->worldSamples;
+  const int width = _impl->fboWidth, height = _impl->fboHeight;
+  _impl->fboWidth = _impl->fboHeight = 0;
+  // A renderer of its own in the new context: nothing of the old one is taken over, so a
+  // picture's slot from before names a texture table that is gone and the picture is uploaded.
+  _impl = std::make_unique<Impl>();
+  _lost = false;
+  _impl->worldSamples = samples;
+  SetOffscreenSize(width, height);
+  SetLog(log);
+}
+
 void SceneRenderer::Render(const FrameInputs& frame) {
   Impl& impl = *_impl;
   _stats = {};
+  if (_lost) return;
   impl.stats = &_stats;
   impl.frame = &frame;
   impl.inlinePictures = &inlinePictures;

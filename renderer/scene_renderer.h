@@ -67,6 +67,14 @@ class SceneRenderer {
   // once the first frame is on screen, so that frame does not wait for them.
   void BuildRemaining();
   void Render(const FrameInputs& frame);
+  // The GL context went away (a browser lost the canvas's): every GL name is dropped without a
+  // GL call, and frames draw nothing until ContextRestored().
+  void ContextLost();
+  // A new context is current: the programs, the meshes' buffers, the pictures' textures (from
+  // the pixels each picture keeps) and the glyph atlas are made anew as the frames need them,
+  // with the settings given before (log, offscreen size, the world's samples).
+  void ContextRestored();
+  bool ContextIsLost() const { return _lost; }
   const FrameStats& LastFrame() const { return _stats; }
   // The drawable's pixels, RGBA rows from the top.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
@@ -90,6 +98,7 @@ class SceneRenderer {
   struct Impl;
   std::unique_ptr<Impl> _impl;
   FrameStats _stats;
+  bool _lost = false;
 };
 
 }  // namespace quillora::renderer

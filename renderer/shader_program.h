@@ -19,6 +19,8 @@ class ShaderProgram {
   GLuint Id() const { return _program; }
   GLint Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
   const std::string& Error() const { return _error; }
+  // The GL context is gone, and the program with it: forgotten without a GL call.
+  void Abandon() { _program = 0; }
 
  private:
   GLuint _program = 0;

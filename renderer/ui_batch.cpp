@@ -203,6 +203,18 @@ UiBatch::UiBatch() {
   glBindVertexArray(0);
 }
 
+UiBatch::~UiBatch() {
+  if (_ibo) glDeleteBuffers(1, &_ibo);
+  if (_vbo) glDeleteBuffers(1, &_vbo);
+  if (_vao) glDeleteVertexArrays(1, &_vao);
+}
+
+void UiBatch::Abandon() {
+  for (ShaderProgram& program : _programs) program.Abandon();
+  _vao = _vbo = _ibo = 0;
+  _boundTexture = _white = 0;
+}
+
 void UiBatch::SetUniforms(const ShaderProgram& program) {
   glUseProgram(program.Id());
   glUniformMatrix4fv(program.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(_projection));

@@ -50,6 +50,11 @@ uint32_t PackColor(const glm::vec4& color);
 class UiBatch {
  public:
   UiBatch();
+  ~UiBatch();
+  UiBatch(const UiBatch&) = delete;
+  UiBatch& operator=(const UiBatch&) = delete;
+  // The GL context is gone: every name is forgotten without a GL call.
+  void Abandon();
   bool Ready() const { return _programs[size_t(Program::Any)].Id() != 0; }
   // The texture bound for quads that sample nothing in particular (a 1 x 1 white).
   void SetWhite(GLuint white) { _white = white; }

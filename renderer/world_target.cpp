@@ -33,6 +33,12 @@ WorldTarget::~WorldTarget() {
   if (_vao) glDeleteVertexArrays(1, &_vao);
 }
 
+void WorldTarget::Abandon() {
+  _program.Abandon();
+  _fbo = _resolveFbo = _color = _depth = _resolved = _vao = _vbo = 0;
+  _width = _height = _samples = 0;
+}
+
 void WorldTarget::Release() {
   if (_fbo) glDeleteFramebuffers(1, &_fbo);
   if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);

@@ -27,6 +27,8 @@ class WorldTarget {
   bool Begin(const PixelBox& room, const PixelBox& box, int samples);
   // Resolves the samples and blends the world over framebuffer `into` at the box.
   void End(GLuint into);
+  // The GL context is gone: every name is forgotten without a GL call.
+  void Abandon();
 
  private:
   bool Allocate(int width, int height, int samples);

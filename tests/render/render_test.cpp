@@ -475,11 +475,33 @@ TEST_F(RenderTest, ARendererInANewContextTakesNoTextureOfTheOldOne) {
     renderer::SceneRenderer first;
     before = draw(first);
   }
+  Window().Renderer().ContextLost();
   ASSERT_TRUE(Window().GetWindow().RecreateContext()) << Window().GetWindow().Error();
+  Window().Renderer().ContextRestored();
   renderer::SceneRenderer second;
   const PictureDifference d = Compare(draw(second), before, kWidth, kHeight);
   EXPECT_TRUE(d.WithinTolerance())
       << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
+}
+
+// The context lost under the window's renderer (as a phone's browser loses a canvas's) and made
+// anew: told of both, the renderer makes its programs, buffers, textures and glyphs again and
+// draws the same picture; frames while it is lost draw nothing and break nothing.
+TEST_F(RenderTest, AfterTheContextIsLostAndMadeAnewTheSamePictureDraws) {
+  ResourcesScene(Root());
+  RunFrames(5);
+  const std::vector<uint8_t> before = Picture();
+  renderer::SceneRenderer& r = Window().Renderer();
+  r.ContextLost();
+  ASSERT_TRUE(Window().GetWindow().RecreateContext()) << Window().GetWindow().Error();
+  RunFrames(1);
+  EXPECT_EQ(r.LastFrame().drawCalls, 0);
+  r.ContextRestored();
+  RunFrames(5);
+  const PictureDifference d = Compare(Picture(), before, kWidth, kHeight);
+  EXPECT_TRUE(d.WithinTolerance())
+      << d.differentFraction * 100 << " % of pixels differ, mean " << d.meanDifference;
+  EXPECT_EQ(r.LastFrame().meshes, 2);
 }
 
 // Each planted fault changes the picture in a way a player would see; the comparison with the
