@@ -65,6 +65,19 @@ void Frame() {
   End();
 }
 
+// A phone's browser takes a page's WebGL context away (short of memory, the tab put to sleep)
+// and may give a new one later: the renderer drops every GL name when it goes and makes all
+// again when it is back. Handled (true), the loss asks the browser for the context back.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  if (TheWindow()) TheWindow()->Renderer().ContextLost();
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  if (TheWindow()) TheWindow()->Renderer().ContextRestored();
+  return EM_TRUE;
+}
+
 bool Given(const std::vector<std::string>& args, std::string_view flag) {
   for (const std::string& arg : args)
     if (arg == flag || arg.rfind(std::string(flag) + "=", 0) == 0) return true;
@@ -127,6 +140,8 @@ int Start(int argc, char** argv) {
   }
   // The page's side of the phone: keyboard, back gesture, pause when hidden (web/shell.js).
   app::AttachWebPage(*window);
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, OnContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, OnContextRestored);
   StartApp(ctx);
   app::FetchLaterFonts();
   // 0: at the browser's animation frame rate. main() ends here; the page goes on.
