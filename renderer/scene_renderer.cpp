@@ -730,9 +730,47 @@ struct SceneRenderer::Impl {
     }
   }
 
+  // The last node in drawing order that hides the whole window: an opaque panel with square
+  // corners reaching every edge, not clipped, not turned (a card's or the game over's
+  // backdrop). Nothing drawn before it can be seen, the world under it included.
+  const Node* cover = nullptr;
+  bool hidden = false;  // walking what the cover hides
+
+  bool Covers(const Node& node, const glm::mat4& world, const engine::Panel& panel,
+              float alpha) const {
+    if (alpha < 0.999f || panel.color.a < 0.999f || panel.cornerRadius > 0.0f) return false;
+    if (panel.gradient && panel.bottomColor.a < 0.999f) return false;
+    if (std::abs(world[0][1]) > 1e-6f || std::abs(world[1][0]) > 1e-6f) return false;
+    const Rect r = ToWindowEdges(world, node.LocalRect());
+    const glm::vec2 scale(world[0][0], world[1][1]), shift(world[3][0], world[3][1]);
+    const glm::vec2 lo = r.min * scale + shift, hi = r.Max() * scale + shift;
+    const float slack = 0.5f;
+    return lo.x <= windowRect.min.x + slack && lo.y <= windowRect.min.y + slack &&
+           hi.x >= windowRect.Max().x - slack && hi.y >= windowRect.Max().y - slack;
+  }
+
+  void FindCover(const Node& node, const glm::mat4& parent, float parentAlpha, bool clipped) {
+    if (!node.ActiveSelf()) return;
+    const glm::mat4 world = parent * node.LocalMatrix();
+    const float alpha = GroupAlpha(node, parentAlpha);
+    if (alpha <= 0.001f) return;
+    if (node.IsUi() && !clipped)
+      if (const auto* panel = node.GetComponent<engine::Panel>();
+          panel && Covers(node, world, *panel, alpha))
+        cover = &node;
+    clipped = clipped || node.GetComponent<engine::ScrollView>() != nullptr;
+    for (const auto& child : node.Children()) FindCover(*child, world, alpha, clipped);
+  }
+
   void WalkUi(const Node& node, const Walk& parent) {
     if (!node.ActiveSelf()) return;
-    if (&node == worldAnchor && !worldDrawn) DrawWorldHere();
+    if (&node == cover) hidden = false;
+    if (&node == worldAnchor && !worldDrawn) {
+      if (hidden)
+        worldDrawn = true;
+      else
+        DrawWorldHere();
+    }
     Walk here;
     here.world = parent.world * node.LocalMatrix();
     here.alpha = GroupAlpha(node, parent.alpha);
@@ -741,7 +779,7 @@ struct SceneRenderer::Impl {
     if (here.clip && (here.clip->width <= 0 || here.clip->height <= 0)) return;
     batch.SetClip(here.clip);
     bool drew = false;
-    if (node.IsUi()) {
+    if (node.IsUi() && !hidden) {
       if (auto* panel = node.GetComponent<engine::Panel>()) {
         DrawPanel(node, here.world, *panel, here.alpha);
         drew = true;
@@ -762,13 +800,13 @@ struct SceneRenderer::Impl {
         drew = true;
       }
     }
-    if (auto* emitter = node.GetComponent<engine::ParticleEmitter>())
+    if (auto* emitter = node.GetComponent<engine::ParticleEmitter>(); emitter && !hidden)
       DrawParticles(node, here.world, *emitter, here.alpha);
     if (drew) ++stats->uiNodes;
     if (auto* scroll = node.GetComponent<engine::ScrollView>())
       here.clip = ClipOf(node, here.world, scroll->Viewport(), here.clip);
     for (const auto& child : node.Children()) WalkUi(*child, here);
-    if (auto* input = node.GetComponent<engine::TextInput>()) {
+    if (auto* input = node.GetComponent<engine::TextInput>(); input && !hidden) {
       batch.SetClip(here.clip);
       DrawTextInput(node, here.world, *input, here.alpha);
     }
@@ -882,6 +920,10 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   impl.projection = glm::ortho(left, right, bottom, top);
   impl.canvasRect = {-fit.canvas * 0.5f, fit.canvas};
   impl.windowRect = {{left, bottom}, {right - left, top - bottom}};
+  impl.cover = nullptr;
+  for (engine::Node* root : frame.roots)
+    if (root && root->ActiveInHierarchy()) impl.FindCover(*root, glm::mat4(1), 1, false);
+  impl.hidden = impl.cover != nullptr;
   impl.batch.Begin(impl.projection);
   for (engine::Node* root : frame.roots)
     if (root && root->ActiveInHierarchy()) impl.WalkUi(*root, Walk{});

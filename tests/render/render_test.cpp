@@ -385,6 +385,34 @@ TEST_F(RenderTest, LitMeshWithEmission) {
   EXPECT_EQ(Window().Renderer().LastFrame().meshes, 2);
 }
 
+// A full-screen opaque panel (a card's backdrop over the wheel) hides what was drawn before it:
+// the world and the panels under it are not drawn at all, and the picture is the one of the
+// panel and what lies over it alone. A see-through or rounded panel hides nothing.
+TEST_F(RenderTest, WhatAFullScreenOpaquePanelCoversIsNotDrawn) {
+  Node& under = Root().AddUiChild("Under");
+  ui::Stretch(under);
+  MeshScene(under);
+  Node& over = Root().AddUiChild("Over");
+  ui::Stretch(over);
+  ui::Background(over);
+  ui::AddLabel(over, "Title", "over the wheel", Anchor::Center, {0, 0}, {800, 200},
+               ui::HeadingText());
+  RunFrames(2);
+  const std::vector<uint8_t> covered = Picture();
+  EXPECT_EQ(Window().Renderer().LastFrame().meshes, 0);
+  const int coveredDraws = Window().Renderer().LastFrame().drawCalls;
+  under.SetActive(false);
+  RunFrames(2);
+  const PictureDifference d = Compare(covered, Picture(), kWidth, kHeight);
+  EXPECT_EQ(d.differentFraction, 0) << d.differentFraction * 100 << " % of pixels differ";
+  EXPECT_EQ(Window().Renderer().LastFrame().drawCalls, coveredDraws);
+  under.SetActive(true);
+  over.Find("Background")->GetComponent<engine::Panel>()->color.a = 0.9f;
+  RunFrames(2);
+  Picture();
+  EXPECT_EQ(Window().Renderer().LastFrame().meshes, 2);
+}
+
 // The world multisampled on its own: the meshes' edges are smoothed (the picture differs from
 // the plain one along them) and the rest of the frame is as it was.
 TEST_F(RenderTest, AMultisampledWorldSmoothsTheMeshEdgesAlone) {
