@@ -166,8 +166,8 @@ bool GameWindow::Frame() {
   return !_quit;
 }
 
-void GameWindow::WaitForWork() {
-  const double due = _engine.SecondsUntilNextFrame();
+void GameWindow::WaitForWork(double atMostSeconds) {
+  const double due = std::min(_engine.SecondsUntilNextFrame(), atMostSeconds);
   if (due <= 0 || _quit) {
     _stillFrames = 0;
     return;

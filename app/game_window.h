@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,8 @@ class GameWindow {
   // Between frames of the app's own run: returns at once while the game has something to
   // move, else (after one more frame, which shows the last change) waits for an event or
   // until the next timed step is due, so a still screen costs nothing. The time waited
-  // goes to the game clock whole: nothing moved meanwhile.
-  void WaitForWork();
+  // goes to the game clock whole: nothing moved meanwhile. It waits `atMostSeconds` at most.
+  void WaitForWork(double atMostSeconds = std::numeric_limits<double>::infinity());
   // No frame-rate cap (the frame report measures what a frame costs).
   void SetUncapped(bool uncapped) { _uncapped = uncapped; }
   // A fixed game-time step per frame instead of the measured one (the tour, tests).

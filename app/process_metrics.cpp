@@ -27,4 +27,11 @@ double PeakResidentMiB() {
   return double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace quillora::app

@@ -8,5 +8,7 @@ namespace quillora::app {
 void MarkProcessStart();
 double SecondsSinceStart();
 double PeakResidentMiB();
+// Processor time the process has used so far, every thread's, user and system.
+double ProcessCpuSeconds();
 
 }  // namespace quillora::app

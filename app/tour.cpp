@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 
 #include <fmt/format.h>
 
+#include "app/frame_report.h"
 #include "app/game_window.h"
+#include "app/process_metrics.h"
 #include "app/screen_state.h"
 #include "app/tour_sandbox.h"
 #include "engine/scene/button.h"
@@ -418,6 +421,8 @@ std::vector<TourStep> ParseTour(const std::string& script, std::string* error) {
     } else if (step.verb == "wait-screen" || step.verb == "wait-node") {
       if (!split(20))
         return fail(step.verb == "wait-node" ? "a node name expected" : "a screen name expected");
+    } else if (step.verb == "measure" || step.verb == "idle") {
+      if (!split(step.verb == "idle" ? 20 : 1)) return fail("a label expected");
     } else if (step.verb == "tap") {
       if (!split(5)) return fail("a node name expected");
     } else if (step.verb == "tap-if") {
@@ -574,6 +579,42 @@ TourResult RunTour(GameWindow& window, const std::vector<TourStep>& steps,
         // What the game then says about the missing server is what the tour wants to show.
         std::printf("tour: the content server is away for a while (line %d)\n", step.line);
       std::fflush(stdout);
+    } else if (step.verb == "measure") {
+      // The frames of the next SECONDS of game time, each as long as it takes to draw.
+      std::vector<double> times;
+      for (double t = 0; t < step.seconds && running; t += kStep) {
+        frame();
+        times.push_back(window.LastTiming().frameSeconds * 1000);
+      }
+      const double p95 = Percentile(times, 95);
+      std::printf(
+          "phase %s: frames %zu, frame ms p50 %.2f, p95 %.2f, p99 %.2f, fps at p95 %.0f, "
+          "draw calls %d\n",
+          step.argument.c_str(), times.size(), Percentile(times, 50), p95, Percentile(times, 99),
+          1000.0 / std::max(1e-3, p95), window.Renderer().LastFrame().drawCalls);
+      std::fflush(stdout);
+    } else if (step.verb == "idle") {
+      // SECONDS of wall time left alone as a player leaves the phone on the table: the window
+      // waits for events or the next timed step as the app does, in real time. The process's
+      // processor time over it (every thread, the rasteriser's included) is the figure.
+      window.SetFixedStep(0);
+      const double cpuBefore = ProcessCpuSeconds();
+      const auto begin = std::chrono::steady_clock::now();
+      int frames = 0;
+      auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      };
+      while (running && elapsed() < step.seconds) {
+        window.WaitForWork(step.seconds - elapsed());
+        frame();
+        ++frames;
+      }
+      const double seconds = elapsed();
+      std::printf("idle %s: cpu %.2f %% over %.1f s, %d frames\n", step.argument.c_str(),
+                  100.0 * (ProcessCpuSeconds() - cpuBefore) / std::max(1e-6, seconds), seconds,
+                  frames);
+      std::fflush(stdout);
+      window.SetFixedStep(kStep);
     } else if (step.verb == "list") {
       std::printf("tour: line %d: %s\n", step.line, StateOf().c_str());
       for (const ButtonSpot& spot : VisibleButtons(window))

@@ -20,6 +20,10 @@
 //                              the assembled content tree as shipped
 //   serve config JSON          the tree, with the keys of JSON merged over its remote
 //                              configuration (only when no --content-root is given)
+//   measure LABEL [SECONDS]    the frames of the next SECONDS of game time (default 1), each as
+//                              long as it takes to draw: "phase LABEL: ... p95 ..." on stdout
+//   idle LABEL [SECONDS]       SECONDS of wall time (default 20) with the window waiting for
+//                              events as the app does: "idle LABEL: cpu X % ..." on stdout
 //   list                       prints the screen state and its visible buttons (for writing
 //                              steps)
 //   shot LABEL                 a picture now, "NN-LABEL.png" (LABEL empty: the screen state)

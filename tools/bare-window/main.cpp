@@ -1,7 +1,9 @@
 // The yardstick for the frame report: a bare SDL2 window with an OpenGL ES 3.0 context that
 // only clears the screen, measured the way the app's --frame-report measures the game (frame
 // time until the GPU is done, time from main() to the first frame, peak memory), so both can
-// be set side by side in one run. Options: --window WxH, --frames N, --msaa N.
+// be set side by side in one run. Options: --window WxH, --frames N, --msaa N, --fps N (frames
+// held to that rate), --idle SECONDS (then waits for events that long); it prints its processor
+// time ("cpu seconds").
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,13 +35,15 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   int width = 540, height = 960, frames = 600;
   double idleSeconds = 0;
-  // The same default as the app: multisampled with a display, not offscreen.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  int samples = driver && !std::strcmp(driver, "offscreen") ? 0 : 4;
+  // The same default as the app's window: not multisampled.
+  int samples = 0;
+  double fps = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--window")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
     if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--msaa")) samples = std::atoi(argv[i + 1]);
+    // Frames held to this rate, as a game that draws every frame would (0: as fast as they go).
+    if (!std::strcmp(argv[i], "--fps")) fps = std::atof(argv[i + 1]);
     // Event-driven: after the measured frames, draws again only for an event, for this long.
     if (!std::strcmp(argv[i], "--idle")) idleSeconds = std::atof(argv[i + 1]);
   }
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
-  double firstFrame = 0;
+  double firstFrame = 0, firstFrameCpu = 0;
   std::vector<double> times;
   for (int i = 0; i < frames + 1; ++i) {
     const auto frameStart = Clock::now();
@@ -81,11 +86,23 @@ int main(int argc, char** argv) {
     SDL_GL_SwapWindow(window);
     glFinish();
     const auto end = Clock::now();
-    if (i == 0)
+    if (i == 0) {
       firstFrame = std::chrono::duration<double>(end - start).count();
-    else
+      rusage first{};
+      getrusage(RUSAGE_SELF, &first);
+      firstFrameCpu = double(first.ru_utime.tv_sec) + double(first.ru_utime.tv_usec) / 1e6 +
+                      double(first.ru_stime.tv_sec) + double(first.ru_stime.tv_usec) / 1e6;
+    } else {
       times.push_back(std::chrono::duration<double, std::milli>(end - frameStart).count());
+    }
+    if (fps > 0)
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(1.0 / fps)));
   }
+  const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const double framesCpu = cpu(before.ru_utime) + cpu(before.ru_stime);
   const auto idleEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(idleSeconds));
   for (auto now = Clock::now(); now < idleEnd; now = Clock::now()) {
@@ -110,6 +127,9 @@ int main(int argc, char** argv) {
   std::printf("draw calls per frame: 0.0\n");
   std::printf("first frame ms: %.1f\n", firstFrame * 1000);
   std::printf("peak memory MiB: %.1f\n", double(usage.ru_maxrss) / 1024.0);
+  // Processor time of the measured frames (from the first one's end) and of the idle wait.
+  std::printf("cpu seconds: %.3f\n", framesCpu - firstFrameCpu);
+  std::printf("idle cpu seconds: %.3f\n", cpu(usage.ru_utime) + cpu(usage.ru_stime) - framesCpu);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
