@@ -399,7 +399,7 @@ std::size_t HttpServer::ConnectionBudget() const {
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
   const std::size_t descriptors = limit.rlim_cur;
   const std::size_t threads = static_cast<std::size_t>(std::max(1, _limits.threads));
-  // The listening socket, each pool thread's epoll and wake-up pair, the database's files,
+  // The listening socket, each pool thread's wake-up pair, the database's files,
   // and a file open per thread while a reply is read: an eighth of the limit, 16 at least.
   const std::size_t reserve = std::max<std::size_t>({16, 4 * threads + 8, descriptors / 8});
   return descriptors > reserve ? descriptors - reserve : 1;
@@ -413,8 +413,11 @@ bool HttpServer::Start(std::string* error) {
   }
   _timers = std::make_unique<Timers>();
   const unsigned threads = static_cast<unsigned>(std::max(1, _limits.threads));
+  // Pool threads poll (level-triggered): with the library's epoll (edge-triggered), a
+  // connection handed over from the acceptor while its request was already waiting was now
+  // and then never read, and closed unanswered at its idle time-out.
   _daemon = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME |
           MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC,
       0, nullptr, nullptr, &Glue::OnAccess, this, MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(ConnectionLimit()),
@@ -482,9 +485,9 @@ void HttpServer::AcceptLoop() {
 
 bool HttpServer::AbandonedBeforeAccept(int fd) {
   // A client that sent part of a head and closed while its connection waited to be accepted
-  // can never be answered. The library would read those bytes once and, its epoll set being
-  // edge-triggered, not see the end of the stream behind them until the connection's time-out,
-  // holding a descriptor all that while (which matters most when descriptors are short).
+  // can never be answered. The library would read those bytes and wait for the rest until the
+  // connection's time-out, holding a descriptor all that while (which matters most when
+  // descriptors are short).
   pollfd state{fd, POLLRDHUP, 0};
   if (poll(&state, 1, 0) != 1 || !(state.revents & (POLLRDHUP | POLLHUP | POLLERR))) return false;
   std::string pending(static_cast<std::size_t>(_limits.connectionMemory), '\0');

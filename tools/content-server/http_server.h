@@ -1,6 +1,6 @@
 #pragma once
 // The content server's HTTP/1.1 transport, on libmicrohttpd: a small pool of threads, each
-// with its own epoll set, owns every connection. The library keeps each connection within a
+// polling its own connections, owns every connection. The library keeps each connection within a
 // fixed memory pool, caps the connections per client address, and closes connections that
 // stay silent. One thread accepts, and pauses while the process is out of descriptors. On top
 // of the library this layer keeps what the content server promises its clients and its tests:
