@@ -41,11 +41,14 @@ int RunFrameReport(Context& context, const FrameReportOptions& options, std::FIL
   window.Frame();
   double firstSceneFrame = SecondsSinceStart();
   std::vector<double> times, draws;
+  double stateRequests = 0, stateChanges = 0;
   int glyphs = 0, particles = 0, meshes = 0, nodes = 0;
   for (int i = 0; i < options.frames && window.Frame(); ++i) {
     times.push_back(window.LastTiming().frameSeconds * 1000);
     const auto& stats = window.Renderer().LastFrame();
     draws.push_back(stats.drawCalls);
+    stateRequests += stats.stateRequests;
+    stateChanges += stats.stateChanges;
     glyphs = std::max(glyphs, stats.glyphs);
     particles = std::max(particles, stats.particles);
     meshes = std::max(meshes, stats.meshes);
@@ -72,6 +75,9 @@ int RunFrameReport(Context& context, const FrameReportOptions& options, std::FIL
   std::fprintf(out, "frame ms p99: %.2f\n", Percentile(times, 99));
   std::fprintf(out, "fps at p95: %.0f\n", 1000.0 / std::max(1e-3, Percentile(times, 95)));
   std::fprintf(out, "draw calls per frame: %.1f\n", meanDraws);
+  const double counted = double(std::max<size_t>(1, draws.size()));
+  std::fprintf(out, "GL state calls per frame: %.1f (asked for: %.1f)\n", stateChanges / counted,
+               stateRequests / counted);
   std::fprintf(out, "first frame ms: %.1f\n", firstFrame * 1000);
   std::fprintf(out, "first scene frame ms: %.1f\n", firstSceneFrame * 1000);
   std::fprintf(out, "peak memory MiB: %.1f\n", PeakResidentMiB());

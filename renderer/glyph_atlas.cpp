@@ -65,10 +65,17 @@ std::vector<uint8_t> ScaledRgba(const FT_Bitmap& bitmap, int width, int height, 
   return cell;
 }
 
-GLuint MakeTexture(int size, GLenum internalFormat, GLenum format) {
+void BindTexture(GlState* gl, GLuint texture) {
+  if (gl)
+    gl->BindTexture(texture);
+  else
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+GLuint MakeTexture(int size, GLenum internalFormat, GLenum format, GlState* gl) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  BindTexture(gl, texture);
   // No pixels to start with: every glyph uploads its whole cell, clear border included, and no
   // quad samples outside its cell, so whatever the rest of the store holds never shows (and the
   // first frame does not wait for a megabyte of zeros).
@@ -82,8 +89,8 @@ GLuint MakeTexture(int size, GLenum internalFormat, GLenum format) {
 }
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int size) : _size(size) {
-  _mono.texture = MakeTexture(size, GL_R8, GL_RED);
+GlyphAtlas::GlyphAtlas(int size, GlState* gl) : _gl(gl), _size(size) {
+  _mono.texture = MakeTexture(size, GL_R8, GL_RED, _gl);
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -172,10 +179,10 @@ bool GlyphAtlas::FindColor(const engine::FontFace& face, uint32_t glyph, int px,
   slot.top = int(std::lround(float(ft->glyph->bitmap_top) * scale));
   const int cellWidth = slot.width + 2 * kPadding, cellHeight = slot.height + 2 * kPadding;
   int x = 0, y = 0;
-  if (!_color.texture) _color.texture = MakeTexture(_size, GL_RGBA8, GL_RGBA);
+  if (!_color.texture) _color.texture = MakeTexture(_size, GL_RGBA8, GL_RGBA, _gl);
   if (!Allocate(_color, cellWidth, cellHeight, &x, &y)) return false;
   const std::vector<uint8_t> cell = ScaledRgba(bitmap, slot.width, slot.height, kPadding);
-  glBindTexture(GL_TEXTURE_2D, _color.texture);
+  BindTexture(_gl, _color.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellWidth, cellHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                   cell.data());
@@ -219,7 +226,7 @@ const GlyphSlot* GlyphAtlas::Find(const engine::FontFace& face, uint32_t glyph, 
     for (int row = 0; row < slot.height; ++row)
       std::copy_n(bitmap.buffer + ptrdiff_t(row) * bitmap.pitch, slot.width,
                   pixels.data() + size_t(row + kPadding) * cellWidth + kPadding);
-    glBindTexture(GL_TEXTURE_2D, _mono.texture);
+    BindTexture(_gl, _mono.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellWidth, cellHeight, GL_RED, GL_UNSIGNED_BYTE,
                     pixels.data());

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "renderer/gl.h"
+#include "renderer/gl_state.h"
 
 namespace quillora::engine {
 class FontFace;
@@ -36,7 +37,8 @@ class GlyphAtlas {
   static constexpr int kPadding = 2;
   static constexpr int kQuadMargin = 1;
 
-  explicit GlyphAtlas(int size = 1024);
+  // Binds through `gl` when given (the renderer's state record).
+  explicit GlyphAtlas(int size = 1024, GlState* gl = nullptr);
   ~GlyphAtlas();
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -69,6 +71,7 @@ class GlyphAtlas {
   // Rasterises a colour glyph from the font's fixed-size pictures into `slot`.
   bool FindColor(const engine::FontFace& face, uint32_t glyph, int px, GlyphSlot& slot);
   void Clear();
+  GlState* _gl;
   int _size;
   Page _mono, _color;
   int _rasterised = 0;

@@ -26,6 +26,7 @@
 #include "platform/context.h"
 #include "platform/log.h"
 #include "platform/text/utf8.h"
+#include "renderer/gl_state.h"
 #include "renderer/glyph_atlas.h"
 #include "renderer/mesh_pass.h"
 #include "renderer/texture_cache.h"
@@ -65,10 +66,12 @@ float WorldScale(const glm::mat4& m) {
 
 struct SceneRenderer::Impl {
   Log* log = nullptr;
-  UiBatch batch;
+  // The GL state this renderer set, shared by the UI batch and the uploads.
+  GlState gl;
+  UiBatch batch{gl};
   MeshPass meshes;
-  TextureCache textures;
-  GlyphAtlas atlas{1024};
+  TextureCache textures{gl};
+  GlyphAtlas atlas{1024, &gl};
   Impl() { batch.SetWhite(textures.White()); }
   FrameStats* stats = nullptr;
   const FrameInputs* frame = nullptr;
@@ -902,6 +905,7 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   impl.inlinePictures = &inlinePictures;
   impl.pixel = 1.0f / std::max(1e-6f, frame.fit.scale);
   impl.batch.ResetStats();
+  impl.gl.ResetCounts();
   impl.meshes.ResetStats();
   glBindFramebuffer(GL_FRAMEBUFFER, impl.fbo);
   glViewport(0, 0, int(frame.fit.window.x), int(frame.fit.window.y));
@@ -932,6 +936,8 @@ void SceneRenderer::Render(const FrameInputs& frame) {
   impl.atlas.EndFrame();
   _stats.drawCalls = impl.batch.DrawCalls() + impl.meshes.DrawCalls();
   _stats.quads = impl.batch.Quads();
+  _stats.stateRequests = impl.gl.Requests();
+  _stats.stateChanges = impl.gl.Changes();
   // What pictures and meshes went since is freed now and then.
   if (++impl.frames % 120 == 0) {
     impl.meshes.Sweep();

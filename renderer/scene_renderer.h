@@ -44,6 +44,9 @@ struct FrameStats {
   int meshes = 0;
   int particles = 0;
   int uiNodes = 0;
+  // GL state calls the UI asked for, and those that went to GL (the rest set what was set).
+  int stateRequests = 0;
+  int stateChanges = 0;
 };
 
 // An inline picture of rich text (<sprite=N>) drawn as a glyph of a font (the icon font).

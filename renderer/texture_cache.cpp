@@ -13,10 +13,10 @@ uint64_t NextOwner() {
 
 }  // namespace
 
-TextureCache::TextureCache() : _owner(NextOwner()) {
+TextureCache::TextureCache(GlState& gl) : _gl(gl), _owner(NextOwner()) {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
-  glBindTexture(GL_TEXTURE_2D, _white);
+  _gl.BindTexture(_white);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -83,7 +83,7 @@ GLuint TextureCache::Texture(const PictureRef& picture) {
     return _white;
   Entry& entry = _entries[Place(picture)];
   if (entry.version == picture->Version()) return entry.texture;
-  glBindTexture(GL_TEXTURE_2D, entry.texture);
+  _gl.BindTexture(entry.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows come from the top; the renderer's texture coordinates take that into account.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,

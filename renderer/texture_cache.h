@@ -12,12 +12,14 @@
 
 #include "platform/picture.h"
 #include "renderer/gl.h"
+#include "renderer/gl_state.h"
 
 namespace quillora::renderer {
 
 class TextureCache {
  public:
-  TextureCache();
+  // Binds through `gl`, the renderer's state record.
+  explicit TextureCache(GlState& gl);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -44,6 +46,7 @@ class TextureCache {
   };
   uint32_t Place(const PictureRef& picture);
   void Free(Entry& entry, uint32_t index);
+  GlState& _gl;
   const uint64_t _owner;
   GLuint _white = 0;
   std::vector<Entry> _entries;

@@ -172,13 +172,13 @@ uint32_t PackColor(const glm::vec4& color) {
   return byte(color.r) | byte(color.g) << 8 | byte(color.b) << 16 | byte(color.a) << 24;
 }
 
-UiBatch::UiBatch() {
+UiBatch::UiBatch(GlState& gl) : _gl(gl) {
   if (!Available(Program::Any)) return;
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
   glGenBuffers(1, &_ibo);
-  glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  _gl.BindVertexArray(_vao);
+  _gl.BindArrayBuffer(_vbo);
   std::vector<uint16_t> indices;
   // 16-bit indices reach 16384 quads; bigger batches flush early.
   for (uint16_t q = 0; q < kMaxQuads; ++q)
@@ -200,7 +200,7 @@ UiBatch::UiBatch() {
   attribute(4, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, shape));
   attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, params));
   attribute(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, borderColor));
-  glBindVertexArray(0);
+  _gl.BindVertexArray(0);
 }
 
 UiBatch::~UiBatch() {
@@ -215,11 +215,12 @@ void UiBatch::Abandon() {
   _boundTexture = _white = 0;
 }
 
-void UiBatch::SetUniforms(const ShaderProgram& program) {
-  glUseProgram(program.Id());
-  glUniformMatrix4fv(program.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(_projection));
-  glUniform1i(program.Uniform("uTexture"), 0);
-  _used = Program::None;
+void UiBatch::SetUniforms(Program program) {
+  bool& has = _hasProjection[size_t(program)];
+  if (has) return;
+  _gl.UseProgram(Get(program).Id());
+  glUniformMatrix4fv(_uProjection[size_t(program)], 1, GL_FALSE, glm::value_ptr(_projection));
+  has = true;
 }
 
 bool UiBatch::Available(Program program) {
@@ -229,20 +230,24 @@ bool UiBatch::Available(Program program) {
   if (tried) return false;
   tried = true;
   if (!p.Build(kVertex, kFragments[size_t(program)])) return false;
-  SetUniforms(p);
+  _uProjection[size_t(program)] = p.Uniform("uProjection");
+  // Every program samples unit 0, for good.
+  _gl.UseProgram(p.Id());
+  glUniform1i(p.Uniform("uTexture"), 0);
+  _hasProjection[size_t(program)] = false;
   return true;
 }
 
 void UiBatch::Begin(const glm::mat4& projection) {
+  // What the 3D world set in between is not known to the state record.
+  _gl.Invalidate();
+  if (projection != _projection) _hasProjection.fill(false);
   _projection = projection;
-  for (const ShaderProgram& program : _programs)
-    if (program.Id()) SetUniforms(program);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  _blendOff = false;
+  _gl.Blend(true);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_SCISSOR_TEST);
+  _gl.Scissor(std::nullopt);
   _clip.reset();
   _boundTexture = 0;
   _vertices.clear();
@@ -288,28 +293,17 @@ void UiBatch::Flush() {
     _boundTexture = 0;
     return;
   }
-  if (_clip) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(_clip->x, _clip->y, std::max(0, _clip->width), std::max(0, _clip->height));
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
-  if (_pending != _used) {
-    glUseProgram(Get(_pending).Id());
-    _used = _pending;
-  }
-  if (_pendingOpaque != _blendOff) {
-    if (_pendingOpaque)
-      glDisable(GL_BLEND);
-    else
-      glEnable(GL_BLEND);
-    _blendOff = _pendingOpaque;
-  }
-  glActiveTexture(GL_TEXTURE0);
-  // Quads that sample nothing still need some texture bound; any will do.
-  glBindTexture(GL_TEXTURE_2D, _boundTexture ? _boundTexture : _white);
-  glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  _gl.Scissor(_clip);
+  _gl.UseProgram(Get(_pending).Id());
+  SetUniforms(_pending);
+  _gl.Blend(!_pendingOpaque);
+  // Quads that sample nothing still need some texture bound; any will do, so the one bound stays.
+  if (_boundTexture)
+    _gl.BindTexture(_boundTexture);
+  else if (!_gl.SomeTextureBound())
+    _gl.BindTexture(_white);
+  _gl.BindVertexArray(_vao);
+  _gl.BindArrayBuffer(_vbo);
   size_t bytes = _vertices.size() * sizeof(UiVertex);
   // A fresh store each time: the driver need not wait for the previous draw to finish.
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), _vertices.data(), GL_STREAM_DRAW);
@@ -329,8 +323,8 @@ void UiBatch::Flush() {
 
 void UiBatch::End() {
   Flush();
-  glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
+  _gl.Scissor(std::nullopt);
+  _gl.BindVertexArray(0);
 }
 
 }  // namespace quillora::renderer

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "renderer/gl.h"
+#include "renderer/gl_state.h"
 #include "renderer/shader_program.h"
 
 namespace quillora::renderer {
@@ -39,17 +40,12 @@ struct UiVertex {
   uint32_t borderColor;
 };
 
-// Axis-aligned clip in window pixels (GL convention: from the lower left).
-struct ClipRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const ClipRect&) const = default;
-};
-
 uint32_t PackColor(const glm::vec4& color);
 
 class UiBatch {
  public:
-  UiBatch();
+  // Sets its GL state through `gl`, the renderer's.
+  explicit UiBatch(GlState& gl);
   ~UiBatch();
   UiBatch(const UiBatch&) = delete;
   UiBatch& operator=(const UiBatch&) = delete;
@@ -85,13 +81,19 @@ class UiBatch {
   ShaderProgram& Get(Program p) { return _programs[size_t(p)]; }
   // Builds the program on first use; false if it did not build (its quads then take Any).
   bool Available(Program program);
-  void SetUniforms(const ShaderProgram& program);
+  // The projection to a program, when it has not had this one yet.
+  void SetUniforms(Program program);
+  GlState& _gl;
   std::array<ShaderProgram, 5> _programs;
+  // Each program's uniform locations, looked up once when it is built, and whether it has
+  // this Begin's projection.
+  std::array<GLint, 5> _uProjection{};
+  std::array<bool, 5> _hasProjection{};
   std::array<bool, 5> _tried{};
-  Program _pending = Program::Any, _used = Program::None;
+  Program _pending = Program::Any;
   bool _backgroundSent = false;  // the frame's first opaque fill went to the rasteriser
   int _frame = 0;
-  bool _pendingOpaque = false, _blendOff = false;
+  bool _pendingOpaque = false;
   glm::mat4 _projection{1};
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   std::vector<UiVertex> _vertices;
