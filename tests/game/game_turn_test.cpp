@@ -201,6 +201,40 @@ TEST_F(GameTurnTest, SkipBeforeTheFirstTurnIsDrawnDoesNothing) {
   }
 }
 
+// The naming beat reads one of the four English intros, the name where the text has it first
+// ("Anna," over "the wheel has spoken!") or last ("All eyes on" over "Anna"); over a dozen
+// turns each intro comes up.
+TEST_F(GameTurnTest, TheNamingBeatSplitsItsIntroAroundTheName) {
+  OpenGame();
+  // The intro line by itself, and whether the name comes first (and then carries the comma).
+  const std::map<std::string, bool> intros = {
+      {"the wheel has spoken!", true}, {"It's your turn,", false},
+      {"All eyes on", false},          {"you're up!", true},
+      {"here we go!", true},           {"Brace yourselves,", false},
+      {"the wheel picks you!", true},  {"your turn!", true}};
+  std::set<std::string> seen;
+  for (int turn = 0; turn < 16; ++turn) {
+    SCOPED_TRACE(::testing::Message() << "turn " << turn);
+    ASSERT_TRUE(UntilSpinReady());
+    Press(Screen()->Layout().spinButton.Get());
+    ASSERT_TRUE(RunUntil([&] { return Game().Card() && Game().Card()->DoneShown(); }));
+    const std::string intro =
+        Screen()->Layout().introLabel->GetComponent<engine::Text>()->GetText();
+    const std::string name = Screen()->Layout().nameLabel->GetComponent<engine::Text>()->GetText();
+    const auto found = intros.find(intro);
+    ASSERT_NE(found, intros.end()) << "\"" << intro << "\"";
+    seen.insert(intro);
+    EXPECT_NE(name.find(Game().currentPlayer), std::string::npos) << name;
+    EXPECT_EQ(!name.empty() && name.back() == ',', found->second) << name;
+    RunFor(0.5);
+    Press(Game().Card()->Root()->Find("Done"));
+    RunFor(1.1);
+  }
+  // The fourth of either set came too.
+  EXPECT_TRUE(seen.count("you're up!") || seen.count("your turn!")) << seen.size() << " seen";
+  EXPECT_GE(seen.size(), 6u);
+}
+
 TEST_F(GameTurnTest, DoubleSpeedTurnsInOneAndAHalfSeconds) {
   OpenGame();
   Game().GameplaySettings.FastForwardEnable = true;
