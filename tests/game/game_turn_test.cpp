@@ -62,26 +62,33 @@ TEST_F(GameTurnTest, TwoPlayersAfterATwiceChosenEntryOnlyTheOthersComeUp) {
   EXPECT_GT(seen[GameData::AllPlayerText()], 150);
 }
 
-// Every drawn sip lands on the right lines: the player's own, or every line on a group card.
+// Every drawn sip lands on the right lines: the player's own, or every line on a group card;
+// a skipped spin's card scores as a spun one does.
 TEST_F(GameTurnTest, SipsGoToThePlayerOrToEveryLineOnAGroupCard) {
-  GameScreen& screen = OpenGame();
-  std::map<std::string, int> expected;
-  int groupCards = 0, cards = 0;
-  screen.Game().onCardShown = [&](const GameManager::ShownCard& card) {
-    ++cards;
-    if (card.player == GameData::AllPlayerText()) {
-      ++groupCards;
-      for (const auto& r : screen.Game().results) expected[r.name] += card.sips;
-    } else {
-      expected[card.player] += card.sips;
-    }
-    EXPECT_GE(card.sips, 1);
-    EXPECT_LE(card.sips, 4);
-  };
-  PlayUntilGameOver();
-  EXPECT_EQ(cards, 26);
-  EXPECT_GT(groupCards, 0);
-  for (const auto& r : screen.Game().results) EXPECT_EQ(r.strike, expected[r.name]) << r.name;
+  for (const double skipRate : {0.0, 0.5}) {
+    SCOPED_TRACE(::testing::Message() << "skip rate " << skipRate);
+    GameScreen& screen = OpenGame();
+    screen.Game().GameplaySettings.SkipWheelEnable = skipRate > 0;
+    std::map<std::string, int> expected;
+    int groupCards = 0, cards = 0;
+    screen.Game().onCardShown = [&](const GameManager::ShownCard& card) {
+      ++cards;
+      if (card.player == GameData::AllPlayerText()) {
+        ++groupCards;
+        for (const auto& r : screen.Game().results) expected[r.name] += card.sips;
+      } else {
+        expected[card.player] += card.sips;
+      }
+      EXPECT_GE(card.sips, 1);
+      EXPECT_LE(card.sips, 4);
+    };
+    AutoplayOptions options;
+    options.skipRate = skipRate;
+    PlayUntilGameOver(options);
+    EXPECT_EQ(cards, 26);
+    EXPECT_GT(groupCards, 0);
+    for (const auto& r : screen.Game().results) EXPECT_EQ(r.strike, expected[r.name]) << r.name;
+  }
 }
 
 // A card is filled in once, with the sips its score counts, and names show as typed: a player
