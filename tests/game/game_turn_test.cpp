@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "config/wheel_color_data.h"
 #include "engine/scene/button.h"
+#include "engine/scene/mesh.h"
 #include "engine/scene/text_label.h"
 #include "engine/text/rich_text.h"
 #include "game/game_result.h"
@@ -240,6 +242,33 @@ TEST_F(GameTurnTest, TheNamingBeatSplitsItsIntroAroundTheName) {
   // The fourth of either set came too.
   EXPECT_TRUE(seen.count("you're up!") || seen.count("your turn!")) << seen.size() << " seen";
   EXPECT_GE(seen.size(), 6u);
+}
+
+// A pack's colours reach the wheel: the ring takes its ring colour, the group's slice its dark
+// one, the players' slices its three colours in turn.
+TEST_F(GameTurnTest, APacksColoursRecolourTheSlicesAndTheRing) {
+  GameScreen& screen = OpenGame();
+  ASSERT_TRUE(UntilSpinReady());
+  Models::Category& category = GameData::SelectedCategories().front();
+  const WheelColorLocal& local = WheelColorData::ColorSetFor(category);
+  auto colorOf = [](engine::Node& node) {
+    return node.GetComponent<engine::MeshRenderer>()->GetMaterial()->color;
+  };
+  engine::StepOwner owner;
+  engine::Node* ring = Screen()->Root().Find("Outter_ring");
+  ASSERT_NE(ring, nullptr);
+  owner.Start(screen.Game().SetCategoryColor(&category));
+  RunFor(2);
+  const WheelBuilder& b = screen.Builder();
+  const engine::Color players[] = {local.color1, local.color2, local.color3};
+  size_t k = 0;
+  ASSERT_FALSE(b.transforms.empty());
+  for (size_t i = 0; i < b.transforms.size() && i < b.playerNames.size(); ++i) {
+    SCOPED_TRACE(b.playerNames[i]);
+    const bool group = b.playerNames[i] == GameData::AllPlayerText();
+    EXPECT_EQ(colorOf(*b.transforms[i].Get()), group ? local.colorDark : players[k++ % 3]);
+  }
+  EXPECT_EQ(colorOf(*ring), local.colorRing);
 }
 
 TEST_F(GameTurnTest, DoubleSpeedTurnsInOneAndAHalfSeconds) {
