@@ -29,6 +29,8 @@ set(QUILLORA_FONT_SOURCE_DIR /usr/share/fonts/truetype/noto CACHE PATH
 #   Inter (fonts-inter, OFL): text
 #   Comfortaa (fonts-comfortaa, OFL): titles
 #   Material Icons (fonts-material-design-icons-iconfont, Apache 2.0): symbols (ui/icons.h)
+#   Noto Sans Arabic (regular only, for both weights: 93 KB a weight), Noto Sans Hebrew
+#   (fonts-noto-core, OFL): typed names in those scripts
 #   Noto Color Emoji (fonts-noto-color-emoji, OFL): emoji, in colour (cmake/emoji.txt)
 # The desktop's assets and the web edition's package ship the same cut fonts.
 # name | what it keeps | source file | licence file of its package
@@ -40,6 +42,9 @@ set(quillora_fonts
   "MaterialIcons-Regular.ttf|icons|/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf|fonts-material-design-icons-iconfont"
   "NotoSans-Regular.ttf|fallback|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Regular.ttf|fonts-noto-core"
   "NotoSans-Bold.ttf|fallback|${QUILLORA_FONT_SOURCE_DIR}/NotoSans-Bold.ttf|fonts-noto-core"
+  "NotoSansArabic-Regular.ttf|arabic|${QUILLORA_FONT_SOURCE_DIR}/NotoSansArabic-Regular.ttf|fonts-noto-core"
+  "NotoSansHebrew-Regular.ttf|hebrew|${QUILLORA_FONT_SOURCE_DIR}/NotoSansHebrew-Regular.ttf|fonts-noto-core"
+  "NotoSansHebrew-Bold.ttf|hebrew|${QUILLORA_FONT_SOURCE_DIR}/NotoSansHebrew-Bold.ttf|fonts-noto-core"
   "NotoColorEmoji.ttf|emoji|/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf|fonts-noto-color-emoji")
 find_program(QUILLORA_HB_SUBSET hb-subset)
 if(NOT QUILLORA_HB_SUBSET)

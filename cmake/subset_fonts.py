@@ -11,6 +11,9 @@ KIND says what a font keeps:
   fallback  (Noto Sans) what typed names need: Latin, Greek and Cyrillic with their
             extensions, combining marks and punctuation; it draws the slice names of the
             wheel and any letter a text font lacks
+  arabic    (Noto Sans Arabic) the Arabic block's letters, marks and digits, for typed names
+            the other fonts have no letter of
+  hebrew    (Noto Sans Hebrew) the Hebrew letters and points, likewise
   icons     (Material Icons) the symbols of ui/icons.h
   emoji     (Noto Color Emoji) the pictures of cmake/emoji.txt
 
@@ -33,6 +36,11 @@ NAME_LETTERS = ("20-7E,A0-24F,250-2FF,300-36F,370-3FF,400-52F,1E00-1FFF,2000-206
 # The letters of the game's languages (Latin-1, Extended-A and -B, the Ukrainian apostrophe,
 # combining accents, Greek, Cyrillic) and the common punctuation, on top of the shipped texts.
 TEXT_LETTERS = "20-7E,A0-24F,2BC,2C6-2DD,300-36F,370-3FF,400-4FF,2010-2027,2030-203A,20AC,2122"
+# Right-to-left scripts for typed names: the Arabic block (Arabic, Persian and Urdu letters,
+# marks and digits; the joined forms come with it, as the shaping reaches them), Hebrew (with
+# its presentation forms), and the joiners and direction marks they come with.
+ARABIC_LETTERS = "600-6FF,200C-200F"
+HEBREW_LETTERS = "591-5FF,FB1D-FB4F,200C-200F"
 
 
 def parse_ranges(spec):
@@ -100,6 +108,8 @@ def main():
     kept = {
         "text": text_characters(args.texts) | parse_ranges(TEXT_LETTERS),
         "fallback": parse_ranges(NAME_LETTERS),
+        "arabic": parse_ranges(ARABIC_LETTERS),
+        "hebrew": parse_ranges(HEBREW_LETTERS),
         "icons": icon_characters(args.icons),
         "emoji": emoji_characters(args.emoji),
     }

@@ -96,7 +96,9 @@ void FontFace::Shape(std::u32string_view text, std::vector<ShapedGlyph>& out) co
   hb_buffer_clear_contents(buffer);
   hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
                       static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-  hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+  // The direction follows the script: a piece of Arabic or Hebrew is shaped right to left (so
+  // Arabic letters join), and its glyphs come in drawing order, from the left; every other
+  // piece left to right.
   hb_buffer_guess_segment_properties(buffer);
   static const hb_feature_t kFeatures[] = {
       {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},

@@ -27,6 +27,9 @@ struct FontLibrary::FreeType {
 FontLibrary::FontLibrary() : _freetype(std::make_shared<FreeType>()), _folder(AssetPath("fonts")) {
   RegisterFamily(kDefaultFamily, "NotoSans-Regular.ttf", "NotoSans-Bold.ttf");
   RegisterFamily(kEmojiFamily, "NotoColorEmoji.ttf", "NotoColorEmoji.ttf");
+  // Arabic ships in one weight: its bold would double the largest of these fonts.
+  RegisterFamily(kArabicFamily, "NotoSansArabic-Regular.ttf", "NotoSansArabic-Regular.ttf");
+  RegisterFamily(kHebrewFamily, "NotoSansHebrew-Regular.ttf", "NotoSansHebrew-Bold.ttf");
 }
 
 FontLibrary::FontLibrary(Context& context) : FontLibrary() {
@@ -146,6 +149,12 @@ const FontRef& FontLibrary::FaceFor(const FontRef& primary, char32_t c, bool bol
   if (primary->IsStandIn() || primary->GlyphIndex(c) != 0) return primary;
   const FontRef& fallback = FaceRef(kDefaultFamily, bold);
   if (!fallback->IsStandIn() && fallback->GlyphIndex(c) != 0) return fallback;
+  for (const char* script : {kArabicFamily, kHebrewFamily}) {
+    auto it = _families.find(script);
+    if (it == _families.end()) continue;
+    const FontRef* face = Open(it->second, bold, script);
+    if (face && !(*face)->IsStandIn() && (*face)->GlyphIndex(c) != 0) return *face;
+  }
   if (emojiHas()) return *emojiFace;
   return primary;
 }

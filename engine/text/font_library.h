@@ -29,6 +29,9 @@ class FontLibrary {
   // Colour emoji (a subset of the system's colour emoji font, made by the build), for
   // characters that neither a label's family nor the default family draws.
   static constexpr const char* kEmojiFamily = "Emoji";
+  // The right-to-left scripts of typed names, for characters the default family lacks.
+  static constexpr const char* kArabicFamily = "NotoSansArabic";
+  static constexpr const char* kHebrewFamily = "NotoSansHebrew";
 
   FontLibrary();
   explicit FontLibrary(Context& context);
@@ -54,7 +57,8 @@ class FontLibrary {
   const FontRef& FaceRef(std::string_view family, bool bold);
 
   // The face that draws `c` in a label of `primary`: `primary` when it has the character, else
-  // the default family, else the emoji family; `primary` again when none has it. `emoji`
+  // the default family, else the Arabic or the Hebrew family, else the emoji family; `primary`
+  // again when none has it. `emoji`
   // asks for the colour picture first (the character is followed by the emoji variation
   // selector U+FE0F, or is one of the emoji modifiers that belong to the picture before them).
   const FontRef& FaceFor(const FontRef& primary, char32_t c, bool bold, bool emoji = false);

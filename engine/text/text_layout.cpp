@@ -24,6 +24,7 @@ struct MeasuredChar {
   int firstGlyph = 0, glyphCount = 0;
   bool space = false, newline = false, breakAfter = false, visible = false;
   bool hidden = false;  // no font draws it: it takes no room and shows nothing
+  bool rtl = false;     // shaped right to left (its glyphs are kept from the right)
 };
 
 struct Measured {
@@ -43,6 +44,77 @@ bool IsEmojiPart(char32_t c) {
 }
 bool IsZeroWidth(char32_t c) {
   return c == 0x200B || c == 0xFEFF || c == 0x200C || IsEmojiPart(c);
+}
+
+// The direction a character gives the text around it (the strong types of the bidirectional
+// algorithm, for the scripts the fonts draw): Hebrew and Arabic letters run right to left,
+// other letters and digits left to right, and spaces and punctuation take the direction of
+// their neighbours.
+enum class Strength { Left, Right, Neutral };
+Strength StrengthOf(const MeasuredChar& c) {
+  if (c.sprite >= 0) return Strength::Left;
+  const char32_t u = c.codepoint;
+  if ((u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
+    return (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9) ? Strength::Left
+                                                                        : Strength::Right;
+  if (u == 0x200F) return Strength::Right;
+  if (u == 0x200E) return Strength::Left;
+  if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
+    return Strength::Left;
+  if (u < 0xC0 || (u >= 0x2000 && u <= 0x2BFF) || (u >= 0x3000 && u <= 0x303F) ||
+      (u >= 0xFE00 && u <= 0xFE6F) || (u >= 0x1F000 && u <= 0x1FAFF))
+    return Strength::Neutral;
+  return Strength::Left;
+}
+
+// The order the characters [first, first + count) stand in from the left: each run of the
+// other direction than the text's (the direction of its first strong character) is turned
+// round, and in a right-to-left text the whole line too, after its left-to-right runs were
+// (the bidirectional algorithm's levels 0 to 2, which names and cards need; no embeddings).
+std::vector<int> VisualOrder(const std::vector<MeasuredChar>& chars, int first, int count,
+                             bool rtlText) {
+  std::vector<int> levels(static_cast<size_t>(count));
+  const int textLevel = rtlText ? 1 : 0;
+  for (int k = 0; k < count; ++k) {
+    const Strength s = StrengthOf(chars[first + k]);
+    if (s == Strength::Right)
+      levels[k] = 1;
+    else if (s == Strength::Left)
+      levels[k] = rtlText ? 2 : 0;
+    else
+      levels[k] = -1;
+  }
+  // Neutrals between two strong characters of one direction take it, others the text's.
+  for (int k = 0; k < count;) {
+    if (levels[k] >= 0) {
+      ++k;
+      continue;
+    }
+    int end = k;
+    while (end < count && levels[end] < 0) ++end;
+    const int before = k > 0 ? levels[k - 1] : textLevel;
+    const int after = end < count ? levels[end] : textLevel;
+    const int level = before == after ? before : textLevel;
+    // Spaces at the end of the line stand at the text's level.
+    for (int j = k; j < end; ++j) levels[j] = end == count ? textLevel : level;
+    k = end;
+  }
+  std::vector<int> order(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) order[k] = first + k;
+  for (int level = 2; level >= 1; --level) {
+    for (int k = 0; k < count;) {
+      if (levels[k] < level) {
+        ++k;
+        continue;
+      }
+      int end = k;
+      while (end < count && levels[end] >= level) ++end;
+      std::reverse(order.begin() + k, order.begin() + end);
+      std::reverse(levels.begin() + k, levels.begin() + end);
+      k = end;
+    }
+  }
+  return order;
 }
 
 Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& settings) {
@@ -108,10 +180,19 @@ Measured Measure(FontLibrary& fonts, std::string_view text, const TextSettings& 
       piece.push_back(m.chars[end].codepoint == '\t' ? U' ' : m.chars[end].codepoint);
       ++end;
     }
-    for (const ShapedGlyph& g : fonts.Shape(*first.face, piece)) {
+    const std::vector<ShapedGlyph>& shaped = fonts.Shape(*first.face, piece);
+    // A piece shaped right to left gives its glyphs from its end; they are kept in character
+    // order like every other piece's, and placed from the right again (Place).
+    const bool rtl = shaped.size() > 1 && shaped.front().cluster > shaped.back().cluster;
+    const size_t from = m.glyphs.size();
+    for (const ShapedGlyph& g : shaped) {
       ShapedGlyph copy = g;
       copy.cluster = static_cast<uint32_t>(i) + g.cluster;
       m.glyphs.push_back(copy);
+    }
+    if (rtl) {
+      std::reverse(m.glyphs.begin() + static_cast<std::ptrdiff_t>(from), m.glyphs.end());
+      for (size_t k = i; k < end; ++k) m.chars[k].rtl = true;
     }
     i = end;
   }
@@ -255,6 +336,14 @@ TextLayout Place(const Measured& m, const Evaluation& e, float base, const TextS
   out.characters.reserve(m.chars.size());
   out.glyphs.reserve(m.glyphs.size());
   float baseline = top - (e.lines.empty() ? 0 : e.lines.front().ascent);
+  // The text's direction: its first strong character's.
+  bool rtlText = false;
+  for (const MeasuredChar& c : m.chars) {
+    const Strength s = StrengthOf(c);
+    if (s == Strength::Neutral) continue;
+    rtlText = s == Strength::Right;
+    break;
+  }
   for (size_t k = 0; k < e.lines.size(); ++k) {
     const LineSpan& span = e.lines[k];
     if (k > 0) baseline -= e.advances[k - 1];
@@ -270,10 +359,20 @@ TextLayout Place(const Measured& m, const Evaluation& e, float base, const TextS
       line.left = area.Max().x - span.width;
     line.firstCharacter = static_cast<int>(out.characters.size());
     line.characterCount = span.count;
-    float pen = line.left;
+    // Where each character stands: in reading order for a line of one direction, runs of the
+    // other turned round (characters stay in the order they are written).
+    std::vector<float> left(static_cast<size_t>(span.count));
+    {
+      float x = line.left;
+      for (int i : VisualOrder(m.chars, span.first, span.count, rtlText)) {
+        left[static_cast<size_t>(i - span.first)] = x;
+        x += m.chars[i].advanceEm * CharSize(m.chars[i], base);
+      }
+    }
     for (int i = span.first; i < span.first + span.count; ++i) {
       const MeasuredChar& c = m.chars[i];
       float s = CharSize(c, base);
+      const float pen = left[static_cast<size_t>(i - span.first)];
       LaidCharacter lc;
       lc.codepoint = c.codepoint;
       lc.sprite = c.sprite;
@@ -297,7 +396,8 @@ TextLayout Place(const Measured& m, const Evaluation& e, float base, const TextS
         out.glyphs.push_back(g);
       } else if (!c.newline && !c.space) {
         float glyphPen = pen;
-        for (int gi = c.firstGlyph; gi < c.firstGlyph + c.glyphCount; ++gi) {
+        for (int n = 0; n < c.glyphCount; ++n) {
+          const int gi = c.rtl ? c.firstGlyph + c.glyphCount - 1 - n : c.firstGlyph + n;
           const ShapedGlyph& sg = m.glyphs[gi];
           LaidGlyph g;
           g.face = c.face;
@@ -313,7 +413,6 @@ TextLayout Place(const Measured& m, const Evaluation& e, float base, const TextS
       }
       lc.glyphCount = static_cast<int>(out.glyphs.size()) - lc.firstGlyph;
       out.characters.push_back(lc);
-      pen += lc.advance;
     }
     out.lines.push_back(line);
   }

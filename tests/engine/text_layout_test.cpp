@@ -54,6 +54,50 @@ TEST_F(TextLayoutTest, ShipsTheFontAndCoversLatinCyrillicAndGreek) {
   EXPECT_FLOAT_EQ(Width("Sips", 80), 2 * Width("Sips", 40)) << "em measures scale linearly";
 }
 
+// Typed names in Arabic and Hebrew draw in a font that has their letters (no boxes), right to
+// left, and Arabic letters in their joined forms; a line that mixes them with Latin keeps each
+// word's own direction.
+TEST_F(TextLayoutTest, ArabicAndHebrewNamesDrawRightToLeftAndArabicJoined) {
+  auto laid = [](std::string_view text) {
+    return LayoutText(text, Sized(40), {{0, 0}, {2000, 200}});
+  };
+  auto x = [](const TextLayout& layout, int character) {
+    return layout.characters[character].origin.x;
+  };
+  for (std::string_view name : {"דוד", "محمد", "ليلى", "דוד כהן", "محمد علي"}) {
+    SCOPED_TRACE(std::string(name));
+    const TextLayout layout = laid(name);
+    ASSERT_GE(layout.characters.size(), 3u);
+    for (const LaidGlyph& g : layout.glyphs) EXPECT_NE(g.glyph, 0u) << "drawn as a box";
+    EXPECT_FALSE(layout.glyphs.empty());
+    for (size_t i = 0; i + 1 < layout.characters.size(); ++i) {
+      if (layout.characters[i + 1].glyphCount > 0) {
+        EXPECT_GT(x(layout, int(i)), x(layout, int(i + 1))) << "character " << i;
+      }
+    }
+  }
+  // The first letter of a word takes its initial form, not the letter standing alone.
+  const TextLayout alone = laid("م");
+  const TextLayout word = laid("محمد");
+  ASSERT_FALSE(alone.glyphs.empty());
+  ASSERT_FALSE(word.glyphs.empty());
+  const LaidCharacter& first = word.characters[0];
+  ASSERT_GT(first.glyphCount, 0);
+  EXPECT_NE(word.glyphs[first.firstGlyph].glyph, alone.glyphs[0].glyph) << "letters not joined";
+
+  // "Anna דוד": Anna first from the left, then the Hebrew word read from its right end.
+  const TextLayout mixed = laid("Anna דוד");
+  ASSERT_EQ(mixed.characters.size(), 8u);
+  EXPECT_LT(x(mixed, 0), x(mixed, 3));
+  EXPECT_LT(x(mixed, 3), x(mixed, 7));
+  EXPECT_GT(x(mixed, 5), x(mixed, 7));
+  // A Hebrew line with a Latin name in it: the Hebrew words right to left, the Latin one as
+  // written.
+  const TextLayout rtl = laid("דוד Anna");
+  EXPECT_GT(x(rtl, 0), x(rtl, 4)) << "the Hebrew word first from the right";
+  EXPECT_LT(x(rtl, 4), x(rtl, 7));
+}
+
 TEST_F(TextLayoutTest, WrapsGreedilyAtSpacesWithinTheWidth) {
   const std::string text =
       "Take two sips if you have ever sung in the shower and three more if it was today";
@@ -325,8 +369,10 @@ TEST_F(TextLayoutTest, AFontOnItsWayIsQuietUntilItArrivesAndLabelsThenLayOutAgai
   std::filesystem::create_directories(later);
   fonts.SetFolder(later);
   const std::vector<std::string> missing = fonts.MissingFiles();
-  EXPECT_EQ(missing, (std::vector<std::string>{"NotoColorEmoji.ttf", "NotoSans-Bold.ttf",
-                                               "NotoSans-Regular.ttf"}));
+  EXPECT_EQ(missing,
+            (std::vector<std::string>{"NotoColorEmoji.ttf", "NotoSans-Bold.ttf",
+                                      "NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf",
+                                      "NotoSansHebrew-Bold.ttf", "NotoSansHebrew-Regular.ttf"}));
   for (const std::string& file : missing) fonts.ExpectFile(file);
 
   Node canvas("Canvas");
@@ -343,7 +389,9 @@ TEST_F(TextLayoutTest, AFontOnItsWayIsQuietUntilItArrivesAndLabelsThenLayOutAgai
   EXPECT_FALSE(label.Layout().glyphs[0].face->IsStandIn()) << "the label took the arrived face";
   EXPECT_NE(label.PreferredWidth(), before);
   EXPECT_EQ(fonts.MissingFiles(),
-            (std::vector<std::string>{"NotoColorEmoji.ttf", "NotoSans-Bold.ttf"}));
+            (std::vector<std::string>{"NotoColorEmoji.ttf", "NotoSans-Bold.ttf",
+                                      "NotoSansArabic-Regular.ttf", "NotoSansHebrew-Bold.ttf",
+                                      "NotoSansHebrew-Regular.ttf"}));
   for (const std::string& line : log().Lines())
     EXPECT_EQ(line.find("Font file not found"), std::string::npos) << line;
 
