@@ -48,7 +48,8 @@ void PlayerItem::Init(std::shared_ptr<Models::Player> player, bool focus) {
 void PlayerItem::ShowName(const std::string& name, bool animate) {
   _player->name = name;
   nameBeforeEdit = name;
-  tmpName->SetText(name);
+  // Drawn cut as everywhere else (a stored name can be as long as anything); edited whole.
+  tmpName->SetText(Models::ShownName(name));
   tmpInputField->SetText(name);
   GetNode().SetName(name);
   tmpInputField->GetNode().SetActive(false);

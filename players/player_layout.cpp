@@ -39,6 +39,9 @@ Node& RowTemplate(Node& content) {
   name.wrap = false;
   auto& label = ui::AddLabel(row, "Name", "", Anchor::Left, {150, 0}, {500, 110}, name);
   label.SetRichText(false);
+  // Down to a size at which the longest name shown (Models::kShownNameCharacters of the widest
+  // letter and the "…") still fits the row.
+  label.SetAutoSizeRange(20, name.size);
   ui::AddTextField(row, "Input", TextLookup::GetText("Player/Placeholder"), Anchor::Left, {145, 0},
                    {540, 112}, 20)
       .GetNode()

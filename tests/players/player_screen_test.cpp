@@ -222,6 +222,19 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const ::testing::TestParamInfo<WayToThePacks>& way) { return std::string(way.param.name); });
 
+// A stored name of 10,000 characters (typed names stop far sooner) is shown cut, as on the
+// wheel and the cards, and its row's label still fits its place.
+TEST_F(PlayerScreenTest, AStoredNameOfTenThousandCharactersIsShownCutInItsRow) {
+  const std::string endless(10000, 'W');
+  GameData::Players() = {Models::Player("Anna"), Models::Player(endless)};
+  OpenPlayerScreen();
+  PlayerItem* row = RowNamed(endless);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->tmpName->GetText(), Models::ShownName(endless));
+  EXPECT_TRUE(row->tmpName->Layout().fits);
+  EXPECT_EQ(row->GetPlayer()->name, endless) << "the stored name itself is kept";
+}
+
 TEST_F(PlayerScreenTest, TheStoredRosterIsShownAgainLastPlayerOnTop) {
   Enter("Anna");
   Enter("Bob");
