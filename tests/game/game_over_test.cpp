@@ -148,6 +148,9 @@ TEST_F(GameOverTest, PlayAgainStartsTheSameGroupOnTheSamePacksInOneTap) {
   GameScreen& screen = OpenGame();
   const auto packs = GameData::SelectedCategories();
   const auto players = GameData::Players();
+  // The new screen may be made where the old one was freed, so it is told apart by its root's
+  // id, which is never reused.
+  const uint64_t oldRoot = screen.Root().Id();
   engine::Node& node = Overlay(screen.Layout().gameOverClassicTemplate.Get());
   GameOver classic(node);
   classic.Show(Lines({3, 1, 2, 0, 4}, 5));
@@ -155,7 +158,8 @@ TEST_F(GameOverTest, PlayAgainStartsTheSameGroupOnTheSamePacksInOneTap) {
   ASSERT_TRUE(node.Find("PlayAgain")->GetComponent<engine::Button>()->Click());
   Frames(2);
   EXPECT_EQ(engine::ScreenManager::Current().ActiveScreenName(), GameScreen::kName);
-  ASSERT_NE(Screen(), &screen) << "a new game screen";
+  ASSERT_NE(Screen(), nullptr);
+  ASSERT_NE(Screen()->Root().Id(), oldRoot) << "a new game screen";
   EXPECT_EQ(GameData::Players(), players);
   ASSERT_EQ(GameData::SelectedCategories().size(), packs.size());
   EXPECT_EQ(GameData::SelectedCategories()[0].main_category, packs[0].main_category);
