@@ -92,6 +92,12 @@ TEST(Localization, TextsAreShapedForHowTheGameFillsThemIn) {
         EXPECT_EQ(text.find("{name}"), text.rfind("{name}")) << prefix << letter;
         EXPECT_TRUE(Contains(text, "{name}")) << name << " " << prefix << letter;
       }
+      // The group's name is a label ("All players", "Tout le monde"), capitalised as on the
+      // wheel, so the group's intros open with it: mid-sentence it would read "Brace yourselves,
+      // All players".
+      const std::string group = Text(table, std::string("Game/Selected_all_") + letter, i);
+      EXPECT_EQ(group.rfind("{name}", 0), 0u)
+          << name << " Game/Selected_all_" << letter << ": " << group;
     }
     // The totals and the editor's drink sentence get their plural endings from the language's
     // own marker or a forms marker ("{one:łyk|few:łyki|many:łyków}"); a language the game

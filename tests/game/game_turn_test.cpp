@@ -219,7 +219,7 @@ TEST_F(GameTurnTest, TheNamingBeatSplitsItsIntroAroundTheName) {
   const std::map<std::string, bool> intros = {
       {"the wheel has spoken!", true}, {"It's your turn,", false},
       {"All eyes on", false},          {"you're up!", true},
-      {"here we go!", true},           {"Brace yourselves,", false},
+      {"here we go!", true},           {"brace yourselves!", true},
       {"the wheel picks you!", true},  {"your turn!", true}};
   std::set<std::string> seen;
   for (int turn = 0; turn < 16; ++turn) {
