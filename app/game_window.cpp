@@ -188,6 +188,18 @@ void GameWindow::WaitForWork(double atMostSeconds) {
   _nextDeadline = std::chrono::steady_clock::now();
 }
 
+double GameWindow::SecondsIdle() {
+  const double due = _engine.SecondsUntilNextFrame();
+  if (due <= 0 || _quit || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    _stillFrames = 0;
+    return 0;
+  }
+  // The frame after the last change is drawn too (what ends in a frame shows in the next).
+  if (++_stillFrames < 2) return 0;
+  _stillFrames = 0;
+  return due;
+}
+
 void GameWindow::AfterFirstFrame() {
   // What the first frame did not need, now that it is on screen.
   _renderer->BuildRemaining();

@@ -52,6 +52,13 @@ class GameWindow {
   // until the next timed step is due, so a still screen costs nothing. The time waited
   // goes to the game clock whole: nothing moved meanwhile. It waits `atMostSeconds` at most.
   void WaitForWork(double atMostSeconds = std::numeric_limits<double>::infinity());
+  // The same decision for a loop that cannot wait inside a frame (the browser's): after a
+  // frame, the seconds until the game needs its next one (infinity: until an event), or 0 to
+  // go on at the next frame, which it answers while something moves, for the frame after the
+  // last change, and while events wait. Such a loop then sleeps and says how long with
+  // Slept(): that time goes to the game clock whole, as WaitForWork's does.
+  double SecondsIdle();
+  void Slept(double seconds) { _waitedSeconds += seconds; }
   // No frame-rate cap (the frame report measures what a frame costs).
   void SetUncapped(bool uncapped) { _uncapped = uncapped; }
   // A fixed game-time step per frame instead of the measured one (the tour, tests).

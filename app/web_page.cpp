@@ -4,13 +4,16 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/game_window.h"
 #include "app/screen_state.h"
+#include "engine/engine.h"
 #include "engine/scene/button.h"
 #include "engine/scene/hit_test.h"
 #include "engine/scene/node.h"
@@ -37,6 +40,15 @@ struct Page {
   bool paused = false;
   // The fonts on their way (FetchLaterFonts), fetched after the first frame.
   std::vector<std::string> laterFonts;
+  // A still screen: the loop sleeps from `stillSince` (ms, the page's clock) until woken, or
+  // until the timer `wakeTimer` for the next timed step fires. The time it sleeps goes to the
+  // game clock; a time hidden does not (game time stands still then).
+  bool still = false;
+  double stillSince = 0;
+  double slept = 0;  // seconds slept before the page was hidden
+  long wakeTimer = 0;
+  bool running = true;     // the browser calls frames
+  double keyboardCss = 0;  // CSS pixels of the canvas under the on-screen keyboard
 };
 Page& ThePage() {
   static Page page;
@@ -102,8 +114,11 @@ EM_JS(void, BindPage, (), {
     shown: function() { Module["_quillora_web_shown"](); },
     pauseAt: function(seconds) { Module["_quillora_web_pause_at"](seconds); },
     resume: function() { Module["_quillora_web_resume"](); },
+    keyboardHeight: function(cssPixels) { Module["_quillora_web_keyboard"](cssPixels); },
     memory: function() { return { wasmHeap: HEAPU8.length }; }
   };
+  // A fetch that finished while the screen was still (platform/web/fetch_transfers.cpp).
+  Module["quilloraWake"] = function() { Module["_quillora_web_wake"](); };
   var page = window["quilloraPage"];
   if (page && page.bound) page.bound(Module["quillora"]);
 });
@@ -149,6 +164,64 @@ EM_JS(void, Buzz, (int milliseconds), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(void, TellStill, (), {
+  var page = window["quilloraPage"];
+  if (page && page.still) page.still();
+});
+// clang-format on
+
+// The browser calls frames unless the page is hidden, a picture holds the game, or the screen
+// is still.
+void UpdateLoop() {
+  Page& page = ThePage();
+  const bool run = !page.hidden && !page.paused && !page.still;
+  if (run == page.running) return;
+  page.running = run;
+  if (run)
+    emscripten_resume_main_loop();
+  else
+    emscripten_pause_main_loop();
+}
+
+void WakeFromTimer(void*);
+
+// Something happened: a still screen gets its frames again, at the next animation frame.
+void Wake() {
+  Page& page = ThePage();
+  if (!page.still) return;
+  page.still = false;
+  if (page.wakeTimer) emscripten_clear_timeout(page.wakeTimer);
+  page.wakeTimer = 0;
+  if (!page.hidden) page.slept += (emscripten_get_now() - page.stillSince) / 1000;
+  if (page.window) page.window->Slept(page.slept);
+  page.slept = 0;
+  UpdateLoop();
+}
+
+void WakeFromTimer(void*) {
+  ThePage().wakeTimer = 0;
+  Wake();
+}
+
+void Sleep(double seconds) {
+  Page& page = ThePage();
+  page.still = true;
+  page.stillSince = emscripten_get_now();
+  page.slept = 0;
+  if (std::isfinite(seconds))
+    page.wakeTimer = emscripten_set_timeout(WakeFromTimer, seconds * 1000, nullptr);
+  TellStill();
+  UpdateLoop();
+}
+
+// Every event SDL takes from the page (touches, keys, resizes, focus) wakes a still screen;
+// the watch runs as the event is queued, inside the page's own event handler.
+int WatchEvent(void*, SDL_Event*) {
+  Wake();
+  return 0;
+}
+
 nlohmann::json FocusedRect() {
   auto* input = engine::TextInput::Focused();
   GameWindow* window = ThePage().window;
@@ -170,14 +243,28 @@ void AttachWebPage(GameWindow& window) {
   Page& page = ThePage();
   page.window = &window;
   page.frames = 0;
+  page.running = true;
+  page.still = false;
   window.Input().onTextInput = [](bool editing) { TellKeyboardNow(editing); };
+  SDL_AddEventWatch(WatchEvent, nullptr);
   BindPage();
 }
 
 void DetachWebPage() {
   Page& page = ThePage();
+  SDL_DelEventWatch(WatchEvent, nullptr);
+  if (page.wakeTimer) emscripten_clear_timeout(page.wakeTimer);
+  page.wakeTimer = 0;
   if (page.window) page.window->Input().onTextInput = nullptr;
   page.window = nullptr;
+}
+
+float WebKeyboardHeight() {
+  const Page& page = ThePage();
+  if (!page.window || page.keyboardCss <= 0) return 0;
+  const float scale = page.window->Fit().scale;
+  if (!(scale > 0)) return 0;
+  return float(page.keyboardCss) * page.window->GetWindow().PixelRatio().y / scale;
 }
 
 void WebPageAfterFrame(GameWindow& window) {
@@ -193,7 +280,7 @@ void WebPageAfterFrame(GameWindow& window) {
   if (page.pauseAt >= 0 && now >= page.pauseAt && !page.paused) {
     page.pauseAt = -1;
     page.paused = true;
-    emscripten_pause_main_loop();
+    UpdateLoop();
   }
   TellFrame(page.frames, window.LastTiming().frameSeconds);
   if (page.frames == 1) {
@@ -204,6 +291,12 @@ void WebPageAfterFrame(GameWindow& window) {
   }
   // The field follows the game's input as it moves (a panel sliding in, the layout turning).
   if (engine::TextInput::Focused() && page.frames % 10 == 0) TellKeyboardNow(true);
+  // A still screen sleeps (a game stopped for a picture at a coming time goes on until then).
+  const double idle = window.SecondsIdle();
+  if (idle > 0 && page.pauseAt < 0 && !page.paused) {
+    if (engine::TextInput::Focused()) TellKeyboardNow(true);
+    Sleep(idle);
+  }
 }
 
 void FetchLaterFonts() {
@@ -228,6 +321,8 @@ EMSCRIPTEN_KEEPALIVE void quillora_web_font_arrived(int index) {
   auto& page = ThePage();
   if (!page.window || index < 0 || size_t(index) >= page.laterFonts.size()) return;
   quillora::engine::FontLibrary::Current().FileArrived(page.laterFonts[size_t(index)]);
+  // Text waiting for it lays out again: a still screen draws it.
+  quillora::app::Wake();
 }
 
 EMSCRIPTEN_KEEPALIVE char* quillora_web_buffer(int bytes) {
@@ -254,6 +349,9 @@ EMSCRIPTEN_KEEPALIVE const char* quillora_web_state() {
                  {"time", quillora::Context::Current().Clock().Time()},
                  {"screenSince", ThePage().screenSince},
                  {"paused", ThePage().paused},
+                 {"still", ThePage().still},
+                 {"due", quillora::engine::Current().SecondsUntilNextFrame()},
+                 {"tweens", quillora::engine::Current().Tweens().ActiveCount()},
                  {"hidden", ThePage().hidden}});
 }
 
@@ -293,6 +391,7 @@ EMSCRIPTEN_KEEPALIVE const char* quillora_web_input() {
 // The characters [start, end) of the focused input become `text` (what the keyboard's field
 // changed since the last edit: typed, deleted, corrected or composed).
 EMSCRIPTEN_KEEPALIVE int quillora_web_edit(int start, int end, const char* text) {
+  quillora::app::Wake();
   auto* input = quillora::engine::TextInput::Focused();
   if (!input) return 0;
   std::string typed = text;
@@ -307,6 +406,7 @@ EMSCRIPTEN_KEEPALIVE int quillora_web_edit(int start, int end, const char* text)
 }
 
 EMSCRIPTEN_KEEPALIVE void quillora_web_select(int anchor, int caret) {
+  quillora::app::Wake();
   auto* input = quillora::engine::TextInput::Focused();
   if (!input) return;
   input->MoveCaret(-(1 << 20), false);
@@ -326,6 +426,7 @@ EMSCRIPTEN_KEEPALIVE int quillora_web_key(const char* name) {
 // text being edited ends first, as the phone's back closes its keyboard. 0 when nothing shown
 // declares a back (the page then lets the browser go back, as a phone's app would leave).
 EMSCRIPTEN_KEEPALIVE int quillora_web_back() {
+  quillora::app::Wake();
   auto* window = ThePage().window;
   if (!window) return 0;
   if (auto* input = quillora::engine::TextInput::Focused()) {
@@ -341,26 +442,43 @@ EMSCRIPTEN_KEEPALIVE int quillora_web_back() {
 // it is (game time stands still) until the page is shown again.
 EMSCRIPTEN_KEEPALIVE void quillora_web_hidden() {
   auto& page = ThePage();
-  if (!page.hidden) emscripten_pause_main_loop();
+  // A still screen's sleep counts for the game only until now.
+  if (page.still && !page.hidden) page.slept += (emscripten_get_now() - page.stillSince) / 1000;
   page.hidden = true;
+  quillora::app::UpdateLoop();
 }
 
 // Stops the game at the first frame at or after game time `seconds`; resumed by
 // quillora_web_resume.
 EMSCRIPTEN_KEEPALIVE void quillora_web_pause_at(double seconds) {
   ThePage().pauseAt = seconds;
+  quillora::app::Wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void quillora_web_resume() {
-  auto& page = ThePage();
-  if (page.paused && !page.hidden) emscripten_resume_main_loop();
-  page.paused = false;
+  ThePage().paused = false;
+  quillora::app::UpdateLoop();
 }
 
 EMSCRIPTEN_KEEPALIVE void quillora_web_shown() {
   auto& page = ThePage();
-  if (page.hidden && !page.paused) emscripten_resume_main_loop();
   page.hidden = false;
+  // The page may have been drawn over or discarded meanwhile: a frame shows the game again.
+  page.stillSince = emscripten_get_now();
+  quillora::app::Wake();
+  quillora::app::UpdateLoop();
+}
+
+// Something the game waits for happened outside its frames (a fetch finished).
+EMSCRIPTEN_KEEPALIVE void quillora_web_wake() {
+  quillora::app::Wake();
+}
+
+// The CSS pixels of the canvas under the on-screen keyboard (0: none), as the page measures
+// them from the visible viewport.
+EMSCRIPTEN_KEEPALIVE void quillora_web_keyboard(double cssPixels) {
+  ThePage().keyboardCss = cssPixels > 0 ? cssPixels : 0;
+  quillora::app::Wake();
 }
 
 }  // extern "C"
@@ -372,6 +490,9 @@ void AttachWebPage(GameWindow&) {}
 void DetachWebPage() {}
 void WebPageAfterFrame(GameWindow&) {}
 void FetchLaterFonts() {}
+float WebKeyboardHeight() {
+  return 0;
+}
 void WebVibrate(int) {}
 }  // namespace quillora::app
 

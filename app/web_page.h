@@ -16,7 +16,9 @@ void AttachWebPage(GameWindow& window);
 void DetachWebPage();
 
 // After each frame: the first one takes the page's loading screen away; the field behind the
-// on-screen keyboard follows the game's text input.
+// on-screen keyboard follows the game's text input. When the screen is still (nothing moves,
+// nothing is due), the browser stops calling frames until something happens: an event (a
+// touch, a key, a resize), a call of the page, or the game's next timed step.
 void WebPageAfterFrame(GameWindow& window);
 
 // The fonts that are not in the preloaded assets (the ones the first screens need no glyph
@@ -24,6 +26,10 @@ void WebPageAfterFrame(GameWindow& window);
 // frame is on screen. Called before the first frame: until each arrives, its families draw
 // with the fallbacks, and text laid out meanwhile lays out again when it is there.
 void FetchLaterFonts();
+
+// How much of the game's canvas the phone's on-screen keyboard covers, in the layout's units
+// (the page measures it as the part of the canvas below the visible viewport).
+float WebKeyboardHeight();
 
 // A buzz of the phone, where the browser can (navigator.vibrate).
 void WebVibrate(int milliseconds);

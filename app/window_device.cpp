@@ -51,6 +51,10 @@ ScreenOrientation WindowDevice::Orientation() const {
   return _window->Landscape() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
+float WindowDevice::KeyboardHeight() const {
+  return WebKeyboardHeight();
+}
+
 bool WindowDevice::KeyboardVisible() const {
   return engine::TextInput::Focused() != nullptr;
 }

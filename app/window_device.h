@@ -2,7 +2,8 @@
 // The device services of the windowed app: what a desktop can do (open a link, quit) comes
 // from the desktop device; vibration becomes controller rumble when a controller is plugged
 // in (in a browser page, the phone's own vibration); the orientation follows the window (wider than
-// tall is landscape); the keyboard takes no room on screen (height 0); the version is the build's.
+// tall is landscape); the keyboard takes no room on a desktop's screen (height 0) and, in a
+// browser page, what the phone's keyboard covers of the canvas; the version is the build's.
 
 #include <memory>
 
@@ -28,7 +29,7 @@ class WindowDevice final : public DeviceServices {
     _desktop->SetOrientation(orientation);
   }
   ScreenOrientation Orientation() const override;
-  float KeyboardHeight() const override { return 0; }
+  float KeyboardHeight() const override;
   bool KeyboardVisible() const override;
   std::string DeviceModel() const override { return _desktop->DeviceModel(); }
   std::string OperatingSystem() const override { return _desktop->OperatingSystem(); }

@@ -1,7 +1,5 @@
 #include "net/http_host.h"
 
-#include <limits>
-
 #include "engine/engine.h"
 #include "platform/context.h"
 
@@ -13,10 +11,9 @@ HttpHost::HttpHost(Context& context)
     : _engine(context.State<engine::Engine>()),
       _client(std::make_shared<HttpClient>(context.Settings().timeoutScale, &context.Logger())) {
   _poller = _engine.AddPoller([client = _client.get()] { client->Poll(); });
-  // A transfer in flight is polled every frame; its completion may change the picture.
-  _frameSource = _engine.AddFrameSource([client = _client.get()] {
-    return client->Pending() > 0 ? 0 : std::numeric_limits<double>::infinity();
-  });
+  // A transfer that needs polling is polled every frame; its completion may change the picture.
+  _frameSource =
+      _engine.AddFrameSource([client = _client.get()] { return client->SecondsUntilPoll(); });
 }
 
 HttpHost::~HttpHost() {

@@ -21,6 +21,7 @@ class DeviceServices {
   virtual void Vibrate(int milliseconds) = 0;
   virtual void SetOrientation(ScreenOrientation orientation) = 0;
   virtual ScreenOrientation Orientation() const = 0;
+  // The on-screen keyboard's height in the layout's units (on a screen as tall as the layout).
   virtual float KeyboardHeight() const = 0;
   virtual bool KeyboardVisible() const = 0;
   virtual std::string DeviceModel() const = 0;

@@ -1,5 +1,6 @@
 #include "players/keyboard_manager.h"
 
+#include "engine/engine.h"
 #include "platform/context.h"
 
 namespace quillora {
@@ -32,6 +33,8 @@ void KeyboardManager::Tick() {
       _timer = 0;
       _visible = true;
       RaiseShown(device.KeyboardHeight());
+    } else if (device.KeyboardHeight() != _raisedHeight) {
+      engine::Current().RequestFrame();
     }
   } else if (_visible) {
     _visible = false;
@@ -40,11 +43,13 @@ void KeyboardManager::Tick() {
 }
 
 void KeyboardManager::RaiseShown(float height) {
+  _raisedHeight = height;
   auto listeners = _shown;  // a listener may add another
   for (auto& listener : listeners) listener(height);
 }
 
 void KeyboardManager::RaiseHidden() {
+  _raisedHeight = -1;
   auto listeners = _hidden;
   for (auto& listener : listeners) listener();
 }

@@ -2,6 +2,8 @@
 // KeyboardManager: watches the on-screen keyboard and raises "shown" every 0.2 s while it is
 // up and "hidden" once when it goes down. The up and down arrow keys of a hardware keyboard
 // raise the same two events. On a desktop the keyboard never shows, so only the arrows do.
+// A keyboard seen at a height other than the one last raised keeps the frames coming until it
+// is raised again, so a loop that sleeps on a still screen does not leave it unsaid.
 
 #include <functional>
 #include <vector>
@@ -34,6 +36,7 @@ class KeyboardManager : public engine::Component, public engine::StepOwner {
 
   bool _visible = false;
   double _timer = 0;
+  float _raisedHeight = -1;  // the height last raised with "shown" (-1: none since hidden)
   std::vector<std::function<void(float)>> _shown;
   std::vector<std::function<void()>> _hidden;
 };

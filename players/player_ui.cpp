@@ -434,12 +434,19 @@ void PlayerUI::KeyboardShown(float height) {
   engine::Node* add = _views.btnAddPlayer.Get();
   auto* scroll = scrollRect ? scrollRect->GetComponent<engine::ScrollView>() : nullptr;
   if (!scroll || !add) return;
+  // Where the list and its button must end: 250 above the keyboard's top, measured from the
+  // screen's bottom edge, where the keyboard rises from.
   const float bottom = height / screenHeightPixels * _views.referenceHeight + 250;
   if (_keyboardBottom == bottom) return;
   _keyboardBottom = bottom;
+  // The list's own lower edge is above the screen's (over the buttons): its inset is what is
+  // left of the keyboard above that edge, and never less than its inset without one.
+  float listBottom = 0;
+  if (engine::Node* root = _views.root.Get())
+    listBottom = scrollRect->WorldCorners()[0].y - root->WorldCorners()[0].y;
   engine::ScrollInsets insets = scroll->Insets();
   insets.top = topScrollview;
-  insets.bottom = bottom;
+  insets.bottom = std::max(bottomScrollview, bottom - listBottom);
   tw::ScrollInsetsTo(*scrollRect, insets, 0.2);
   if (bottom > _addButtonY)
     _addButtonMove = tw::MoveAnchoredY(*add, bottom - _views.addButtonHeight, 0.2);

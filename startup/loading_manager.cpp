@@ -253,8 +253,9 @@ engine::Task LoadingManager::ShowOnBoarding() {
   _onboarding = view ? view->Ref() : engine::NodeRef();
   IOnboarding* onboarding = view ? view->GetComponentInChildren<IOnboarding>(true) : nullptr;
   if (onboarding) {
+    // The onboarding ends with the player's taps: a still page of it sleeps meanwhile.
     auto completed = [ref = _onboarding, onboarding] { return !ref || onboarding->IsCompleted(); };
-    co_await engine::WaitUntil(completed);
+    co_await engine::WaitForChange(completed);
   } else {
     ctx.Logger().Write("[Loader] '" + templ.name +
                        "' has no IOnboarding component, skipping onboarding.");

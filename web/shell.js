@@ -244,6 +244,7 @@
     syncFromGame();
     field.focus({ preventScroll: true });
     syncFromGame();  // the selection again, now that the field has the focus
+    tellCover();
   }
 
   function keyboardOff() {
@@ -253,6 +254,29 @@
     if (document.activeElement === field) field.blur();
     field.value = '';
     keyboard.value = '';
+    tellCover();
+  }
+
+  // A phone's keyboard covers the bottom of the page without resizing it: what stays in view
+  // (the visual viewport) ends above the keyboard. The game is told how much of its canvas is
+  // covered and lifts what is being edited above it, as on a phone's own app.
+  let lastCover = -1;
+  function tellCover() {
+    const game = Module.quillora;
+    const view = window.visualViewport;
+    if (!game) return;
+    let cover = 0;
+    if (view && keyboard.editing) {
+      const r = canvas.getBoundingClientRect();
+      cover = Math.max(0, Math.round(r.bottom - (view.offsetTop + view.height)));
+    }
+    if (cover === lastCover) return;
+    lastCover = cover;
+    game.keyboardHeight(cover);
+  }
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', tellCover);
+    window.visualViewport.addEventListener('scroll', tellCover);
   }
 
   field.addEventListener('input', () => {
@@ -359,6 +383,11 @@
         loading.classList.add('done');
         setTimeout(() => { loading.hidden = true; }, 400);
       }
+    },
+    // The screen is still: no frames come until something happens (the time between two
+    // frames then is no frame time).
+    still() {
+      stats.lastFrameAt = null;
     },
     keyboard(editing, x, y, w, h) {
       if (editing) keyboardOn(x, y, w, h);

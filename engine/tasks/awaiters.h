@@ -7,6 +7,10 @@
 //   co_await EndOfFrame();          the end-of-frame phase of this frame (of the next frame
 //                                   when already in that phase)
 //   co_await WaitUntil([&]{...});   checked now, then once per frame in the timed-steps phase
+//   co_await WaitForChange([&]{...});  the same, for a condition that only a frame's own work
+//                                   makes true (a tap handled, a step ended, a node gone): it
+//                                   asks for no frames of its own, so a still screen waiting
+//                                   on it sleeps (the frame after any change checks it)
 //   co_await WaitForTween(tween);   until the tween has ended (completed or killed); a tween
 //                                   ending in frame F resumes the step in frame F + 1
 //   co_await WaitOrUntil(0.6, [&]{...});  game time, or less: as soon as the predicate holds
@@ -41,8 +45,9 @@ class TimedWait : public WaitNode {
 
 class UntilWait : public WaitNode {
  public:
-  explicit UntilWait(std::function<bool()> predicate) : _test(std::move(predicate)) {
-    _kind = WaitKind::Until;
+  explicit UntilWait(std::function<bool()> predicate, WaitKind kind = WaitKind::Until)
+      : _test(std::move(predicate)) {
+    _kind = kind;
   }
   UntilWait(UntilWait&& other) noexcept
       : WaitNode(std::move(other)), _test(std::move(other._test)) {}
@@ -83,6 +88,9 @@ inline UntilWait WaitUntil(std::function<bool()> predicate) {
 // Resumes on the frame a Wait(seconds) begun now would, or earlier, in the first frame in which
 // `early` holds. Build `early` before the co_await (see WaitUntil).
 UntilWait WaitOrUntil(double seconds, std::function<bool()> early);
+inline UntilWait WaitForChange(std::function<bool()> predicate) {
+  return UntilWait(std::move(predicate), WaitKind::UntilChanged);
+}
 inline UntilWait WaitForTween(Tween tween) {
   return WaitUntil([tween] { return !tween.IsActive(); });
 }

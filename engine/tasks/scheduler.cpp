@@ -55,7 +55,8 @@ bool Scheduler::Due(const WaitNode& node) const {
       return _clock.Time() >= node._due - kTimeEpsilon;
     case WaitKind::RealTime:
       return _clock.RealTime() >= node._due - kTimeEpsilon;
-    case WaitKind::Until: {
+    case WaitKind::Until:
+    case WaitKind::UntilChanged: {
       auto& waiting = const_cast<WaitNode&>(node);
       try {
         return (*node._predicate)();
@@ -159,6 +160,8 @@ double Scheduler::SecondsUntilDue() const {
       case WaitKind::RealTime:
         soonest = std::min(soonest, node->_due - _clock.RealTime());
         break;
+      case WaitKind::UntilChanged:
+        break;  // checked by whatever frame comes; it asks for none
       default:
         return 0;
     }

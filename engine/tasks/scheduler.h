@@ -21,7 +21,15 @@ namespace quillora::engine {
 
 class Scheduler;
 
-enum class WaitKind : uint8_t { GameTime, RealTime, NextFrame, Until, EndOfFrame, Completion };
+enum class WaitKind : uint8_t {
+  GameTime,
+  RealTime,
+  NextFrame,
+  Until,
+  UntilChanged,
+  EndOfFrame,
+  Completion
+};
 
 // One suspended step. Awaiters derive from it and live in the step's coroutine frame, so
 // destroying a step at its suspension point takes it out of its queue: it never resumes.
@@ -39,7 +47,7 @@ class WaitNode {
   std::coroutine_handle<> _handle;
   WaitKind _kind = WaitKind::NextFrame;
   double _seconds = 0;                                // length of a timed wait
-  const std::function<bool()>* _predicate = nullptr;  // WaitUntil only
+  const std::function<bool()>* _predicate = nullptr;  // WaitUntil, WaitForChange only
   std::exception_ptr _error;                          // a failed WaitUntil predicate
 
  private:

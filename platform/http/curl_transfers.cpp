@@ -115,6 +115,11 @@ size_t HttpClient::TransfersInFlight() const {
   return _network ? _network->transfers.size() : 0;
 }
 
+// libcurl's transfers move on only when polled.
+bool HttpClient::TransfersNeedPolling() const {
+  return TransfersInFlight() > 0;
+}
+
 bool HttpClient::StartTransfer(RequestId id, HttpRequest request, Completion& onDone,
                                std::string* error) {
   // The first transfer over the network opens libcurl.

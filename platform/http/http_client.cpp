@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/http/file_url.h"
 #include "platform/http/http_transfer.h"
@@ -80,6 +81,11 @@ long HttpClient::EffectiveTimeoutMs(const HttpRequest& request) const {
 
 size_t HttpClient::Pending() const {
   return TransfersInFlight() + _files.size() + _ready.size();
+}
+
+double HttpClient::SecondsUntilPoll() const {
+  if (!_files.empty() || !_ready.empty() || TransfersNeedPolling()) return 0;
+  return std::numeric_limits<double>::infinity();
 }
 
 HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onDone) {

@@ -51,6 +51,10 @@ class HttpClient {
 
   // Requests sent and not yet completed.
   size_t Pending() const;
+  // When the next Poll() has something to do: 0 now, infinity when nothing is pending or when
+  // the transfers in flight say themselves when they finish (the browser's fetch wakes the
+  // page's loop), so a loop that sleeps on a still screen need not poll them every frame.
+  double SecondsUntilPoll() const;
   // The limit applied to a request, in milliseconds; 0: none.
   long EffectiveTimeoutMs(const HttpRequest& request) const;
   double TimeoutScale() const { return _timeoutScale; }
@@ -67,7 +71,7 @@ class HttpClient {
   };
   // The transfers over the network, by the build's transport: libcurl's multi interface on the
   // desktop (platform/http/curl_transfers.cpp), the browser's fetch in the web edition
-  // (platform/web/fetch_transfers.cpp). Each defines the class and the four members below.
+  // (platform/web/fetch_transfers.cpp). Each defines the class and the five members below.
   class Network;
   struct NetworkDeleter {
     void operator()(Network* network) const;
@@ -81,6 +85,8 @@ class HttpClient {
   // Moves the transfers on and adds the finished ones to `done`.
   void CollectTransfers(std::vector<Finished>& done);
   size_t TransfersInFlight() const;
+  // Whether the transfers in flight must be polled to move on or to be seen finished.
+  bool TransfersNeedPolling() const;
 
   void Deliver(std::vector<Finished>& done);
 

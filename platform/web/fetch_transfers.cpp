@@ -65,6 +65,8 @@ EM_JS(void, quillora_fetch_start, (int handle, double id, const char* head, cons
     if (t.timer) clearTimeout(t.timer);
     if (error) t.error = error;
     client.finished.push(id);
+    // A page whose loop sleeps on a still screen wakes for the completion.
+    if (Module.quilloraWake) Module.quilloraWake();
   }
   function failure(e) {
     if (t.timedOut) return "Operation timed out after " + timeoutMs + " milliseconds";
@@ -129,6 +131,12 @@ EM_JS(void, quillora_fetch_start, (int handle, double id, const char* head, cons
     }
     return pump();
   }).catch(function(e) { finish(failure(e)); });
+});
+
+// Whether a finished transfer waits to be taken.
+EM_JS(int, quillora_fetch_has_finished, (int handle), {
+  var client = Module.quilloraFetch.clients[handle];
+  return client && client.finished.length ? 1 : 0;
 });
 
 // The id of a finished transfer not yet taken, or 0.
@@ -210,6 +218,12 @@ void HttpClient::NetworkDeleter::operator()(Network* network) const {
 
 size_t HttpClient::TransfersInFlight() const {
   return _network ? _network->transfers.size() : 0;
+}
+
+// The browser moves fetches on by itself; only a finished one waits for a poll (and its
+// finish woke the page's loop, through Module.quilloraWake).
+bool HttpClient::TransfersNeedPolling() const {
+  return _network && quillora_fetch_has_finished(_network->handle);
 }
 
 bool HttpClient::StartTransfer(RequestId id, HttpRequest request, Completion& onDone,

@@ -165,6 +165,16 @@ TEST_F(FrameLoopTest, AStillGameNeedsNoFrameUntilItsNextTimedStep) {
   ready = true;
   eng().RunFrames(1);
   EXPECT_NEAR(eng().SecondsUntilNextFrame(), 2 - 1.0 / 60, 1e-9);
+  // A condition only a frame's work changes asks for no frames; the frame that comes checks it.
+  bool tapped = false;
+  StepHandle change =
+      owner.Start([&]() -> Task { co_await WaitForChange([&] { return tapped; }); });
+  EXPECT_NEAR(eng().SecondsUntilNextFrame(), 2 - 1.0 / 60, 1e-9) << "waiting for a change";
+  eng().RunFrames(1);
+  EXPECT_TRUE(change.IsRunning());
+  tapped = true;
+  eng().RunFrames(1);
+  EXPECT_FALSE(change.IsRunning()) << "resumed in the frame after the change";
 
   float value = 0;
   Tween tween = tweens().To<float>([&] { return value; }, [&](float v) { value = v; }, 1, 0.5);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/http/file_url.h"
 #include "platform/http/http_client.h"
@@ -54,6 +55,7 @@ TEST_F(ClientTest, FileUrlIsReadOnTheNextFrameNotDuringSend) {
 
   eng().RunFrames(1);
   EXPECT_TRUE(second);
+  EXPECT_EQ(client().SecondsUntilPoll(), std::numeric_limits<double>::infinity()) << "nothing";
 }
 
 TEST_F(ClientTest, UnservableFileUrlsAreNetworkErrorsWithoutStatus) {
@@ -244,8 +246,11 @@ TEST_F(ClientTest, DestroyingTheClientStopsEverythingWithoutCallingBack) {
       own.Send(Get(ServerUrl(kChallengePath)), [&](HttpResult) { ++completions; });
     own.Send(Get("file://" + dataDir() + "/x"), [&](HttpResult) { ++completions; });
     own.Send(Get(""), [&](HttpResult) { ++completions; });
+    EXPECT_EQ(own.SecondsUntilPoll(), 0) << "a file to read and a refusal to report";
     own.Poll();
     EXPECT_EQ(own.Pending(), 5u - 2u) << "the file and the refused request completed";
+    // libcurl's transfers move on only when polled: a still screen keeps its frames for them.
+    EXPECT_EQ(own.SecondsUntilPoll(), 0) << "transfers in flight";
     completions = 0;
   }
   EXPECT_EQ(completions, 0);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/screens/screen_manager.h"
 #include "models/json_record.h"
 #include "platform/context.h"
+#include "players/keyboard_manager.h"
 #include "players/player_item.h"
 #include "players/player_manager.h"
 #include "players/player_ui.h"
@@ -309,14 +311,31 @@ TEST_F(PlayerScreenTest, TheListMakesRoomForTheOnScreenKeyboardAndGivesItBack) {
   auto* scroll = list()->Views().playerScrollRect->GetComponent<engine::ScrollView>();
   ASSERT_NE(scroll, nullptr);
   EXPECT_FLOAT_EQ(scroll->Insets().bottom, list()->bottomScrollview) << "no keyboard on a desktop";
+  // The list's visible part ends 250 above the keyboard's top (its lower edge, measured from
+  // the screen's bottom edge, plus its bottom inset).
+  const auto visibleEnd = [&] {
+    return list()->Views().playerScrollRect.Get()->WorldCorners()[0].y -
+           list()->Views().root.Get()->WorldCorners()[0].y + scroll->Insets().bottom;
+  };
   device().keyboardHeight = 480;  // pixels, on a screen as tall as the layout
   device().keyboardVisible = true;
   engine::Current().RunFor(0.5);
-  EXPECT_FLOAT_EQ(scroll->Insets().bottom, 480.0f / list()->screenHeightPixels * 1920 + 250);
+  EXPECT_FLOAT_EQ(visibleEnd(), 480.0f / list()->screenHeightPixels * 1920 + 250);
   EXPECT_FLOAT_EQ(scroll->Insets().top, list()->topScrollview);
   // The keyboard says it is shown every 0.2 s; at the same height nothing moves again, so a
   // still screen with the keyboard up needs no frames.
   EXPECT_EQ(engine::Current().Tweens().ActiveCount(), 0u);
+  // A loop that sleeps while the screen is still (the browser's, the desktop's) runs a frame
+  // only when one is due: a keyboard that grows taller (a row of suggestions), which wakes the
+  // loop for a frame, is heard of within its report interval, and the list follows.
+  device().keyboardHeight = 600;
+  engine::Current().Frame(1.0 / 60);
+  for (int frame = 0; frame < 60; ++frame) {
+    const double due = engine::Current().SecondsUntilNextFrame();
+    if (due > KeyboardManager::kRepeatSeconds) break;
+    engine::Current().Frame(std::max(due, 1.0 / 60));
+  }
+  EXPECT_FLOAT_EQ(visibleEnd(), 600.0f / list()->screenHeightPixels * 1920 + 250);
   device().keyboardVisible = false;
   engine::Current().RunFor(0.3);
   EXPECT_TRUE(log().Has("Keyboard Hide."));

@@ -70,6 +70,27 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
     window.buzzes = [];
     navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
   });
+  // Headless chromium has no on-screen keyboard. A phone's keyboard shrinks the visual
+  // viewport (what stays in view) and leaves the page's size alone; the page's visual viewport
+  // is the browser's own, except that window.phoneKeyboard(px) takes px off its bottom as a
+  // keyboard of that height would, with the viewport's own resize event.
+  await page.evaluateOnNewDocument(() => {
+    const real = window.visualViewport;
+    if (!real) return;
+    const view = new EventTarget();
+    let cover = 0;
+    for (const name of ['width', 'offsetLeft', 'offsetTop', 'pageLeft', 'pageTop', 'scale']) {
+      Object.defineProperty(view, name, { get: () => real[name] });
+    }
+    Object.defineProperty(view, 'height', { get: () => Math.max(0, real.height - cover) });
+    real.addEventListener('resize', () => view.dispatchEvent(new Event('resize')));
+    real.addEventListener('scroll', () => view.dispatchEvent(new Event('scroll')));
+    Object.defineProperty(window, 'visualViewport', { value: view, configurable: true });
+    window.phoneKeyboard = (px) => {
+      cover = px;
+      view.dispatchEvent(new Event('resize'));
+    };
+  });
 
   await t.test('first start: the loading screen gives way to the onboarding', async () => {
     await page.goto(server.url('?seed=7'));
@@ -117,6 +138,66 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
     await shoot('players');
   });
 
+  await t.test('the on-screen keyboard: what is edited stays above it', async () => {
+    // A third name begun, and the phone's keyboard up over the lower 40 % of the screen.
+    await f.startTyping(page, 'AddPlayer');
+    const kKeyboard = 340;  // CSS pixels: a phone's keyboard with its row of suggestions
+    const seen = h.kPhone.height - kKeyboard;
+    const low = await h.settledNode(page, 'AddPlayer', 20000, { tappable: false });
+    assert.ok(low.y + low.h > seen, `without a keyboard the add button (${low.y}..${low.y + low.h}) is where the keyboard comes`);
+    await page.evaluate((px) => window.phoneKeyboard(px), kKeyboard);
+    const lifted = await h.waitFor(page, () => window.quillora.find('AddPlayer'), (r) => r && r.y + r.h <= seen,
+      { what: `the add button above the keyboard's top at ${seen}` });
+    // The field being typed into is in view, its text as typed, and the page's field with it
+    // (where the input method puts its candidates).
+    await page.keyboard.type('Cleo');
+    await f.typed(page, 'Cleo');
+    const field = await page.evaluate(() => {
+      const r = document.getElementById('keyboard').getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom };
+    });
+    assert.ok(field.bottom <= seen, `the field (${field.top}..${field.bottom}) is above the keyboard's top at ${seen}`);
+    // The picture, with the keyboard's place shaded as a phone would show it.
+    await h.settledNode(page, 'AddPlayer', 20000, { tappable: false });
+    await page.evaluate((px) => {
+      const shade = document.createElement('div');
+      shade.id = 'test-keyboard';
+      shade.style.cssText = `position:fixed;left:0;right:0;bottom:0;height:${px}px;background:rgba(200,200,210,0.85);z-index:10`;
+      document.body.appendChild(shade);
+    }, kKeyboard);
+    await shoot('keyboard');
+    await page.evaluate(() => {
+      document.getElementById('test-keyboard').remove();
+      window.phoneKeyboard(0);
+    });
+    // The keyboard goes down with the editing: the list and its button go back.
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await f.typed(page, '');
+    await f.endTyping(page);
+    await h.waitFor(page, () => window.quillora.find('AddPlayer'),
+      (r) => r && Math.abs(r.y - low.y) < 1, { what: `the add button back at ${low.y} (lifted to ${lifted.y})` });
+    const s = await h.waitScreen(page, (st) => !st.editing, 'the roster again');
+    assert.deepEqual(s.players, ['Anna', 'Ben'], 'the blank row went away');
+  });
+
+  await t.test('a still screen draws nothing until something happens', async () => {
+    // The players page comes to rest, with no timed step to come: then no frames come at all,
+    // until the player does something (here a move of the pointer).
+    const still = await h.waitScreen(page, (s) => s.still && s.due === null, 'the screen to be still, nothing due', 60000);
+    const frames = await page.evaluate(async () => {
+      for (let i = 0; i < 10; ++i) await new Promise((r) => requestAnimationFrame(r));
+      return window.quillora.state().frames;
+    });
+    assert.equal(frames, still.frames, 'no frames over ten animation frames of a still screen');
+    const o = await h.canvasOrigin(page);
+    await page.mouse.move(o.x + 20, o.y + 20);
+    await page.mouse.move(o.x + 24, o.y + 24);
+    await h.waitScreen(page, (s) => s.frames > still.frames, 'a frame after the pointer moved');
+  });
+
   await t.test('the packs, spins, cards and Done until the game is over', async () => {
     await f.toPacks(page);
     await shoot('packs');
@@ -136,7 +217,10 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
     // A flick of 120 px: the list goes further than the finger did. The finger's last moves and
     // its lift are sent together, so they reach the same frame, as they would on a phone's
     // 60 frames a second (the software rasteriser here draws about ten).
+    // The finger rests on the list for a frame first (a still screen wakes at the touch).
+    const resting = (await h.waitScreen(page, () => true, 'the game')).frames;
     await page.touchscreen.touchStart(o.x + 195, o.y + 450);
+    await h.waitScreen(page, (st) => st.frames > resting, 'a frame with the finger down');
     await Promise.all([page.touchscreen.touchMove(o.x + 195, o.y + 510),
       page.touchscreen.touchMove(o.x + 195, o.y + 570), page.touchscreen.touchEnd()]);
     const glided = await top();
@@ -174,11 +258,11 @@ test('a party on a phone, in the browser', { timeout: 15 * 60 * 1000 }, async (t
       return window.quillora.state().frames - before;
     });
     await setHidden(true);
-    assert.equal((await h.waitScreen(page, (s) => s.hidden, 'the game to see the page hidden')).hidden, true);
+    const hidden = await h.waitScreen(page, (s) => s.hidden, 'the game to see the page hidden');
     assert.equal(await framesOver(), 0, 'no frames while hidden');
     await setHidden(false);
-    await h.waitScreen(page, (s) => !s.hidden, 'the game to see the page again');
-    assert.ok(await framesOver() > 0, 'frames again once shown');
+    // Shown again, the game draws (at least the frame that shows it again), still screen or not.
+    await h.waitScreen(page, (s) => !s.hidden && s.frames > hidden.frames, 'frames again once shown');
   });
 
   await t.test('a reload keeps the roster', async () => {
