@@ -355,6 +355,7 @@
     stats.lastFrameAt = null;
   }
   function pageShown() {
+    if (storesElsewhere) return;
     if (Module.quillora) Module.quillora.shown();
     if (soundAllowed) unlockSound();
   }
@@ -363,6 +364,42 @@
   document.addEventListener('freeze', pageHidden);
   window.addEventListener('pageshow', (e) => {
     if (e.persisted) pageShown();
+  });
+
+  // --- one tab at a time ----------------------------------------------------------------------
+  // The game's stores belong to one tab of the site (platform/web/browser_storage_pre.js). A
+  // second tab waits, says so, and starts by itself when the first one closes, or at once if
+  // the player asks for it here: the first tab then saves, stops and says where the game went.
+  const elsewhere = document.getElementById('elsewhere');
+  const elsewhereNote = document.getElementById('elsewhere-note');
+  const elsewhereButton = document.getElementById('elsewhere-here');
+  let storesElsewhere = false;
+  let waitingNote = 0;
+  function showElsewhere(text) {
+    elsewhereNote.textContent = text;
+    elsewhere.hidden = false;
+  }
+  window.addEventListener('quillora-stores', (e) => {
+    clearTimeout(waitingNote);
+    if (e.detail === 'waiting') {
+      // A reload waits a moment for its own previous page to let go: no note for that.
+      waitingNote = setTimeout(() => showElsewhere(
+        'Quillora is already open in another tab. It starts here as soon as that tab is closed.'), 400);
+      elsewhereButton.onclick = () => {
+        const storage = globalThis.quilloraStorage;
+        if (storage && storage.takeOver) storage.takeOver();
+      };
+    } else if (e.detail === 'elsewhere') {
+      storesElsewhere = true;
+      const ctx = audioContext();
+      if (ctx && ctx.state === 'running') ctx.suspend().catch(() => {});
+      if (Module.quillora) Module.quillora.hidden();
+      keyboardOff();
+      showElsewhere('Quillora is playing in another tab now.');
+      elsewhereButton.onclick = () => location.reload();
+    } else {
+      elsewhere.hidden = true;
+    }
   });
 
   // --- what the game tells the page ----------------------------------------------------------

@@ -52,6 +52,7 @@ EM_JS(int, quillora_storage_change, (const char* key, int keyLength, const char*
   var v = remove ? null : text(value, valueLength);
   try {
     if (!s.area) throw new Error("the page has no storage");
+    if (s.closed) throw new Error("the game's storage is with another tab now");
     if (remove)
       s.area.removeItem(k);
     else

@@ -14,7 +14,8 @@
 // Values are bytes: each byte is kept as one character of code 0-255, which the browser stores
 // at one byte a character. The origin's storage holds a few megabytes in all (the browser's
 // quota); a change that does not fit fails and says so, and the caller falls back as it does
-// on a full disk.
+// on a full disk. So does every change of a tab that gave the stores to another tab of the
+// site (browser_storage_pre.js: one tab owns them at a time).
 //
 // The page can watch the promise: globalThis.quilloraStorage.acknowledged counts every change
 // that returned true, lastKey names the latest, and with globalThis.quilloraStorage.verbose

@@ -15,6 +15,17 @@
 // globalThis.quilloraStorage.generation counts the changes, onDisk the ones IndexedDB holds;
 // flush() answers {acknowledged, waiting, done}, `done` a promise that settles once every change
 // made so far is on disk (at once when there is no IndexedDB).
+//
+// One tab at a time. Two tabs of the game on one origin share localStorage and IndexedDB but
+// each holds the game's state in its own memory, so both writing would overwrite each other's
+// acknowledged changes (and mix their generations). The page's stores are therefore owned by
+// one tab, through a Web Lock ("quillora-stores") held for the tab's life: a tab that finds it
+// taken waits before its module starts, and starts by itself once the other tab closes. It may
+// also ask for the stores (takeOver(), over a BroadcastChannel): the owner then refuses every
+// further change, waits until what it acknowledged is on disk and lets the lock go.
+// globalThis.quilloraStorage.owner says where the stores are: "here", "waiting" (another tab
+// has them) or "elsewhere" (given away); each change of it is also a "quillora-stores" event
+// on the page's window. A browser without Web Locks runs every tab as before.
 
 (function() {
   var kPrefix = "quillora/";
@@ -189,15 +200,73 @@
     };
   }
 
-  // The copy is read while the module's wasm loads; the module's start waits only for what is
-  // left of it. restoreMs says how long it took.
+  function announce(owner) {
+    s.owner = owner;
+    try {
+      if (typeof globalThis.dispatchEvent === "function" && typeof CustomEvent === "function")
+        globalThis.dispatchEvent(new CustomEvent("quillora-stores", {detail: owner}));
+    } catch (e) {
+      // a host without events: the state is still in s.owner
+    }
+  }
+
+  var kLock = "quillora-stores";
+  // Runs `then` once this tab owns the stores.
+  function own(then) {
+    var locks = globalThis.navigator && globalThis.navigator.locks;
+    if (!locks || typeof locks.request !== "function") {
+      announce("here");
+      return then();
+    }
+    var release;
+    var held = new Promise(function(resolve) { release = resolve; });
+    var channel = null;
+    try {
+      channel = new BroadcastChannel(kLock);
+    } catch (e) {
+      channel = null;
+    }
+    function granted() {
+      announce("here");
+      if (channel)
+        channel.onmessage = function(event) {
+          if (event.data === "take-over") giveAway();
+        };
+      then();
+      return held;
+    }
+    // Every change refused from now on; the lock goes once the acknowledged ones are on disk.
+    function giveAway() {
+      if (s.closed) return;
+      s.closed = true;
+      announce("elsewhere");
+      s.flush().done.then(function() { release(true); });
+    }
+    s.takeOver = function() {
+      if (channel && s.owner === "waiting") channel.postMessage("take-over");
+    };
+    locks.request(kLock, {ifAvailable: true}, function(lock) {
+      return lock ? granted() : false;
+    }).then(function(got) {
+      if (got !== false) return;
+      announce("waiting");
+      return locks.request(kLock, granted);
+    }).catch(function() {
+      if (!s.owner || s.owner === "waiting") granted();
+    });
+  }
+
+  // The copy is read while the module's wasm loads (once this tab owns it); the module's start
+  // waits only for what is left of it. restoreMs says how long it took.
   var started = Date.now();
   var restored = false;
   var whenRestored = null;
-  restore(function() {
-    restored = true;
-    s.restoreMs = Date.now() - started;
-    if (whenRestored) whenRestored();
+  own(function() {
+    restore(function() {
+      restored = true;
+      s.restoreMs = Date.now() - started;
+      if (whenRestored) whenRestored();
+    });
   });
   Module["preRun"] = [].concat(Module["preRun"] || [], [function() {
     if (restored) return;

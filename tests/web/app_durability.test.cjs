@@ -28,28 +28,16 @@ const kept = () => ({
 // Waits until the store has acknowledged what `accept` looks for.
 const acknowledged = (page, accept, what) => h.waitFor(page, kept, accept, { what });
 
-async function type(page, field, text) {
-  await f.startTyping(page, field);
-  await page.keyboard.type(text);
-  await f.typed(page, text);
-  await f.endTyping(page);
-}
-
 test('the game keeps what was acknowledged when its tab is killed', { timeout: 5 * 60 * 1000 }, async (t) => {
   assert.ok(site && fs.existsSync(path.join(site, 'quillora.wasm')), `no site at ${site}: run scripts/web`);
-  const server = await new h.SiteServer(site).start();
-  const chromium = await h.launchChromium();
-  t.after(async () => {
-    await chromium.close();
-    await server.stop();
-  });
+  const { server, chromium } = await h.siteInChromium(t, site);
   let page = await h.phonePage(chromium.browser);
   await page.goto(server.url());
   await f.firstFrame(page);
   await f.onboardingShown(page);
   await f.toPlayersPage(page);
 
-  await type(page, 'Input', 'Anna');
+  await f.typeInto(page, 'Input', 'Anna');
   await acknowledged(page, (k) => k.roster.includes('Anna'), 'Anna in the stored roster');
   await f.startTyping(page, 'AddPlayer');
   await page.keyboard.type('Ben');
@@ -68,7 +56,7 @@ test('the game keeps what was acknowledged when its tab is killed', { timeout: 5
   // The last write is the own challenge's: its tab's process is killed as soon as the game
   // shows it saved (the editor gone, the list back), without waiting for anything else.
   await h.tap(page, 'BtnCustom');  // with no own challenge yet, the panel opens on its editor
-  await type(page, 'Field', 'Sing the chorus');
+  await f.typeInto(page, 'Field', 'Sing the chorus');
   await h.tap(page, 'BtnAdd');
   await h.settledNode(page, 'BtnNew');
   assert.ok(await d.killRenderers(chromium.browser) >= 1);

@@ -45,6 +45,14 @@ async function endTyping(page) {
   return h.waitFor(page, editing, (v) => !v.focused && v.input === null, { what: 'the editing to end' });
 }
 
+// A text typed into the node's field (or the field its button adds) and committed.
+async function typeInto(page, node, text) {
+  await startTyping(page, node);
+  await page.keyboard.type(text);
+  await typed(page, text);
+  await endTyping(page);
+}
+
 async function toPacks(page) {
   await h.tap(page, 'Play');
   return h.waitScreen(page, (s) => s.screen.startsWith('Level') && buttons(s).includes('Cat_1'), 'the packs');
@@ -79,5 +87,5 @@ async function done(page) {
 
 module.exports = {
   buttons, firstFrame, onboardingShown, toPlayersPage, keyboardFocused, editing, startTyping, typed,
-  endTyping, toPacks, toWheel, spinToCard, done,
+  endTyping, typeInto, toPacks, toWheel, spinToCard, done,
 };

@@ -114,6 +114,17 @@ async function launchChromium() {
   return { browser, close, profile };
 }
 
+// The site served and chromium started for a test (node:test's `t`), both ended with it.
+async function siteInChromium(t, root, overrides) {
+  const server = await new SiteServer(root, overrides).start();
+  const chromium = await launchChromium();
+  t.after(async () => {
+    await chromium.close();
+    await server.stop();
+  });
+  return { server, chromium };
+}
+
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kPhoneAgent =
   'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Mobile Safari/537.36';
@@ -209,6 +220,6 @@ async function shotAtGameTime(page, file, seconds) {
 
 module.exports = {
   shotAtGameTime,
-  SiteServer, launchChromium, phonePage, waitFor, waitScreen, gameState, tap, settledNode,
+  SiteServer, launchChromium, siteInChromium, phonePage, waitFor, waitScreen, gameState, tap, settledNode,
   settledShot, canvasOrigin, kPhone,
 };

@@ -44,9 +44,12 @@ after(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-// A new tab of the driver's page; the cases hand their server's address in each call.
+// A new tab of the driver's page for each case, the previous one closed: the page's storage
+// belongs to one tab of an origin at a time, and a second tab would wait for the first.
+let open = null;
 httpCases(async (base) => {
-  const page = await browser.newPage();
+  if (open) await open.close().catch(() => {});
+  const page = (open = await browser.newPage());
   await page.goto(`${base}/driver/`);
   await page.waitForFunction(() => window.driver !== undefined, { timeout: 30000 });
   return { call: (op, args = {}) => page.evaluate((o, a) => window.driver(o, a), op, args) };
