@@ -10,6 +10,7 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/screens/screen.h"
 #include "engine/screens/screen_manager.h"
+#include "game/ending_effects.h"
 #include "platform/context.h"
 #include "ui/kit.h"
 
@@ -147,7 +148,23 @@ class BusyScreen : public engine::Screen {
     emitter.settings.colors.assign(std::begin(ui::palette::kParty), std::end(ui::palette::kParty));
     emitter.rate = 20;  // 20 a second for 2 s each: 40 in the air
     emitter.Play(0);
+    // Over it the reveal's ending effects, one after the other without a pause, each as long
+    // as it plays in the game: the report's slowest frames are those of the heaviest.
+    _effects = GameEndingEffects();
+    Node& effects = root.AddUiChild("EndingEffects");
+    effects.SetAnchoredPosition({-40, 440});
+    effects.SetSizeDelta({1080, 1100});
+    _effectsRoot = effects.Ref();
     EveryFrame([this] {
+      const double now = Context::Current().Clock().Time();
+      if (now >= _nextEffect && !_effects.empty()) {
+        if (Node* old = _effect.Get()) old->Destroy();
+        if (Node* parent = _effectsRoot.Get()) {
+          const EndingEffect& effect = _effects[_effectIndex++ % _effects.size()];
+          _effect = effect.create(*parent, ui::palette::kParty[_effectIndex % 8]).Ref();
+        }
+        _nextEffect = now + 2.0;
+      }
       if (Node* w = _wheel.Get()) {
         double dt = Context::Current().Clock().DeltaTime();
         w->SetLocalRotation(w->LocalRotation() *
@@ -158,6 +175,10 @@ class BusyScreen : public engine::Screen {
 
  private:
   engine::NodeRef _wheel;
+  std::vector<EndingEffect> _effects;
+  engine::NodeRef _effectsRoot, _effect;
+  size_t _effectIndex = 0;
+  double _nextEffect = 0;
 };
 
 }  // namespace

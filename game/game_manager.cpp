@@ -512,7 +512,7 @@ std::string GameManager::GetIntroText(bool isAllPlayers) {
 }
 
 void GameManager::ShowingEndingAnimation() {
-  if (_parts.endings) _parts.endings->Play();
+  if (_parts.endings) _parts.endings->Play(ui::LookOfName(currentPlayer).color);
 }
 
 void GameManager::Done() {

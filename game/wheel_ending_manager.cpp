@@ -21,11 +21,11 @@ void WheelEndingManager::Open() {
   });
 }
 
-void WheelEndingManager::Play() {
-  _steps.Start(ShowAnimation());
+void WheelEndingManager::Play(engine::Color accent) {
+  _steps.Start(ShowAnimation(accent));
 }
 
-engine::Task WheelEndingManager::ShowAnimation() {
+engine::Task WheelEndingManager::ShowAnimation(engine::Color accent) {
   DestroyCurrentEffect();
   engine::Node* where = parent.Get();
   if (effectTransforms.empty() || !where) co_return;
@@ -34,7 +34,7 @@ engine::Task WheelEndingManager::ShowAnimation() {
     Reshuffle(effectTransforms);
   }
   const EndingEffect& effect = effects[effectTransforms[static_cast<size_t>(index)]];
-  engine::Node& node = effect.create(*where);
+  engine::Node& node = effect.create(*where, accent);
   currentEffect = node.Ref();
   Sound::Play(effect.sound);
   _played.push_back(effect.name);

@@ -22,10 +22,11 @@ class WheelEndingManager {
 
   // The game screen opened: the working list in layout order, shuffled 1 s later.
   void Open();
-  // Plays the next effect; the step ends when the effect has been removed.
-  engine::Task ShowAnimation();
+  // Plays the next effect in `accent` (the chosen player's colour); the step ends when the
+  // effect has been removed.
+  engine::Task ShowAnimation(engine::Color accent);
   // Starts ShowAnimation as a step of the manager.
-  void Play();
+  void Play(engine::Color accent);
   void DestroyCurrentEffect();
   template <class T>
   static void Reshuffle(std::vector<T>& list);

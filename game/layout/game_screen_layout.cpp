@@ -17,6 +17,10 @@
 namespace quillora {
 namespace {
 
+// Where the ending effects centre: on the chosen slice as the close-up holds it up.
+constexpr glm::vec2 kEffectsPortrait{-40, 440};
+constexpr glm::vec2 kEffectsLandscape{-420, 60};
+
 using engine::Node;
 using namespace layout;
 namespace pal = layout::palette;
@@ -361,7 +365,7 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
   l.wheel = BuildWheelAssets(world);
   l.confetti = ConfettiMaterials();
   l.wheelLabels = Fill(root, "WheelLabels").Ref();
-  l.effects = Box(root, "EndingEffects", kCenter, {0, 120}, {1080, 1100}).Ref();
+  l.effects = Box(root, "EndingEffects", kCenter, kEffectsPortrait, {1080, 1100}).Ref();
 
   BuildNamePanel(l, root);
   BuildRuleNote(l, root);
@@ -424,7 +428,7 @@ GameScreenLayout BuildGameScreenLayout(Node& root) {
     }
     // The ending effects play over the chosen slice of the close-up.
     if (Node* effects = effectsRef.Get())
-      effects->SetAnchoredPosition(landscape ? glm::vec2(-420, 60) : glm::vec2(0, 120));
+      effects->SetAnchoredPosition(landscape ? kEffectsLandscape : kEffectsPortrait);
     Node* namePanel = namePanelRef.Get();
     Node* packLabel = packLabelRef.Get();
     if (!namePanel || !packLabel) return;

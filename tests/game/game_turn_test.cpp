@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "config/wheel_color_data.h"
 #include "engine/scene/button.h"
+#include "engine/scene/image.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/text_label.h"
 #include "engine/text/rich_text.h"
@@ -295,7 +297,22 @@ TEST_F(GameTurnTest, EndingEffectsCycleWithoutRepetition) {
   RunFor(1.1);
   WheelEndingManager& endings = screen.Endings();
   for (int turn = 0; turn < 16; ++turn) {
-    endings.Play();
+    // A pure green no other piece of the effects wears.
+    endings.Play(engine::Color{0, 1, 0, 1});
+    if (turn < 4) {
+      // Each is drawn in light and paper painted for it, and wears the chosen player's colour.
+      engine::Node* effect = endings.CurrentEffect();
+      ASSERT_NE(effect, nullptr);
+      int images = 0, accented = 0;
+      for (engine::Image* image : effect->GetComponentsInChildren<engine::Image>(true)) {
+        ++images;
+        EXPECT_TRUE(image->picture && !image->picture->Empty()) << effect->Name();
+        const engine::Color c = image->color;
+        accented += c.g > c.r + 0.05f && std::abs(c.r - c.b) < 0.01f;
+      }
+      EXPECT_GE(images, 8) << effect->Name();
+      EXPECT_GT(accented, 0) << effect->Name() << " has nothing in the player's colour";
+    }
     RunFor(turn % 2 ? 2.5 : 1.0);  // an effect goes after 2 s, or when the next one starts
   }
   const auto& played = endings.Played();
