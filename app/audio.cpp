@@ -14,14 +14,15 @@
 namespace quillora::app {
 
 std::vector<float> Audio::Load(const std::string& path) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return {};
+  if (!SDL_LoadWAV(path.c_str(), &format, &data, &length)) return {};
   // Whatever the file holds becomes the mixer's format: mono floats at kRate.
   SDL_AudioCVT cvt{};
   std::vector<float> out;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) >= 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1,
+                        kRate) >= 0) {
     std::vector<Uint8> buffer(size_t(length) * size_t(std::max(1, cvt.len_mult)));
     std::copy(data, data + length, buffer.begin());
     cvt.buf = buffer.data();

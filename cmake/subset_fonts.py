@@ -43,9 +43,9 @@ ARABIC_LETTERS = "600-6FF,200C-200F"
 HEBREW_LETTERS = "591-5FF,FB1D-FB4F,200C-200F"
 
 
-def parse_ranges(spec):
+def parse_ranges(text):
     points = set()
-    for part in spec.split(","):
+    for part in text.split(","):
         lo, _, hi = part.partition("-")
         points.update(range(int(lo, 16), int(hi or lo, 16) + 1))
     return points

@@ -36,7 +36,7 @@ class TapToHurryTest : public GameScreenTest {
   }
 };
 
-// From the Spin press to a readable card: the spec's sequence untouched (0.25 s before the
+// From the Spin press to a readable card: the full sequence untouched (0.25 s before the
 // turn, 3 s turn, 1 s pose, 1.6 s name, 2.5 s effect, 0.25 s move-out, 1.75 s entrance), and
 // well within 4 s however a group taps through it, from a tap every 0.2 s to one a second.
 TEST_F(TapToHurryTest, TappedThroughACardIsReadableWithinFourSecondsUntouchedTheFullTurn) {
